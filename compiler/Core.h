@@ -1,0 +1,76 @@
+// The script compiler: lines of a script to a flat array of commands with resolved jumps.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/fparse.h"
+
+// Colours of the console log, as 32-bit values with red in the lowest byte.
+enum TLogColor : uint32_t {
+  clMaroon = 0x000080,  // what the calculator says
+  clGreen = 0x008000,   // what a calculation or program produced
+  clNavy = 0x800000,    // the echo of what the user typed
+};
+
+// Opcodes. A jump target is an index into TProgram::Commands.
+enum TOpcode : int32_t {
+  opLabel = 0,     // a label definition; does nothing when run
+  opAssign = 1,    // Vars[Ch] := Expr  (Ch '_' for an expression line)
+  opWrite = 2,     // append FormatValue to the pending output line
+  opWriteLn = 3,   // as opWrite, then log the output line
+  opInput = 4,     // wait for an answer for Vars[Ch]
+  opGoto = 5,      // PC := Param
+  opIf = 6,        // if Expr = 0 then PC := Param
+  opIfGoto = 7,    // if Expr <> 0 then PC := Param
+  opSkip = 8,      // if Expr <> 0 then pass over the next command
+  opExit = 99,     // end the run
+};
+
+struct TCommand {
+  int32_t Op;
+  char Ch;         // variable, label character, or bits per digit of a number base
+  PExprNode Expr;  // owned by the program holding the command
+  int32_t Param;   // jump target or output width; -1 when unset
+  int32_t Decimals;
+  std::string Text;
+};
+
+extern const TCommand BlankCommand;
+
+// A compiled script. It owns the trees of its commands; it can be moved, never copied.
+struct TProgram {
+  std::vector<TCommand> Commands;
+
+  TProgram() = default;
+  TProgram(const TProgram&) = delete;
+  TProgram& operator=(const TProgram&) = delete;
+  TProgram(TProgram&& Other) noexcept;
+  TProgram& operator=(TProgram&& Other) noexcept;  // releases what this held
+  ~TProgram();
+};
+
+// Frees every tree and text of the program and empties Commands.
+void FreeProgram(TProgram& Program);
+
+// Set when a compilation reported an error; cleared when CompileScript starts.
+extern bool CompileFailed;
+
+// Where compile errors go ("compile error in line N: MESSAGE" in maroon). The console
+// installs it; without one, messages are dropped.
+using TLogSink = std::function<void(TLogColor Color, std::string_view Text)>;
+void SetCompileLogSink(TLogSink Sink);
+
+// Compiles Lines into Program (which must be empty). Errors are logged through the sink
+// and leave CompileFailed true. EOverflow from the parser goes on up to the caller after
+// the program has been released; nothing is logged then and CompileFailed stays false.
+void CompileScript(const std::vector<std::string>& Lines, TProgram& Program);
+
+// A stable text dump of a program, one line per command, for tests and debugging:
+//   "<index> <opname> ch=<c|\xNN|-> param=<n> dec=<n> expr=<dump|-> text=<"...">"
+std::string DumpProgram(const TProgram& Program);
+// A stable text dump of an expression tree, e.g. "(+ 1 (* x 2))", "(sin x)", "x".
+std::string DumpExpression(PExprNode Tree);

@@ -1,0 +1,130 @@
+// The calculator console without a window: executor, console log, command line and
+// history, script files. The window (Main.h) and nomira-cli drive the same object; they
+// implement IConsoleHost for the few things that are visual or platform-bound.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compiler/Core.h"
+
+// One line of the log: a colour and at most 251 characters, stored in place.
+struct TLogLine {
+  uint32_t Color;
+  uint8_t Length;
+  char Chars[251];
+  std::string_view Text() const { return {Chars, Length}; }
+};
+
+// One history entry: at most 255 characters, stored in place.
+struct THistoryLine {
+  uint8_t Length;
+  char Chars[255];
+  std::string_view Text() const { return {Chars, Length}; }
+};
+
+// What the console needs from its front end.
+class IConsoleHost {
+ public:
+  virtual ~IConsoleHost() = default;
+  // The 1 ms stepper timer. The core keeps its own copy of the state (StepperOn).
+  virtual void SetStepperEnabled(bool On) = 0;
+  // The script list (disabled while a program runs) and the "&Abort Script" command.
+  virtual void SetScriptsEnabled(bool On) = 0;
+  virtual void SetTerminateEnabled(bool On) = 0;
+  // A line was added to the log: repaint now. FullText is the text before the log's
+  // 251-character cut (nomira-cli prints it whole).
+  virtual void LineAdded(uint32_t Color, std::string_view FullText) = 0;
+  // The scroll position or range changed without a new line (wheel, scroll bar).
+  virtual void ScrollChanged() = 0;
+  // An error that the window shows in a message box (e.g. "Floating point overflow").
+  virtual void ShowError(std::string_view Message) = 0;
+};
+
+class TConsole {
+ public:
+  static constexpr int LogSize = 256;
+  static constexpr int LogTextMax = 251;
+  static constexpr int HistorySize = 256;  // entries 0..254 recorded, 255 the fresh line
+  static constexpr int HistoryTextMax = 255;
+  static constexpr const char* WelcomeText = "Welcome to Wexo's Calculator!";
+  static constexpr const char* ScriptSuffix = ".nomira.txt";
+
+  explicit TConsole(IConsoleHost& Host);
+  ~TConsole();
+  TConsole(const TConsole&) = delete;
+  TConsole& operator=(const TConsole&) = delete;
+
+  // Start-up: seeds RandomSeed (from the UTC milliseconds of the day unless Seed is
+  // given), PC := -1, stores zeroed, welcome line, history positions 255. Installs the
+  // compile log sink.
+  void FormCreate();
+  void FormCreate(uint32_t Seed);
+
+  // ---- executor
+  void StartProgram();
+  void StepperTimer();  // one command
+  void StopProgram(bool Finished);
+  void MTerminateClick();  // abort: StopProgram(false) when a program runs
+  bool Running() const { return PC >= 0; }
+  bool Waiting() const { return PC >= 0 && InputVar != '\0'; }
+  // Runs ticks back to back until the program ends or waits for input; for nomira-cli
+  // and tests. Returns false when MaxSteps ran out first (MaxSteps < 0: no limit).
+  bool RunToIdleOrInput(int64_t MaxSteps = -1);
+
+  // ---- console log
+  void AddLogLine(uint32_t Color, std::string_view Text);
+  // Scroll bar model: range ScrollMin..255, position ScrollPos (the bottom line).
+  int32_t ScrollMin() const { return FScrollMin; }
+  int32_t ScrollPos() const { return FScrollPos; }
+  void SetScrollPos(int32_t Pos);  // clamped to the range
+  void WheelNotch(bool TowardUser);  // away: one line older; toward: one line newer
+
+  // ---- command line
+  // The operator shortcut: when Key is * + - / ^ and the box is empty, returns true and
+  // the box becomes "Ans" + Key with the caret at the end.
+  static bool OperatorShortcut(char Key, std::string_view BoxText, std::string& NewText);
+  // Enter with the box's text. Returns true when the box is to be cleared (false only
+  // when a floating-point overflow ended the handling; the box then keeps its text).
+  bool Enter(std::string_view BoxText);
+  // Up/Down recall; true when the key was consumed and BoxText replaced.
+  bool HistoryUp(std::string& BoxText);
+  bool HistoryDown(std::string& BoxText);
+  // Compiles Line as a one-line script and starts it. Throws EOverflow.
+  void RunLine(const std::string& Line);
+
+  // ---- script files (in Directory; "" means the current directory)
+  static std::vector<std::string> ListScripts(const std::string& Directory = "");
+  // Reads a file as lines (CR, LF, CR LF; a null character ends the text).
+  static bool ReadScriptLines(const std::string& Path, std::vector<std::string>& Lines);
+  static void SplitScriptText(std::string_view Text, std::vector<std::string>& Lines);
+  // Creates Name + ".nomira.txt" when missing. Returns true when it was created; throws
+  // std::system_error when the file cannot be created.
+  static bool CreateScriptFile(const std::string& Name, const std::string& Directory = "");
+  // Runs a script as the list's Execute does: read (silent false on failure), log
+  // "compiling and executing script NAME", compile, start. An EOverflow while compiling
+  // is reported through ShowError. Path is the file; Name the name logged.
+  bool ExecuteScript(const std::string& Path, const std::string& Name);
+
+  // ---- state (public for the window's painter, nomira-cli and tests)
+  std::string OutLine;
+  int32_t LogFirst = 255;
+  TLogLine LogLines[LogSize];
+  THistoryLine History[HistorySize];
+  int32_t HistoryPos = 255;
+  int32_t HistoryFirst = 255;
+  int32_t PC = -1;
+  char InputVar = '\0';
+  double LastResult = 0;
+  bool HasResult = false;
+  bool LastFailed = false;
+  TProgram Prog;
+  bool StepperOn = false;
+
+ private:
+  IConsoleHost& FHost;
+  int32_t FScrollMin = 254;
+  int32_t FScrollPos = 255;
+};

@@ -1,0 +1,141 @@
+// The expression engine: text to tree (parser), tree to value (evaluator), the
+// variable store and the tables of named functions.
+//
+// All engine state is process-wide and unsynchronised: the engine runs on one thread.
+#pragma once
+
+#include <cfloat>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Intermediate results are computed in the x87 80-bit format; the power rules and the
+// function library's limits are stated for that range.
+static_assert(LDBL_MANT_DIG == 64, "long double must be the x87 80-bit extended format");
+
+// ---------------------------------------------------------------------------------------
+// Expression trees
+
+enum TNodeKind : int32_t { nkConst = 0, nkOperator = 1, nkFunc1 = 2, nkFunc2 = 3, nkVariable = 4 };
+
+struct TExprNode;
+using PExprNode = TExprNode*;
+
+struct TExprNode {
+  union {
+    int32_t OpChar;  // nkOperator: one of & | < = > + - * / ^
+    int32_t Index;   // nkFunc1 / nkFunc2: row position in Func1Table / Func2Table
+  };
+  TNodeKind Kind;
+  union {
+    struct {
+      PExprNode Left;   // nkOperator: left operand; nkFunc1/nkFunc2: (first) argument
+      PExprNode Right;  // nkOperator: right operand; nkFunc2: second argument
+    };
+    double Value;  // nkConst
+    char VarName;  // nkVariable: '_' (Ans), '`' or 'a'..'z'
+  };
+};
+
+// Raised out of ParseExpression when a decimal literal lies beyond the double range.
+// Not a syntax error: ParseFailed stays clear and the nodes built so far are released.
+class EOverflow : public std::runtime_error {
+ public:
+  EOverflow() : std::runtime_error("Floating point overflow") {}
+};
+
+// ---------------------------------------------------------------------------------------
+// Parser
+
+// Set by the first syntax error of a parse, cleared when ParseExpression starts.
+extern bool ParseFailed;
+
+// Parses one expression. Returns null (and sets ParseFailed) on a syntax error.
+// Throws EOverflow for a decimal literal beyond the double range.
+PExprNode ParseExpression(std::string_view Text);
+
+// One recursive step on an already lower-cased piece of text.
+PExprNode ParseNode(std::string_view Piece);
+
+// Position (1-based) of the rightmost operator of Set outside all parentheses, never at
+// position 1; 0 when there is none. Sets ParseFailed on unbalanced parentheses.
+int32_t FindOperator(std::string_view Piece, std::string_view Set);
+
+// "0".."9" -> 0..9, "A".."Z" and "a".."z" -> 10..35, anything else -> 255.
+uint8_t DigitValue(char C);
+
+// Deepest nesting of parentheses, signs and calls that the engine accepts; a deeper
+// expression is a syntax error, so no input can exhaust the stack.
+constexpr int32_t MaxParseDepth = 30000;
+
+// ---------------------------------------------------------------------------------------
+// Variables and evaluation
+
+// 28 cells, indexed by the characters '_' (95, Ans), '`' (96) and 'a'..'z' (97..122).
+struct TVarStore {
+  double Cells[28];
+  double& operator[](char C) { return Cells[static_cast<unsigned char>(C) - 95]; }
+  double operator[](char C) const { return Cells[static_cast<unsigned char>(C) - 95]; }
+};
+extern TVarStore Vars;
+constexpr char AnsVar = '_';
+constexpr char FailVar = '`';
+
+// Set by a math failure during an evaluation, cleared when EvaluateExpression starts.
+extern bool MathFailed;
+
+// Evaluates a tree; the result always goes into Ans as well. Never throws.
+double EvaluateExpression(PExprNode Tree);
+
+// One recursive step. Returns 0 at once when MathFailed is already set.
+double EvalNode(PExprNode Node);
+
+// Releases a whole tree and sets the reference to null. A null reference does nothing.
+void FreeExpression(PExprNode& Tree);
+
+// L to the power X at extended precision, by the calculator's power rules. A failure
+// shows in the floating-point exception flags (invalid, division by zero, overflow).
+long double PowerL(long double B, long double X);
+
+// ---------------------------------------------------------------------------------------
+// Function library
+
+using TFunc1Handler = double (*)(int32_t Id, double X);
+using TFunc2Handler = double (*)(int32_t Id, double A, double B);
+
+struct TFunc1Entry {
+  std::string_view Name;  // lower case, at most 15 characters
+  int32_t Id;
+  TFunc1Handler Handler;
+};
+
+struct TFunc2Entry {
+  std::string_view Name;
+  int32_t Id;
+  TFunc2Handler Handler;
+};
+
+// 47 and 7 rows, in a fixed order that trees depend on (row 0 of Func1Table is "neg");
+// each ends with an unreachable "NULL" row.
+extern std::vector<TFunc1Entry> Func1Table;
+extern std::vector<TFunc2Entry> Func2Table;
+
+// A handler returns the function's value. A domain error of its own sets MathFailed and
+// returns 0; a floating-point failure of its computation is left in the exception flags
+// (invalid, division by zero, overflow), which the calling node tests.
+double Func1Handler(int32_t Id, double X);
+double Func2Handler(int32_t Id, double A, double B);
+
+// State of the one random generator: Seed := Seed * 134775813 + 1 (mod 2^32).
+extern uint32_t RandomSeed;
+
+// ---------------------------------------------------------------------------------------
+// Engine lifetime
+
+// Zeroes the variables and fills both function tables. Runs once before main() as well,
+// so calling it is only needed to put the engine back into its start state.
+void EngineStartup();
+// Releases the function tables.
+void EngineShutdown();
