@@ -1,0 +1,1 @@
+# The Qt window: filled in with the window sources.
