@@ -1,1 +1,361 @@
-// placeholder
+// The expression parser. It has no tokenizer: a piece of text is tried as a number as a
+// whole, else split at the loosest operator outside parentheses (searching from the
+// right), else read as a group, a call, a signed piece, a constant or a variable.
+//
+// The recursive definition is walked with an explicit work stack, so neither a long
+// chain («1+1+…+1», a tree as deep as it is long along its left operands) nor deep
+// parentheses can exhaust the machine stack. Pieces are views into one lower-cased copy
+// of the text. The order in which pieces are examined is that of the recursion: a
+// piece's number reading and operator scans, then its left piece, then its right piece.
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/fparse.h"
+
+bool ParseFailed = false;
+
+uint8_t DigitValue(char C) {
+  if (C >= '0' && C <= '9') return static_cast<uint8_t>(C - '0');
+  if (C >= 'A' && C <= 'Z') return static_cast<uint8_t>(C - 'A' + 10);
+  if (C >= 'a' && C <= 'z') return static_cast<uint8_t>(C - 'a' + 10);
+  return 255;
+}
+
+int32_t FindOperator(std::string_view Piece, std::string_view Set) {
+  int64_t Depth = 0;
+  for (size_t I = Piece.size(); I-- > 0;) {
+    const char C = Piece[I];
+    if (C == ')') {
+      ++Depth;
+    } else if (C == '(') {
+      if (--Depth < 0) {
+        ParseFailed = true;
+        return 0;
+      }
+    } else if (Depth == 0 && I > 0 && Set.find(C) != std::string_view::npos) {
+      // The first character is never an operator: that is what lets a piece start
+      // with a sign.
+      return static_cast<int32_t>(I + 1);
+    }
+  }
+  if (Depth > 0) ParseFailed = true;
+  return 0;
+}
+
+namespace {
+
+// The operator sets, loosest first.
+constexpr std::string_view OperatorSets[5] = {"&|", "<=>", "+-", "*/", "^"};
+
+// $hex, %bin, &oct: the whole piece is one literal of at most 32 bits, read as a signed
+// 32-bit integer. Returns false on a syntax error.
+bool ReadPrefixed(std::string_view P, double& Value) {
+  unsigned Bits = 0;
+  switch (P[0]) {
+    case '$': Bits = 4; break;
+    case '%': Bits = 1; break;
+    default: Bits = 3; break;  // '&'
+  }
+  const unsigned Base = 1u << Bits;
+  const size_t MostDigits = 32 / Bits;
+  const std::string_view Digits = P.substr(1);
+  if (Digits.size() > MostDigits) return false;
+  uint32_t Word = 0;
+  for (char C : Digits) {
+    const uint8_t D = DigitValue(C);
+    if (D >= Base) return false;
+    Word = (Word << Bits) + D;
+  }
+  Value = static_cast<double>(static_cast<int32_t>(Word));
+  return true;
+}
+
+// Saturating limit for the exponent digits: far beyond where the E limits decide.
+constexpr int64_t ExponentCap = 1'000'000'000'000LL;
+
+// Reads P as a decimal number when the whole piece is one: blanks, an optional sign,
+// then digits, an optional "." with digits, an optional exponent, at least one
+// character after the sign. Throws EOverflow for a value beyond the double range.
+bool ReadDecimal(std::string_view P, double& Value) {
+  size_t I = 0;
+  const size_t N = P.size();
+  while (I < N && P[I] == ' ') ++I;
+  bool Negative = false;
+  if (I < N && (P[I] == '+' || P[I] == '-')) Negative = P[I++] == '-';
+  if (I >= N) return false;
+
+  const size_t IntStart = I;
+  while (I < N && P[I] >= '0' && P[I] <= '9') ++I;
+  const size_t IntEnd = I;
+  size_t FracStart = I, FracEnd = I;
+  if (I < N && P[I] == '.') {
+    FracStart = ++I;
+    while (I < N && P[I] >= '0' && P[I] <= '9') ++I;
+    FracEnd = I;
+  }
+  int64_t Exponent = 0;
+  if (I < N && (P[I] == 'e' || P[I] == 'E')) {
+    ++I;
+    bool ExpNegative = false;
+    if (I < N && (P[I] == '+' || P[I] == '-')) ExpNegative = P[I++] == '-';
+    const size_t ExpStart = I;
+    while (I < N && P[I] >= '0' && P[I] <= '9') {
+      if (Exponent < ExponentCap) Exponent = Exponent * 10 + (P[I] - '0');
+      ++I;
+    }
+    if (I == ExpStart) return false;
+    if (ExpNegative) Exponent = -Exponent;
+  }
+  if (I != N) return false;
+
+  // The mantissa's digits read as one whole number, scaled by 10^E.
+  const int64_t FracDigits = static_cast<int64_t>(FracEnd - FracStart);
+  const int64_t E = Exponent - FracDigits;
+  const double Signed = Negative ? -1.0 : 1.0;
+  if (E >= 5120) {
+    Value = Signed * std::numeric_limits<double>::infinity();
+    return true;
+  }
+  if (E <= -5120) {
+    Value = Signed * 0.0;
+    return true;
+  }
+
+  // Significant digits: integer and fraction digits together, leading zeros dropped.
+  std::string Digits;
+  Digits.reserve((IntEnd - IntStart) + (FracEnd - FracStart) + 24);
+  for (size_t K = IntStart; K < IntEnd; ++K)
+    if (!Digits.empty() || P[K] != '0') Digits.push_back(P[K]);
+  for (size_t K = FracStart; K < FracEnd; ++K)
+    if (!Digits.empty() || P[K] != '0') Digits.push_back(P[K]);
+  if (Digits.empty()) {
+    Value = Signed * 0.0;
+    return true;
+  }
+  const int64_t Magnitude = static_cast<int64_t>(Digits.size()) - 1 + E;  // 10^Magnitude <= v
+  if (Magnitude > 400) throw EOverflow();
+  if (Magnitude < -400) {
+    Value = Signed * 0.0;
+    return true;
+  }
+  Digits.push_back('e');
+  Digits += std::to_string(E);
+  double V = 0;
+  const auto [End, Ec] =
+      std::from_chars(Digits.data(), Digits.data() + Digits.size(), V, std::chars_format::scientific);
+  if (Ec == std::errc::result_out_of_range) {
+    if (Magnitude >= 308) throw EOverflow();
+    V = 0;  // below the smallest subnormal
+  } else if (Ec != std::errc() || End != Digits.data() + Digits.size()) {
+    return false;  // cannot happen for the text built above
+  }
+  if (V == std::numeric_limits<double>::infinity()) throw EOverflow();
+  Value = Signed * V;
+  return true;
+}
+
+PExprNode NewConst(double V) {
+  PExprNode N = new TExprNode{};
+  N->Kind = nkConst;
+  N->Value = V;
+  return N;
+}
+
+PExprNode NewVariable(char C) {
+  PExprNode N = new TExprNode{};
+  N->Kind = nkVariable;
+  N->VarName = C;
+  return N;
+}
+
+PExprNode NewLinked(TNodeKind Kind, int32_t OpOrIndex) {
+  PExprNode N = new TExprNode{};
+  N->Kind = Kind;
+  N->OpChar = OpOrIndex;
+  N->Left = nullptr;
+  N->Right = nullptr;
+  return N;
+}
+
+// A piece waiting to be parsed into a slot of its parent. Depth counts the links below
+// the root that the evaluator follows by recursion (right operands and arguments).
+struct TWork {
+  PExprNode* Slot;
+  std::string_view Piece;
+  int32_t Depth;
+};
+
+std::vector<TWork>& WorkStack() {
+  static std::vector<TWork> Stack;
+  return Stack;
+}
+
+// Parses Piece into *Slot and everything it pushes, in the order of the recursive
+// definition. Every node is linked into its parent before its children are read, so
+// whoever owns the root owns every node built so far, also when EOverflow is thrown.
+void ParseInto(PExprNode* Slot, std::string_view Piece) {
+  std::vector<TWork>& Work = WorkStack();
+  const size_t Base = Work.size();
+  Work.push_back({Slot, Piece, 0});
+  while (Work.size() > Base) {
+    TWork Item = Work.back();
+    Work.pop_back();
+    PExprNode* S = Item.Slot;
+    std::string_view P = Item.Piece;
+    int32_t Depth = Item.Depth;
+    for (;;) {
+      if (ParseFailed) break;
+      const size_t N = P.size();
+      if (N == 0) {
+        ParseFailed = true;
+        break;
+      }
+      // Prefixed integer literal: the whole piece, whatever else it holds.
+      if (N >= 2 && (P[0] == '$' || P[0] == '%' || P[0] == '&')) {
+        double V;
+        if (ReadPrefixed(P, V))
+          *S = NewConst(V);
+        else
+          ParseFailed = true;
+        break;
+      }
+      double V;
+      if (ReadDecimal(P, V)) {
+        *S = NewConst(V);
+        break;
+      }
+      // Operator split at the rightmost operator of the loosest set present.
+      int32_t Pos = 0;
+      for (std::string_view Set : OperatorSets) {
+        Pos = FindOperator(P, Set);
+        if (Pos > 0 || ParseFailed) break;
+      }
+      if (ParseFailed) break;
+      if (Pos > 0) {
+        if (Depth >= MaxParseDepth) {
+          ParseFailed = true;
+          break;
+        }
+        PExprNode Node = NewLinked(nkOperator, static_cast<unsigned char>(P[Pos - 1]));
+        *S = Node;
+        Work.push_back({&Node->Right, P.substr(Pos), Depth + 1});
+        S = &Node->Left;
+        P = P.substr(0, Pos - 1);
+        continue;
+      }
+      if (P[N - 1] == ')') {
+        const size_t Q = P.find('(');
+        if (Q == 0) {  // a group: no node for the parentheses
+          P = P.substr(1, N - 2);
+          continue;
+        }
+        if (Q != std::string_view::npos) {
+          const std::string_view Name = P.substr(0, Q);
+          int32_t Row = -1;
+          for (size_t R = 0; R < Func1Table.size(); ++R)
+            if (Func1Table[R].Name == Name) {
+              Row = static_cast<int32_t>(R);
+              break;
+            }
+          if (Row >= 0) {
+            if (Depth >= MaxParseDepth) {
+              ParseFailed = true;
+              break;
+            }
+            PExprNode Node = NewLinked(nkFunc1, Row);
+            *S = Node;
+            S = &Node->Left;
+            P = P.substr(Q + 1, N - Q - 2);
+            ++Depth;
+            continue;
+          }
+          for (size_t R = 0; R < Func2Table.size(); ++R)
+            if (Func2Table[R].Name == Name) {
+              Row = static_cast<int32_t>(R);
+              break;
+            }
+          if (Row >= 0) {
+            if (Depth >= MaxParseDepth) {
+              ParseFailed = true;
+              break;
+            }
+            PExprNode Node = NewLinked(nkFunc2, Row);
+            *S = Node;
+            // Arguments split at the first comma of the piece.
+            const size_t C = P.find(',');
+            if (C == std::string_view::npos) {
+              ParseFailed = true;
+              break;
+            }
+            Work.push_back({&Node->Right, P.substr(C + 1, N - C - 2), Depth + 1});
+            S = &Node->Left;
+            P = P.substr(Q + 1, C - Q - 1);
+            ++Depth;
+            continue;
+          }
+        }
+      }
+      if (P[0] == '+') {
+        P = P.substr(1);
+        continue;
+      }
+      if (P[0] == '-') {  // unary minus is a call of row 0, "neg"
+        if (Depth >= MaxParseDepth) {
+          ParseFailed = true;
+          break;
+        }
+        PExprNode Node = NewLinked(nkFunc1, 0);
+        *S = Node;
+        S = &Node->Left;
+        P = P.substr(1);
+        ++Depth;
+        continue;
+      }
+      if (P == "pi") {
+        *S = NewConst(3.141592653589793);
+        break;
+      }
+      if (P == "ans") {
+        *S = NewVariable(AnsVar);
+        break;
+      }
+      const unsigned char C = static_cast<unsigned char>(P[0]);
+      if (N == 1 && C >= 95 && C <= 122) {
+        *S = NewVariable(static_cast<char>(C));
+        break;
+      }
+      ParseFailed = true;
+      break;
+    }
+    if (ParseFailed) Work.resize(Base);
+  }
+}
+
+}  // namespace
+
+PExprNode ParseNode(std::string_view Piece) {
+  PExprNode Root = nullptr;
+  if (ParseFailed) return nullptr;
+  const size_t Base = WorkStack().size();
+  try {
+    ParseInto(&Root, Piece);
+  } catch (...) {
+    WorkStack().resize(Base);
+    FreeExpression(Root);
+    throw;
+  }
+  // A failed parse may have linked some nodes already; nobody gets a partial tree.
+  if (ParseFailed) FreeExpression(Root);
+  return Root;
+}
+
+PExprNode ParseExpression(std::string_view Text) {
+  ParseFailed = false;
+  std::string Lower(Text);
+  for (char& C : Lower)
+    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+  return ParseNode(Lower);
+}
