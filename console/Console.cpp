@@ -1,1 +1,412 @@
-// placeholder
+#include "console/Console.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <type_traits>
+
+#include "console/Format.h"
+
+namespace {
+
+// The compile log sink is process-wide; remember which console installed it so that a
+// console going away only removes its own.
+const TConsole* SinkOwner = nullptr;
+
+constexpr size_t SuffixLength = 11;  // ".nomira.txt"
+
+static_assert(std::is_trivially_copyable_v<TLogLine>, "the log moves its lines as bytes");
+static_assert(std::is_trivially_copyable_v<THistoryLine>, "the history moves lines as bytes");
+
+uint32_t UtcMillisecondsOfDay() {
+  using namespace std::chrono;
+  const auto Now = duration_cast<milliseconds>(system_clock::now().time_since_epoch());
+  return static_cast<uint32_t>(Now.count() % (24LL * 60 * 60 * 1000));
+}
+
+std::string JoinPath(const std::string& Directory, const std::string& File) {
+  if (Directory.empty()) return File;
+  if (Directory.back() == '/') return Directory + File;
+  return Directory + "/" + File;
+}
+
+}  // namespace
+
+TConsole::TConsole(IConsoleHost& Host) : FHost(Host) {
+  std::memset(LogLines, 0, sizeof LogLines);
+  std::memset(History, 0, sizeof History);
+}
+
+TConsole::~TConsole() {
+  if (SinkOwner == this) {
+    SetCompileLogSink(nullptr);
+    SinkOwner = nullptr;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Start-up
+
+void TConsole::FormCreate() { FormCreate(UtcMillisecondsOfDay()); }
+
+void TConsole::FormCreate(uint32_t Seed) {
+  RandomSeed = Seed;
+
+  FreeProgram(Prog);
+  PC = -1;
+  OutLine.clear();
+  InputVar = '\0';
+  LastResult = 0;
+  HasResult = false;
+  LastFailed = false;
+  StepperOn = false;
+
+  std::memset(LogLines, 0, sizeof LogLines);
+  std::memset(History, 0, sizeof History);
+
+  // The welcome line is placed directly, not added: the scroll minimum stays one below
+  // LogFirst until the first real line, and no host call is made (the window may not be
+  // fully built yet when it runs this).
+  TLogLine& Welcome = LogLines[LogSize - 1];
+  Welcome.Color = clMaroon;
+  Welcome.Length = static_cast<uint8_t>(std::strlen(WelcomeText));
+  std::memcpy(Welcome.Chars, WelcomeText, Welcome.Length);
+  LogFirst = 255;
+  FScrollMin = 254;
+  FScrollPos = 255;
+
+  HistoryPos = 255;
+  HistoryFirst = 255;
+
+  SinkOwner = this;
+  SetCompileLogSink([this](TLogColor Color, std::string_view Text) { AddLogLine(Color, Text); });
+}
+
+// ---------------------------------------------------------------------------------------
+// Executor
+
+void TConsole::StartProgram() {
+  if (CompileFailed) return;
+  FHost.SetScriptsEnabled(false);
+  FHost.SetTerminateEnabled(true);
+  PC = 0;
+  OutLine.clear();
+  HasResult = false;
+  StepperOn = true;
+  FHost.SetStepperEnabled(true);
+}
+
+void TConsole::StepperTimer() {
+  // A tick that was already queued when the timer went off must not run anything.
+  if (PC < 0 || !StepperOn) return;
+
+  if (PC >= static_cast<int64_t>(Prog.Commands.size())) {
+    StopProgram(true);
+    return;
+  }
+  const TCommand& Cmd = Prog.Commands[PC];
+  ++PC;
+  Vars[FailVar] = MathFailed ? 1.0 : 0.0;
+
+  switch (Cmd.Op) {
+    case opAssign:
+      LastResult = EvaluateExpression(Cmd.Expr);
+      Vars[Cmd.Ch] = LastResult;
+      LastFailed = MathFailed;
+      HasResult = true;
+      break;
+    case opWrite:
+    case opWriteLn: {
+      MathFailed = false;
+      std::string Text = FormatValue(Cmd);
+      if (!MathFailed) OutLine += Text;
+      if (Cmd.Op == opWriteLn) {
+        AddLogLine(clGreen, OutLine);
+        OutLine.clear();
+      }
+      break;
+    }
+    case opInput:
+      InputVar = Cmd.Ch;
+      StepperOn = false;
+      FHost.SetStepperEnabled(false);
+      break;
+    case opGoto:
+      PC = Cmd.Param;
+      break;
+    case opIf:
+      if (EvaluateExpression(Cmd.Expr) == 0) PC = Cmd.Param;
+      break;
+    case opIfGoto:
+      if (EvaluateExpression(Cmd.Expr) != 0) PC = Cmd.Param;
+      break;
+    case opSkip:
+      if (EvaluateExpression(Cmd.Expr) != 0) ++PC;
+      break;
+    case opExit:
+      AddLogLine(clMaroon, "script aborted with EXIT");
+      StopProgram(true);  // frees Prog: Cmd is gone from here on
+      break;
+    default:  // opLabel
+      break;
+  }
+}
+
+void TConsole::StopProgram(bool Finished) {
+  StepperOn = false;
+  FHost.SetStepperEnabled(false);
+  if (!Finished) AddLogLine(clMaroon, "script aborted by user");
+  // OutLine keeps its text; StartProgram empties it before the next run.
+  if (!OutLine.empty()) AddLogLine(clGreen, OutLine);
+  if (HasResult) {
+    if (Prog.Commands.size() == 1) {
+      if (LastFailed)
+        AddLogLine(clMaroon, "math error");
+      else
+        AddLogLine(clGreen, FormatNumber(LastResult));
+    } else {
+      AddLogLine(clMaroon, FormatNumber(LastResult));
+    }
+  }
+  FreeProgram(Prog);
+  PC = -1;
+  // A run aborted while it waited must not leave its variable behind: a line typed
+  // during a later run would otherwise be taken as an answer.
+  InputVar = '\0';
+  FHost.SetTerminateEnabled(false);
+  FHost.SetScriptsEnabled(true);
+}
+
+void TConsole::MTerminateClick() {
+  if (PC >= 0) StopProgram(false);
+}
+
+bool TConsole::RunToIdleOrInput(int64_t MaxSteps) {
+  for (int64_t Steps = 0; PC >= 0 && StepperOn; ++Steps) {
+    if (MaxSteps >= 0 && Steps >= MaxSteps) return false;
+    StepperTimer();
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Console log
+
+void TConsole::AddLogLine(uint32_t Color, std::string_view Text) {
+  std::memmove(&LogLines[0], &LogLines[1], sizeof(TLogLine) * (LogSize - 1));
+  TLogLine& Line = LogLines[LogSize - 1];
+  Line.Color = Color;
+  Line.Length = static_cast<uint8_t>(std::min<size_t>(Text.size(), LogTextMax));
+  std::memcpy(Line.Chars, Text.data(), Line.Length);
+  if (LogFirst > 0) {
+    --LogFirst;
+    FScrollMin = LogFirst;
+  }
+  FScrollPos = 255;
+  FHost.LineAdded(Color, Text);
+}
+
+void TConsole::SetScrollPos(int32_t Pos) {
+  Pos = std::clamp(Pos, FScrollMin, int32_t{255});
+  if (Pos == FScrollPos) return;
+  FScrollPos = Pos;
+  FHost.ScrollChanged();
+}
+
+void TConsole::WheelNotch(bool TowardUser) { SetScrollPos(FScrollPos + (TowardUser ? 1 : -1)); }
+
+// ---------------------------------------------------------------------------------------
+// Command line
+
+bool TConsole::OperatorShortcut(char Key, std::string_view BoxText, std::string& NewText) {
+  if (!BoxText.empty() || std::strchr("*+-/^", Key) == nullptr || Key == '\0') return false;
+  NewText = "Ans";
+  NewText += Key;
+  return true;
+}
+
+bool TConsole::Enter(std::string_view BoxText) {
+  std::memmove(&History[0], &History[1], sizeof(THistoryLine) * (HistorySize - 2));
+  THistoryLine& Entry = History[HistorySize - 2];
+  Entry.Length = static_cast<uint8_t>(std::min<size_t>(BoxText.size(), HistoryTextMax));
+  std::memcpy(Entry.Chars, BoxText.data(), Entry.Length);
+  if (HistoryFirst > 0) --HistoryFirst;
+
+  try {
+    if (PC < 0) {
+      AddLogLine(clNavy, BoxText);
+      RunLine(std::string(BoxText));
+    } else if (InputVar != '\0') {
+      if (BoxText.empty()) {
+        AddLogLine(clMaroon, "0");
+        Vars[InputVar] = 0.0;
+        InputVar = '\0';
+        StepperOn = true;
+        FHost.SetStepperEnabled(true);
+      } else {
+        AddLogLine(clNavy, BoxText);
+        PExprNode Tree = ParseExpression(BoxText);
+        if (ParseFailed || Tree == nullptr) {
+          FreeExpression(Tree);
+          AddLogLine(clMaroon, "parse error, type again");
+        } else {
+          const double Value = EvaluateExpression(Tree);
+          Vars[InputVar] = Value;
+          FreeExpression(Tree);
+          InputVar = '\0';
+          StepperOn = true;
+          FHost.SetStepperEnabled(true);
+        }
+      }
+    }
+    // Busy: the line only goes into the history.
+  } catch (const EOverflow& E) {
+    // The rest of the handling is skipped: the box keeps its text, HistoryPos stays.
+    FHost.ShowError(E.what());
+    return false;
+  }
+  HistoryPos = 255;
+  return true;
+}
+
+bool TConsole::HistoryUp(std::string& BoxText) {
+  if (HistoryPos <= HistoryFirst) return false;
+  --HistoryPos;
+  BoxText.assign(History[HistoryPos].Text());
+  return true;
+}
+
+bool TConsole::HistoryDown(std::string& BoxText) {
+  if (HistoryPos >= 255) return false;
+  ++HistoryPos;
+  BoxText.assign(History[HistoryPos].Text());
+  return true;
+}
+
+void TConsole::RunLine(const std::string& Line) {
+  TProgram Compiled;
+  CompileScript({Line}, Compiled);  // EOverflow leaves Prog as it was
+  Prog = std::move(Compiled);
+  StartProgram();
+}
+
+// ---------------------------------------------------------------------------------------
+// Script files
+
+std::vector<std::string> TConsole::ListScripts(const std::string& Directory) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> Names;
+  std::error_code Error;
+  fs::directory_iterator It(Directory.empty() ? fs::path(".") : fs::path(Directory), Error);
+  if (Error) return Names;
+  for (const fs::directory_iterator End; It != End; It.increment(Error)) {
+    if (Error) break;
+    const std::string File = It->path().filename().string();
+    if (File.size() < SuffixLength ||
+        File.compare(File.size() - SuffixLength, SuffixLength, ScriptSuffix) != 0)
+      continue;
+    // Permissions and dot-names do not matter; only directories (and other non-files such
+    // as sockets) stay out. A link counts as what it points to.
+    std::error_code StatError;
+    if (!It->is_regular_file(StatError)) continue;
+    Names.push_back(File.substr(0, File.size() - SuffixLength));
+  }
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
+
+void TConsole::SplitScriptText(std::string_view Text, std::vector<std::string>& Lines) {
+  Lines.clear();
+  const size_t Nul = Text.find('\0');
+  if (Nul != std::string_view::npos) Text = Text.substr(0, Nul);
+  size_t Start = 0;
+  while (Start < Text.size()) {
+    size_t End = Text.find_first_of("\r\n", Start);
+    if (End == std::string_view::npos) {
+      Lines.emplace_back(Text.substr(Start));
+      break;
+    }
+    Lines.emplace_back(Text.substr(Start, End - Start));
+    Start = End + 1;
+    if (Text[End] == '\r' && Start < Text.size() && Text[Start] == '\n') ++Start;
+  }
+}
+
+bool TConsole::ReadScriptLines(const std::string& Path, std::vector<std::string>& Lines) {
+  std::error_code Error;
+  return ReadScriptLines(Path, Lines, Error);
+}
+
+bool TConsole::ReadScriptLines(const std::string& Path, std::vector<std::string>& Lines,
+                               std::error_code& Error) {
+  Lines.clear();
+  Error.clear();
+  const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) {
+    Error.assign(errno, std::generic_category());
+    return false;
+  }
+  std::string Text;
+  char Buffer[65536];
+  for (;;) {
+    const ssize_t Got = ::read(Fd, Buffer, sizeof Buffer);
+    if (Got < 0) {
+      if (errno == EINTR) continue;
+      Error.assign(errno, std::generic_category());  // e.g. EISDIR for a directory
+      ::close(Fd);
+      return false;
+    }
+    if (Got == 0) break;
+    Text.append(Buffer, static_cast<size_t>(Got));
+  }
+  ::close(Fd);
+  SplitScriptText(Text, Lines);
+  return true;
+}
+
+bool TConsole::CreateScriptFile(const std::string& Name, const std::string& Directory) {
+  const std::string Path = JoinPath(Directory, Name + ScriptSuffix);
+  struct stat Info;
+  if (::stat(Path.c_str(), &Info) == 0) {
+    // An existing file is left alone; a directory of that name cannot become a script.
+    if (!S_ISDIR(Info.st_mode)) return false;
+    throw std::system_error(EISDIR, std::generic_category(), Path);
+  }
+  const int Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (Fd < 0) {
+    if (errno == EEXIST) return false;  // created by someone else meanwhile
+    throw std::system_error(errno, std::generic_category(), Path);
+  }
+  ::close(Fd);
+  return true;
+}
+
+bool TConsole::ExecuteScript(const std::string& Path, const std::string& Name) {
+  if (PC >= 0) return false;
+  std::vector<std::string> Lines;
+  if (!ReadScriptLines(Path, Lines)) return false;
+  ExecuteLines(Lines, Name);
+  return true;
+}
+
+bool TConsole::ExecuteLines(const std::vector<std::string>& Lines, const std::string& Name) {
+  if (PC >= 0) return false;
+  AddLogLine(clMaroon, "compiling and executing script " + Name);
+  TProgram Compiled;
+  try {
+    CompileScript(Lines, Compiled);
+  } catch (const EOverflow& E) {
+    FHost.ShowError(E.what());
+    return false;
+  }
+  Prog = std::move(Compiled);
+  StartProgram();
+  return PC >= 0;
+}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <string_view>
 #include <vector>
 
@@ -97,8 +98,11 @@ class TConsole {
 
   // ---- script files (in Directory; "" means the current directory)
   static std::vector<std::string> ListScripts(const std::string& Directory = "");
-  // Reads a file as lines (CR, LF, CR LF; a null character ends the text).
+  // Reads a file as lines (CR, LF, CR LF; a null character ends the text). On failure
+  // Lines is left empty; the second form also tells why (for nomira-cli's message).
   static bool ReadScriptLines(const std::string& Path, std::vector<std::string>& Lines);
+  static bool ReadScriptLines(const std::string& Path, std::vector<std::string>& Lines,
+                              std::error_code& Error);
   static void SplitScriptText(std::string_view Text, std::vector<std::string>& Lines);
   // Creates Name + ".nomira.txt" when missing. Returns true when it was created; throws
   // std::system_error when the file cannot be created.
@@ -106,7 +110,12 @@ class TConsole {
   // Runs a script as the list's Execute does: read (silent false on failure), log
   // "compiling and executing script NAME", compile, start. An EOverflow while compiling
   // is reported through ShowError. Path is the file; Name the name logged.
+  // Returns true when the file was read (whether or not it then compiled and started);
+  // does nothing and returns false while a program runs (the list is disabled then).
   bool ExecuteScript(const std::string& Path, const std::string& Name);
+  // The part of ExecuteScript after reading: log, compile, start. Returns false when
+  // nothing was started (compile error, overflow reported through ShowError, busy).
+  bool ExecuteLines(const std::vector<std::string>& Lines, const std::string& Name);
 
   // ---- state (public for the window's painter, nomira-cli and tests)
   std::string OutLine;
