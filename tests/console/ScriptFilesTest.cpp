@@ -1,0 +1,165 @@
+// Script files in a scratch directory: listing, reading as lines, creating, running.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "ConsoleFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScriptDir : public ConsoleTest {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    std::string Template = (fs::temp_directory_path() / "nomira-scripts-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(Template.data()), nullptr);
+    Dir = Template;
+  }
+  void TearDown() override {
+    std::error_code Ignored;
+    fs::permissions(Dir, fs::perms::owner_all, Ignored);
+    fs::remove_all(Dir, Ignored);
+  }
+  std::string Path(const std::string& File) const { return Dir + "/" + File; }
+  void Write(const std::string& File, std::string_view Bytes) const {
+    std::ofstream(Path(File), std::ios::binary).write(Bytes.data(), Bytes.size());
+  }
+
+  std::string Dir;
+};
+
+TEST_F(ScriptDir, ListsFilesOnlyWhateverTheirAttributes) {
+  Write("b.nomira.txt", "");
+  Write("A.nomira.txt", "");
+  Write(".hidden.nomira.txt", "");
+  Write("locked.nomira.txt", "");
+  ::chmod(Path("locked.nomira.txt").c_str(), 0);
+  Write("notes.txt", "");
+  Write("x.nomira.txt.bak", "");
+  Write("X.NOMIRA.TXT", "");
+  fs::create_directory(Path("c.nomira.txt"));
+  fs::create_directory_symlink(Path("c.nomira.txt"), Path("d.nomira.txt"));
+  fs::create_symlink(Path("b.nomira.txt"), Path("e.nomira.txt"));
+  EXPECT_EQ(TConsole::ListScripts(Dir),
+            (std::vector<std::string>{".hidden", "A", "b", "e", "locked"}));
+}
+
+TEST(ScriptList, MissingDirectoryListsNothing) {
+  EXPECT_TRUE(TConsole::ListScripts("/nonexistent/nomira").empty());
+}
+
+struct TSplitCase {
+  std::string Bytes;
+  std::vector<std::string> Lines;
+};
+
+TEST(ScriptText, LineBreaksAndNull) {
+  const TSplitCase Cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\n", {"a"}},
+      {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+      {"a\r\n", {"a"}},
+      {"\n", {""}},
+      {"\r\n\r\n", {"", ""}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"a\r\rb\r", {"a", "", "b"}},
+      {"  x := 1 \t\n", {"  x := 1 \t"}},
+      {std::string("a\nb\0c\nd", 7), {"a", "b"}},
+      {std::string("\0a\n", 3), {}},
+  };
+  for (const auto& C : Cases) {
+    std::vector<std::string> Lines{"stale"};
+    TConsole::SplitScriptText(C.Bytes, Lines);
+    EXPECT_EQ(Lines, C.Lines) << ::testing::PrintToString(C.Bytes);
+  }
+}
+
+TEST_F(ScriptDir, ReadsFileAsLines) {
+  Write("s.nomira.txt", std::string("print 1\r\nprint 2\rprint 3\n\0junk", 32));
+  std::vector<std::string> Lines;
+  ASSERT_TRUE(TConsole::ReadScriptLines(Path("s.nomira.txt"), Lines));
+  EXPECT_EQ(Lines, (std::vector<std::string>{"print 1", "print 2", "print 3"}));
+}
+
+TEST_F(ScriptDir, UnreadableFilesFailWithReason) {
+  fs::create_directory(Path("dir.nomira.txt"));
+  const struct {
+    const char* File;
+    std::errc Reason;
+  } Cases[] = {{"missing.nomira.txt", std::errc::no_such_file_or_directory},
+               {"dir.nomira.txt", std::errc::is_a_directory}};
+  for (const auto& C : Cases) {
+    std::vector<std::string> Lines{"stale"};
+    std::error_code Error;
+    EXPECT_FALSE(TConsole::ReadScriptLines(Path(C.File), Lines, Error)) << C.File;
+    EXPECT_EQ(Error, C.Reason) << C.File;
+    EXPECT_TRUE(Lines.empty());
+  }
+}
+
+TEST_F(ScriptDir, CreatesEmptyFileOnceUnderTheExactName) {
+  EXPECT_TRUE(TConsole::CreateScriptFile("demo", Dir));
+  EXPECT_EQ(fs::file_size(Path("demo.nomira.txt")), 0u);
+  Write("demo.nomira.txt", "print 1\n");
+  EXPECT_FALSE(TConsole::CreateScriptFile("demo", Dir));
+  EXPECT_EQ(fs::file_size(Path("demo.nomira.txt")), 8u);
+
+  EXPECT_TRUE(TConsole::CreateScriptFile(" My Script ", Dir));
+  EXPECT_TRUE(fs::exists(Path(" My Script .nomira.txt")));
+  EXPECT_EQ(TConsole::ListScripts(Dir), (std::vector<std::string>{" My Script ", "demo"}));
+}
+
+TEST_F(ScriptDir, CreateFailureThrows) {
+  fs::create_directory(Path("taken.nomira.txt"));
+  EXPECT_THROW(TConsole::CreateScriptFile("taken", Dir), std::system_error);
+  EXPECT_THROW(TConsole::CreateScriptFile("x", Dir + "/no/such/dir"), std::system_error);
+  EXPECT_THROW(TConsole::CreateScriptFile("sub/x", Dir), std::system_error);
+}
+
+TEST_F(ScriptDir, ExecuteLogsCompilesAndStarts) {
+  Write("calc.nomira.txt", "a:=6\nprint a*7\n");
+  EXPECT_TRUE(Console.ExecuteScript(Path("calc.nomira.txt"), "calc"));
+  ASSERT_TRUE(Console.RunToIdleOrInput(100));
+  EXPECT_EQ(Take(), (std::vector<TLogged>{Maroon("compiling and executing script calc"),
+                                          Green("42"), Maroon("6")}));
+}
+
+TEST_F(ScriptDir, ExecuteOfMissingFileIsSilent) {
+  Type("a:=");  // leaves a failed program in Prog
+  const size_t Held = Console.Prog.Commands.size();
+  Take();
+  EXPECT_FALSE(Console.ExecuteScript(Path("gone.nomira.txt"), "gone"));
+  EXPECT_TRUE(Take().empty());
+  EXPECT_EQ(Console.Prog.Commands.size(), Held);
+  EXPECT_EQ(Console.PC, -1);
+}
+
+TEST_F(ScriptDir, ExecuteWithCompileErrorDoesNotStart) {
+  Write("bad.nomira.txt", "a:=1\nendif\nprint 2\n");
+  EXPECT_TRUE(Console.ExecuteScript(Path("bad.nomira.txt"), "bad"));
+  EXPECT_EQ(Console.PC, -1);
+  EXPECT_EQ(Take(), (std::vector<TLogged>{Maroon("compiling and executing script bad"),
+                                          Maroon("compile error in line 2: ENDIF without IF")}));
+}
+
+TEST_F(ScriptDir, OverflowInScriptReportedAndNothingStarts) {
+  Type("a:=");
+  const size_t Held = Console.Prog.Commands.size();
+  Take();
+  Write("big.nomira.txt", "a:=1\nb:=1e400\n");
+  EXPECT_TRUE(Console.ExecuteScript(Path("big.nomira.txt"), "big"));
+  EXPECT_EQ(Host.Errors, std::vector<std::string>{"Floating point overflow"});
+  EXPECT_EQ(Take(), std::vector<TLogged>{Maroon("compiling and executing script big")});
+  EXPECT_EQ(Console.PC, -1);
+  EXPECT_FALSE(CompileFailed);
+  EXPECT_EQ(Console.Prog.Commands.size(), Held);
+}
+
+}  // namespace
