@@ -56,8 +56,9 @@ inline double Fail() {
   return 0;
 }
 
-// The node's own operation on two operands already evaluated.
-double Arithmetic(int32_t Op, double L, double R) {
+// The node's own operation on two operands already evaluated. Kept out of line (like
+// the handler calls below) so that the frames of the recursive path stay small.
+[[gnu::noinline]] double Arithmetic(int32_t Op, double L, double R) {
   ClearFpuFlags();
   FpuBarrier(L);
   FpuBarrier(R);
@@ -95,9 +96,7 @@ double ApplyOperator(PExprNode Node, double L) {
   }
 }
 
-double CallFunc1(PExprNode Node) {
-  const double X = EvalNode(Node->Left);
-  const int32_t Row = Node->Index;
+[[gnu::noinline]] double Invoke1(int32_t Row, double X) {
   if (Row < 0 || static_cast<size_t>(Row) >= Func1Table.size()) return Fail();
   const TFunc1Entry& Entry = Func1Table[static_cast<size_t>(Row)];
   ClearFpuFlags();
@@ -107,10 +106,7 @@ double CallFunc1(PExprNode Node) {
   return D;
 }
 
-double CallFunc2(PExprNode Node) {
-  const double A = EvalNode(Node->Left);
-  const double B = EvalNode(Node->Right);
-  const int32_t Row = Node->Index;
+[[gnu::noinline]] double Invoke2(int32_t Row, double A, double B) {
   if (Row < 0 || static_cast<size_t>(Row) >= Func2Table.size()) return Fail();
   const TFunc2Entry& Entry = Func2Table[static_cast<size_t>(Row)];
   ClearFpuFlags();
@@ -118,6 +114,14 @@ double CallFunc2(PExprNode Node) {
   FpuBarrier(D);
   if (FpuFailed()) return Fail();
   return D;
+}
+
+double CallFunc1(PExprNode Node) { return Invoke1(Node->Index, EvalNode(Node->Left)); }
+
+double CallFunc2(PExprNode Node) {
+  const double A = EvalNode(Node->Left);
+  const double B = EvalNode(Node->Right);
+  return Invoke2(Node->Index, A, B);
 }
 
 }  // namespace
@@ -195,3 +199,10 @@ void EngineStartup() {
 }
 
 void EngineShutdown() { ReleaseFunctionTables(); }
+
+namespace {
+// The engine starts before main(): variables zeroed, function tables filled.
+struct TEngineLifetime {
+  TEngineLifetime() { EngineStartup(); }
+} EngineLifetime;
+}  // namespace

@@ -66,9 +66,15 @@ int32_t FindOperator(std::string_view Piece, std::string_view Set);
 // "0".."9" -> 0..9, "A".."Z" and "a".."z" -> 10..35, anything else -> 255.
 uint8_t DigitValue(char C);
 
-// Deepest nesting of parentheses, signs and calls that the engine accepts; a deeper
-// expression is a syntax error, so no input can exhaust the stack.
+// Deepest nesting that the engine accepts, counted in the links that evaluation follows
+// by recursion (right operands, arguments, signs; parentheses alone cost nothing). A
+// deeper expression is a syntax error, so no input can exhaust an 8 MiB stack: about
+// 80 bytes a level in an optimised build, about 400 under AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int32_t MaxParseDepth = 15000;
+#else
 constexpr int32_t MaxParseDepth = 30000;
+#endif
 
 // ---------------------------------------------------------------------------------------
 // Variables and evaluation

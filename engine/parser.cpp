@@ -10,10 +10,13 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/fparse.h"
+#include "engine/parser_oracle.h"
 
 bool ParseFailed = false;
 
@@ -193,10 +196,17 @@ std::vector<TWork>& WorkStack() {
   return Stack;
 }
 
+// The plain scans: every question answered by reading the piece.
+struct TPlainScans {
+  bool IsNumber(std::string_view) const { return true; }  // ReadDecimal decides alone
+  int32_t Find(std::string_view P, int Set) const { return FindOperator(P, OperatorSets[Set]); }
+};
+
 // Parses Piece into *Slot and everything it pushes, in the order of the recursive
 // definition. Every node is linked into its parent before its children are read, so
 // whoever owns the root owns every node built so far, also when EOverflow is thrown.
-void ParseInto(PExprNode* Slot, std::string_view Piece) {
+template <typename TScans>
+void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
   std::vector<TWork>& Work = WorkStack();
   const size_t Base = Work.size();
   Work.push_back({Slot, Piece, 0});
@@ -223,14 +233,14 @@ void ParseInto(PExprNode* Slot, std::string_view Piece) {
         break;
       }
       double V;
-      if (ReadDecimal(P, V)) {
+      if (Scans.IsNumber(P) && ReadDecimal(P, V)) {
         *S = NewConst(V);
         break;
       }
       // Operator split at the rightmost operator of the loosest set present.
       int32_t Pos = 0;
-      for (std::string_view Set : OperatorSets) {
-        Pos = FindOperator(P, Set);
+      for (int Set = 0; Set < 5; ++Set) {
+        Pos = Scans.Find(P, Set);
         if (Pos > 0 || ParseFailed) break;
       }
       if (ParseFailed) break;
@@ -334,14 +344,139 @@ void ParseInto(PExprNode* Slot, std::string_view Piece) {
   }
 }
 
-}  // namespace
+// The same questions answered from an index of the whole text, built once, so that a
+// chain of n terms parses in O(n) instead of rescanning every piece for the looser
+// operator sets (O(n^2)).
+//
+// With H[i] the count of "(" minus ")" in Text[0..i), a right-to-left scan of the piece
+// [A, B) has depth H[J] - H[B] after reading the character at J. So the rightmost
+// operator of set k at depth 0 is the rightmost J < B with H[J] = H[B] and Text[J] in
+// the set (LastOp[k][B]), and the scan fails at the rightmost "(" where the depth would
+// turn negative: the rightmost J < B with H[J] = H[B] - 1 (LastBelow[B]).
+class TIndexedScans {
+ public:
+  explicit TIndexedScans(std::string_view Text) : FText(Text) {
+    const size_t N = Text.size();
+    FH.resize(N + 1);
+    int32_t Level = 0, MinLevel = 0, MaxLevel = 0;
+    for (size_t I = 0; I < N; ++I) {
+      FH[I] = Level;
+      if (Text[I] == '(') ++Level;
+      if (Text[I] == ')') --Level;
+      MinLevel = std::min(MinLevel, Level);
+      MaxLevel = std::max(MaxLevel, Level);
+    }
+    FH[N] = Level;
+    // Last position seen at each level (and one below the lowest), per operator set.
+    const int32_t Offset = 1 - MinLevel;
+    const size_t Levels = static_cast<size_t>(MaxLevel - MinLevel + 2);
+    std::vector<int32_t> LastAt(Levels, -1);
+    std::vector<int32_t> LastOpAt(Levels * 5, -1);
+    FLastBelow.resize(N + 1);
+    for (auto& L : FLastOp) L.resize(N + 1);
+    for (size_t B = 0; B <= N; ++B) {
+      const size_t L = static_cast<size_t>(FH[B] + Offset);
+      FLastBelow[B] = LastAt[L - 1];
+      for (int K = 0; K < 5; ++K) FLastOp[K][B] = LastOpAt[L * 5 + K];
+      LastAt[L] = static_cast<int32_t>(B);
+      if (B < N) {
+        const int K = SetOf(Text[B]);
+        if (K >= 0) LastOpAt[L * 5 + K] = static_cast<int32_t>(B);
+      }
+    }
+  }
 
-PExprNode ParseNode(std::string_view Piece) {
+  int32_t Find(std::string_view P, int Set) const {
+    const int32_t A = static_cast<int32_t>(P.data() - FText.data());
+    const int32_t B = A + static_cast<int32_t>(P.size());
+    const int32_t J = FLastOp[Set][B];
+    const int32_t F = FLastBelow[B];
+    if (F >= A && F > J) {
+      ParseFailed = true;
+      return 0;
+    }
+    if (J > A) return J - A + 1;
+    if (F >= A || FH[A] > FH[B]) ParseFailed = true;
+    return 0;
+  }
+
+  // Whether [A, B) can be a decimal number: the scan of the number grammar from A is
+  // done once per start and remembered when it is long, so pieces that share a start
+  // (every left piece of a chain) do not read the same run again.
+  bool IsNumber(std::string_view P) const {
+    const size_t A = static_cast<size_t>(P.data() - FText.data());
+    const size_t B = A + P.size();
+    TNumberRun Run;
+    auto It = FRuns.find(A);
+    if (It != FRuns.end()) {
+      Run = It->second;
+    } else {
+      Run = ScanNumber(A);
+      if (Run.End - A >= 32) FRuns.emplace(A, Run);
+    }
+    if (B > Run.End) return false;
+    if (B > Run.SignEnd && B <= Run.MantissaEnd) return true;
+    return Run.HasExponent && B > Run.ExpSignEnd;
+  }
+
+ private:
+  struct TNumberRun {
+    size_t SignEnd, MantissaEnd, ExpSignEnd, End;
+    bool HasExponent;
+  };
+
+  static int SetOf(char C) {
+    switch (C) {
+      case '&': case '|': return 0;
+      case '<': case '=': case '>': return 1;
+      case '+': case '-': return 2;
+      case '*': case '/': return 3;
+      case '^': return 4;
+      default: return -1;
+    }
+  }
+
+  TNumberRun ScanNumber(size_t I) const {
+    const size_t N = FText.size();
+    auto Digits = [&] {
+      while (I < N && FText[I] >= '0' && FText[I] <= '9') ++I;
+    };
+    TNumberRun R{};
+    while (I < N && FText[I] == ' ') ++I;
+    if (I < N && (FText[I] == '+' || FText[I] == '-')) ++I;
+    R.SignEnd = I;
+    Digits();
+    if (I < N && FText[I] == '.') {
+      ++I;
+      Digits();
+    }
+    R.MantissaEnd = I;
+    R.ExpSignEnd = R.End = I;
+    if (I < N && (FText[I] == 'e' || FText[I] == 'E')) {
+      ++I;
+      if (I < N && (FText[I] == '+' || FText[I] == '-')) ++I;
+      R.ExpSignEnd = I;
+      Digits();
+      R.HasExponent = I > R.ExpSignEnd;
+      R.End = R.HasExponent ? I : R.MantissaEnd;
+    }
+    return R;
+  }
+
+  std::string_view FText;
+  std::vector<int32_t> FH;
+  std::vector<int32_t> FLastBelow;
+  std::vector<int32_t> FLastOp[5];
+  mutable std::unordered_map<size_t, TNumberRun> FRuns;
+};
+
+template <typename TScans>
+PExprNode ParseWith(std::string_view Piece, const TScans& Scans) {
   PExprNode Root = nullptr;
   if (ParseFailed) return nullptr;
   const size_t Base = WorkStack().size();
   try {
-    ParseInto(&Root, Piece);
+    ParseInto(&Root, Piece, Scans);
   } catch (...) {
     WorkStack().resize(Base);
     FreeExpression(Root);
@@ -352,10 +487,38 @@ PExprNode ParseNode(std::string_view Piece) {
   return Root;
 }
 
-PExprNode ParseExpression(std::string_view Text) {
-  ParseFailed = false;
+std::string LowerCased(std::string_view Text) {
   std::string Lower(Text);
   for (char& C : Lower)
     if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+  return Lower;
+}
+
+}  // namespace
+
+PExprNode ParseNode(std::string_view Piece) {
+  if (ParseFailed) return nullptr;
+  // Short texts are cheaper to rescan than to index; both give the same trees.
+  if (Piece.size() <= 64) return ParseWith(Piece, TPlainScans{});
+  const TIndexedScans Scans(Piece);
+  return ParseWith(Piece, Scans);
+}
+
+PExprNode ParseExpression(std::string_view Text) {
+  ParseFailed = false;
+  const std::string Lower = LowerCased(Text);
   return ParseNode(Lower);
+}
+
+PExprNode ParseExpressionIndexed(std::string_view Text) {
+  ParseFailed = false;
+  const std::string Lower = LowerCased(Text);
+  const TIndexedScans Scans(Lower);
+  return ParseWith(std::string_view(Lower), Scans);
+}
+
+PExprNode ParseExpressionPlain(std::string_view Text) {
+  ParseFailed = false;
+  const std::string Lower = LowerCased(Text);
+  return ParseWith(std::string_view(Lower), TPlainScans{});
 }
