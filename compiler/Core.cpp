@@ -1,1 +1,566 @@
-// placeholder
+// The script compiler: one command per statement line, jumps resolved to command indices.
+#include "compiler/Core.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <utility>
+
+const TCommand BlankCommand{opLabel, '\0', nullptr, -1, -1, std::string()};
+
+bool CompileFailed = false;
+
+namespace {
+
+TLogSink CompileLogSink;
+
+// Every character from code 0 to 32 counts as white space at the ends of a line.
+std::string_view Trim(std::string_view S) {
+  size_t First = 0;
+  while (First < S.size() && static_cast<unsigned char>(S[First]) <= 32) ++First;
+  size_t Last = S.size();
+  while (Last > First && static_cast<unsigned char>(S[Last - 1]) <= 32) --Last;
+  return S.substr(First, Last - First);
+}
+
+void LowerCase(std::string& S) {
+  for (char& C : S)
+    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C + ('a' - 'A'));
+}
+
+bool IsLabelChar(char C) {
+  return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'z');
+}
+
+int HexDigit(char C) {
+  if (C >= '0' && C <= '9') return C - '0';
+  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+  return -1;
+}
+
+// Reads the width or decimals of a write: blanks, then an optionally signed decimal number
+// up to 2147483647, or "$", "x" or "0x" and at most eight significant hexadecimal digits,
+// which wrap into negative 32-bit numbers from 80000000 on. Nothing may follow the digits.
+bool ReadInteger(std::string_view S, int32_t& Value) {
+  while (!S.empty() && S.front() == ' ') S.remove_prefix(1);
+  if (S.empty()) return false;
+  bool Hex = false;
+  if (S[0] == '$' || S[0] == 'x' || S[0] == 'X') {
+    Hex = true;
+    S.remove_prefix(1);
+  } else if (S.size() >= 2 && S[0] == '0' && (S[1] == 'x' || S[1] == 'X')) {
+    Hex = true;
+    S.remove_prefix(2);
+  }
+  if (Hex) {
+    if (S.empty()) return false;
+    uint32_t V = 0;
+    int Significant = 0;
+    for (char C : S) {
+      const int D = HexDigit(C);
+      if (D < 0) return false;
+      if ((Significant > 0 || D != 0) && ++Significant > 8) return false;
+      V = (V << 4) | static_cast<uint32_t>(D);
+    }
+    Value = static_cast<int32_t>(V);
+    return true;
+  }
+  bool Negative = false;
+  if (S[0] == '+' || S[0] == '-') {
+    Negative = S[0] == '-';
+    S.remove_prefix(1);
+  }
+  if (S.empty()) return false;
+  int64_t V = 0;
+  for (char C : S) {
+    if (C < '0' || C > '9') return false;
+    V = V * 10 + (C - '0');
+    if (V > 2147483647) return false;
+  }
+  Value = static_cast<int32_t>(Negative ? -V : V);
+  return true;
+}
+
+// A width or decimals count must read as an integer and must not be negative.
+bool ReadCount(std::string_view S, int32_t& Value) {
+  return ReadInteger(S, Value) && Value >= 0;
+}
+
+// Ends the compilation at the first error inside the lines; caught by TCompilation::Run.
+struct TCompileStop {};
+
+// The state of one compilation, shared by CompileScript's steps.
+class TCompilation {
+ public:
+  TCompilation(const std::vector<std::string>& Lines, TProgram& Program)
+      : Lines(Lines), Program(Program) {}
+
+  void Run();
+  // Releases everything built so far when the compilation is abandoned by an exception.
+  void Abandon();
+
+ private:
+  void CompileError(const std::string& Msg);
+  [[noreturn]] void Fail(const std::string& Msg) {
+    CompileError(Msg);
+    throw TCompileStop{};
+  }
+  void EmitCommand();
+  void NextWord();
+
+  void CompileLine(std::string_view Line);
+  void CompileAssignment(std::string_view Line);
+  void CompileStatement();
+  void CompileWrite(TOpcode Op);
+  void ParseInto(std::string_view Text);
+  char ReadLabel();
+  void SetJumpTarget(char Label);
+  void ResolveForwardJumps();
+
+  const std::vector<std::string>& Lines;
+  TProgram& Program;
+  size_t LineIndex = 0;
+  std::string_view Rest;  // views into the current line
+  std::string Word;       // lower-cased
+  TCommand Cmd = BlankCommand;
+  int32_t CommandCount = 0;
+  std::array<int32_t, 'z' - '0' + 1> Labels{};
+  std::vector<int32_t> IfStack;
+};
+
+void TCompilation::CompileError(const std::string& Msg) {
+  CompileFailed = true;
+  if (CompileLogSink)
+    CompileLogSink(clMaroon, "compile error in line " + std::to_string(LineIndex + 1) + ": " + Msg);
+}
+
+void TCompilation::EmitCommand() {
+  // Program.Commands is sized to the number of lines, and no line emits more than one
+  // command, so the slot always exists.
+  Program.Commands[CommandCount] = std::move(Cmd);
+  ++CommandCount;
+  // The tree now belongs to the program; the next statement starts from BlankCommand.
+  Cmd = BlankCommand;
+}
+
+void TCompilation::NextWord() {
+  const size_t End = Rest.find_first_of(" \t\n\r");
+  if (End == std::string_view::npos) {
+    Word.assign(Rest);
+    Rest = {};
+  } else {
+    Word.assign(Rest.substr(0, End));
+    Rest = Trim(Rest.substr(End + 1));
+  }
+  LowerCase(Word);
+}
+
+void TCompilation::Run() {
+  Program.Commands.resize(Lines.size());
+  Labels.fill(-1);
+  IfStack.clear();
+  CommandCount = 0;
+
+  try {
+    for (LineIndex = 0; LineIndex < Lines.size(); ++LineIndex) CompileLine(Lines[LineIndex]);
+  } catch (const TCompileStop&) {
+    // The command under construction is dropped; the emitted ones stay for the caller
+    // to release with the program.
+    FreeExpression(Cmd.Expr);
+    return;
+  }
+
+  // LineIndex equals the number of lines here: the message names the line after the last.
+  if (!IfStack.empty()) CompileError("unfinished IF");
+
+  Program.Commands.resize(CommandCount);
+  ResolveForwardJumps();
+}
+
+void TCompilation::Abandon() {
+  FreeExpression(Cmd.Expr);
+  FreeProgram(Program);
+}
+
+void TCompilation::CompileLine(std::string_view Line) {
+  Line = Trim(Line);
+  if (Line.empty()) return;
+  if (Line[0] == '#' || Line[0] == '/' || Line[0] == ';') return;
+
+  const size_t Assign = Line.find(":=");
+  Cmd = BlankCommand;
+  if (Assign == 1) {
+    CompileAssignment(Line);
+  } else if (Assign != std::string_view::npos) {
+    Fail("invalid assignment");
+  } else {
+    Rest = Line;
+    CompileStatement();
+  }
+}
+
+void TCompilation::CompileAssignment(std::string_view Line) {
+  std::string Text(Line);
+  LowerCase(Text);
+  Cmd.Op = opAssign;
+  if (Text[0] < 'a' || Text[0] > 'z') Fail("invalid assignment destination");
+  Cmd.Ch = Text[0];
+  ParseInto(std::string_view(Text).substr(3));
+  EmitCommand();
+}
+
+void TCompilation::ParseInto(std::string_view Text) {
+  Cmd.Expr = ParseExpression(Text);
+  if (ParseFailed || Cmd.Expr == nullptr) Fail("invalid expression");
+}
+
+char TCompilation::ReadLabel() {
+  NextWord();
+  if (Word.size() != 1 || !IsLabelChar(Word[0])) Fail("illegal label");
+  return Word[0];
+}
+
+// A label defined above is resolved at once; a forward reference keeps the label in Ch and
+// its line index in Param until the second pass.
+void TCompilation::SetJumpTarget(char Label) {
+  const int32_t Target = Labels[Label - '0'];
+  if (Target >= 0) {
+    Cmd.Ch = '\0';
+    Cmd.Param = Target;
+  } else {
+    Cmd.Ch = Label;
+    Cmd.Param = static_cast<int32_t>(LineIndex);
+  }
+}
+
+void TCompilation::CompileStatement() {
+  NextWord();
+
+  if (Word == "label" || Word == "lbl") {
+    const char Label = ReadLabel();
+    // A jump to the label lands on the command after its opLabel.
+    Labels[Label - '0'] = CommandCount + 1;
+    Cmd.Op = opLabel;
+    Cmd.Ch = Label;
+    EmitCommand();
+  } else if (Word == "goto") {
+    Cmd.Op = opGoto;
+    SetJumpTarget(ReadLabel());
+    EmitCommand();
+  } else if (Word == "write") {
+    CompileWrite(opWrite);
+  } else if (Word == "writeln" || Word == "print" || Word == "echo") {
+    CompileWrite(opWriteLn);
+  } else if (Word == "input") {
+    NextWord();
+    if (Word.size() != 1 || !(Word[0] == '_' || (Word[0] >= 'a' && Word[0] <= 'z')))
+      Fail("illegal variable");
+    Cmd.Op = opInput;
+    Cmd.Ch = Word[0];
+    EmitCommand();
+  } else if (Word == "if") {
+    NextWord();
+    ParseInto(Word);
+    NextWord();
+    if (Word.empty()) {
+      IfStack.push_back(CommandCount);
+      Cmd.Op = opIf;
+      EmitCommand();
+    } else {
+      if (Word != "then" && Word != "goto") Fail("invalid word");
+      Cmd.Op = opIfGoto;
+      SetJumpTarget(ReadLabel());
+      EmitCommand();
+    }
+  } else if (Word == "else") {
+    if (IfStack.empty()) Fail("ELSE without IF");
+    TCommand& If = Program.Commands[IfStack.back()];
+    if (If.Param >= 0) Fail("duplicate ELSE");
+    // The else-branch starts after the jump that ends the then-branch, emitted here.
+    If.Param = CommandCount + 1;
+    Cmd.Op = opGoto;
+    EmitCommand();
+  } else if (Word == "endif" || Word == "fi") {
+    if (IfStack.empty()) Fail("ENDIF without IF");
+    TCommand& If = Program.Commands[IfStack.back()];
+    if (If.Param < 0)
+      If.Param = CommandCount;
+    else
+      Program.Commands[If.Param - 1].Param = CommandCount;  // the jump placed by "else"
+    IfStack.pop_back();
+  } else if (Word == "skip") {
+    NextWord();
+    Cmd.Op = opSkip;
+    ParseInto(Word);
+    EmitCommand();
+  } else if (Word == "exit") {
+    Cmd.Op = opExit;
+    EmitCommand();
+  } else {
+    // An expression line: one word, its value goes to Ans.
+    Cmd.Op = opAssign;
+    Cmd.Ch = AnsVar;
+    ParseInto(Word);
+    EmitCommand();
+  }
+}
+
+void TCompilation::CompileWrite(TOpcode Op) {
+  Cmd.Op = Op;
+  if (Rest.size() >= 2 && Rest.front() == '"' && Rest.back() == '"') {
+    Cmd.Text.assign(Rest.substr(1, Rest.size() - 2));
+    EmitCommand();
+    return;
+  }
+
+  NextWord();
+  std::string_view Arg = Word;
+  if (Word == "hex" || Word == "bin" || Word == "oct") {
+    Cmd.Ch = Word == "hex" ? 4 : Word == "bin" ? 1 : 3;
+    // A base write takes the whole rest, so its expression may hold blanks.
+    Arg = Rest;
+  }
+
+  const size_t Colon = Arg.find(':');
+  std::string_view Spec;
+  if (Colon != std::string_view::npos) {
+    Spec = Arg.substr(Colon + 1, 100);
+    Arg = Arg.substr(0, Colon);
+  }
+  ParseInto(Arg);
+  if (Spec.empty()) {
+    EmitCommand();
+    return;
+  }
+
+  int32_t Len = -1;
+  const size_t DecColon = Spec.find(':');
+  if (DecColon != std::string_view::npos) {
+    if (Cmd.Ch != '\0') Fail("decimals not allowed in BaseN");
+    int32_t Dec = -1;
+    if (!ReadCount(Spec.substr(0, DecColon), Len)) Fail("invalid length specification");
+    if (!ReadCount(Spec.substr(DecColon + 1), Dec)) Fail("invalid decimals specification");
+    Cmd.Param = Len;
+    Cmd.Decimals = Dec;
+  } else {
+    if (!ReadCount(Spec, Len)) Fail("invalid length specification");
+    if (Cmd.Ch != '\0' && (Len < 1 || Len > 32 / Cmd.Ch))
+      Fail("invalid BaseN length specification");
+    Cmd.Param = Len;
+  }
+  EmitCommand();
+}
+
+void TCompilation::ResolveForwardJumps() {
+  for (TCommand& C : Program.Commands) {
+    if ((C.Op != opGoto && C.Op != opIfGoto) || C.Ch == '\0') continue;
+    const int32_t Target = Labels[C.Ch - '0'];
+    if (Target < 0) {
+      LineIndex = static_cast<size_t>(C.Param);
+      CompileError(std::string("unresolved label ") + C.Ch);
+      return;
+    }
+    C.Param = Target;
+  }
+}
+
+}  // namespace
+
+TProgram::TProgram(TProgram&& Other) noexcept : Commands(std::move(Other.Commands)) {
+  Other.Commands.clear();
+}
+
+TProgram& TProgram::operator=(TProgram&& Other) noexcept {
+  if (this != &Other) {
+    FreeProgram(*this);
+    Commands = std::move(Other.Commands);
+    Other.Commands.clear();
+  }
+  return *this;
+}
+
+TProgram::~TProgram() {
+  FreeProgram(*this);
+}
+
+void FreeProgram(TProgram& Program) {
+  for (TCommand& Cmd : Program.Commands) {
+    FreeExpression(Cmd.Expr);
+    Cmd.Text.clear();
+  }
+  // Give the storage back too: a million-line script would otherwise keep its array
+  // allocated for as long as the program object lives.
+  std::vector<TCommand>().swap(Program.Commands);
+}
+
+void SetCompileLogSink(TLogSink Sink) {
+  CompileLogSink = std::move(Sink);
+}
+
+void CompileScript(const std::vector<std::string>& Lines, TProgram& Program) {
+  CompileFailed = false;
+  // Callers pass an empty program; anything left in one is released rather than leaked.
+  FreeProgram(Program);
+  TCompilation Compilation(Lines, Program);
+  try {
+    Compilation.Run();
+  } catch (...) {
+    // An overflow raised by the parser (or an allocation failure) abandons the whole
+    // compilation: nothing is logged and nothing built survives.
+    Compilation.Abandon();
+    throw;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Dumps
+
+namespace {
+
+const char* OpName(int32_t Op) {
+  switch (Op) {
+    case opLabel:
+      return "label";
+    case opAssign:
+      return "assign";
+    case opWrite:
+      return "write";
+    case opWriteLn:
+      return "writeln";
+    case opInput:
+      return "input";
+    case opGoto:
+      return "goto";
+    case opIf:
+      return "if";
+    case opIfGoto:
+      return "ifgoto";
+    case opSkip:
+      return "skip";
+    case opExit:
+      return "exit";
+    default:
+      return nullptr;
+  }
+}
+
+void AppendHexByte(std::string& Out, unsigned char C) {
+  char Buf[8];
+  std::snprintf(Buf, sizeof Buf, "\\x%02X", C);
+  Out += Buf;
+}
+
+void AppendNumber(std::string& Out, double V) {
+  char Buf[64];
+  const auto R = std::to_chars(Buf, Buf + sizeof Buf, V);
+  Out.append(Buf, R.ptr);
+}
+
+// Iterative, because the parser builds trees far deeper than the call stack could walk:
+// a long chain such as 1+1+...+1 is a left spine with one node per operator.
+void DumpTree(std::string& Out, PExprNode Root) {
+  struct TItem {
+    PExprNode Node;
+    const char* Text;  // when set, written as is instead of a node
+  };
+  std::vector<TItem> Pending{{Root, nullptr}};
+  while (!Pending.empty()) {
+    const TItem Item = Pending.back();
+    Pending.pop_back();
+    if (Item.Text != nullptr) {
+      Out += Item.Text;
+      continue;
+    }
+    const PExprNode N = Item.Node;
+    if (N == nullptr) {
+      Out += "null";
+      continue;
+    }
+    switch (N->Kind) {
+      case nkConst:
+        AppendNumber(Out, N->Value);
+        break;
+      case nkVariable:
+        Out += N->VarName;
+        break;
+      case nkOperator:
+        Out += '(';
+        Out += static_cast<char>(N->OpChar);
+        Out += ' ';
+        Pending.push_back({nullptr, ")"});
+        Pending.push_back({N->Right, nullptr});
+        Pending.push_back({nullptr, " "});
+        Pending.push_back({N->Left, nullptr});
+        break;
+      case nkFunc1:
+      case nkFunc2: {
+        const bool Two = N->Kind == nkFunc2;
+        const size_t Rows = Two ? Func2Table.size() : Func1Table.size();
+        Out += '(';
+        if (N->Index >= 0 && static_cast<size_t>(N->Index) < Rows)
+          Out += Two ? Func2Table[N->Index].Name : Func1Table[N->Index].Name;
+        else
+          Out += (Two ? "func2#" : "func1#") + std::to_string(N->Index);
+        Out += ' ';
+        Pending.push_back({nullptr, ")"});
+        if (Two) {
+          Pending.push_back({N->Right, nullptr});
+          Pending.push_back({nullptr, " "});
+        }
+        Pending.push_back({N->Left, nullptr});
+        break;
+      }
+      default:
+        Out += "kind#" + std::to_string(static_cast<int32_t>(N->Kind));
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+std::string DumpExpression(PExprNode Tree) {
+  if (Tree == nullptr) return "-";
+  std::string Out;
+  DumpTree(Out, Tree);
+  return Out;
+}
+
+std::string DumpProgram(const TProgram& Program) {
+  std::string Out;
+  for (size_t I = 0; I < Program.Commands.size(); ++I) {
+    const TCommand& C = Program.Commands[I];
+    Out += std::to_string(I);
+    Out += ' ';
+    if (const char* Name = OpName(C.Op))
+      Out += Name;
+    else
+      Out += "op" + std::to_string(C.Op);
+    Out += " ch=";
+    const auto Ch = static_cast<unsigned char>(C.Ch);
+    if (Ch == 0)
+      Out += '-';
+    else if (Ch > 32 && Ch < 127)
+      Out += C.Ch;
+    else
+      AppendHexByte(Out, Ch);
+    Out += " param=" + std::to_string(C.Param);
+    Out += " dec=" + std::to_string(C.Decimals);
+    Out += " expr=" + DumpExpression(C.Expr);
+    Out += " text=\"";
+    for (char T : C.Text) {
+      const auto U = static_cast<unsigned char>(T);
+      if (T == '"' || T == '\\') {
+        Out += '\\';
+        Out += T;
+      } else if (U < 32 || U >= 127) {
+        AppendHexByte(Out, U);
+      } else {
+        Out += T;
+      }
+    }
+    Out += "\"\n";
+  }
+  return Out;
+}
