@@ -1,0 +1,201 @@
+// Expression engine: parse only, evaluate only, parse + evaluate, and long flat sums;
+// muparser and fparser run the same expressions in the same binary when installed.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/fparse.h"
+
+#ifdef NOMIRA_HAVE_MUPARSER
+#include <muParser.h>
+#endif
+#ifdef NOMIRA_HAVE_FPARSER
+#include <fparser.hh>
+#endif
+
+namespace {
+
+const char* const kExpressions[] = {
+    "sin(x)^2+cos(x)^2",
+    "(x+1)*(x-1)/(x*x+1)",
+    "2^10",
+    "x*3.5+y/2-z",
+};
+
+void SetVariables() {
+  Vars['x'] = 0.7;
+  Vars['y'] = 1.9;
+  Vars['z'] = -3.25;
+}
+
+void Label(benchmark::State& State, int Index) { State.SetLabel(kExpressions[Index]); }
+
+void BM_Nomira_Parse(benchmark::State& State) {
+  const int I = static_cast<int>(State.range(0));
+  for (auto _ : State) {
+    PExprNode T = ParseExpression(kExpressions[I]);
+    benchmark::DoNotOptimize(T);
+    FreeExpression(T);
+  }
+  Label(State, I);
+}
+
+void BM_Nomira_Eval(benchmark::State& State) {
+  const int I = static_cast<int>(State.range(0));
+  SetVariables();
+  PExprNode T = ParseExpression(kExpressions[I]);
+  for (auto _ : State) benchmark::DoNotOptimize(EvaluateExpression(T));
+  FreeExpression(T);
+  Label(State, I);
+}
+
+void BM_Nomira_ParseEval(benchmark::State& State) {
+  const int I = static_cast<int>(State.range(0));
+  SetVariables();
+  for (auto _ : State) {
+    PExprNode T = ParseExpression(kExpressions[I]);
+    benchmark::DoNotOptimize(EvaluateExpression(T));
+    FreeExpression(T);
+  }
+  Label(State, I);
+}
+
+std::string FlatSum(int64_t Terms) {
+  std::string S = "1";
+  for (int64_t I = 1; I < Terms; ++I) S += "+1";
+  return S;
+}
+
+void BM_Nomira_FlatSumParse(benchmark::State& State) {
+  const std::string Text = FlatSum(State.range(0));
+  for (auto _ : State) {
+    PExprNode T = ParseExpression(Text);
+    benchmark::DoNotOptimize(T);
+    FreeExpression(T);
+  }
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+void BM_Nomira_FlatSumParseEval(benchmark::State& State) {
+  const std::string Text = FlatSum(State.range(0));
+  for (auto _ : State) {
+    PExprNode T = ParseExpression(Text);
+    benchmark::DoNotOptimize(EvaluateExpression(T));
+    FreeExpression(T);
+  }
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+BENCHMARK(BM_Nomira_Parse)->DenseRange(0, 3);
+BENCHMARK(BM_Nomira_Eval)->DenseRange(0, 3);
+BENCHMARK(BM_Nomira_ParseEval)->DenseRange(0, 3);
+BENCHMARK(BM_Nomira_FlatSumParse)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Nomira_FlatSumParseEval)->Arg(1000)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+#ifdef NOMIRA_HAVE_MUPARSER
+struct TMuParser {
+  double X = 0.7, Y = 1.9, Z = -3.25;
+  mu::Parser P;
+  TMuParser() {
+    P.DefineVar("x", &X);
+    P.DefineVar("y", &Y);
+    P.DefineVar("z", &Z);
+  }
+};
+
+void BM_MuParser_Parse(benchmark::State& State) {
+  const int I = static_cast<int>(State.range(0));
+  TMuParser M;
+  for (auto _ : State) {
+    M.P.SetExpr(kExpressions[I]);
+    benchmark::DoNotOptimize(M.P.GetUsedVar());  // forces the parse without evaluating
+  }
+  Label(State, I);
+}
+
+void BM_MuParser_Eval(benchmark::State& State) {
+  const int I = static_cast<int>(State.range(0));
+  TMuParser M;
+  M.P.SetExpr(kExpressions[I]);
+  M.P.Eval();
+  for (auto _ : State) benchmark::DoNotOptimize(M.P.Eval());
+  Label(State, I);
+}
+
+void BM_MuParser_ParseEval(benchmark::State& State) {
+  const int I = static_cast<int>(State.range(0));
+  TMuParser M;
+  for (auto _ : State) {
+    M.P.SetExpr(kExpressions[I]);
+    benchmark::DoNotOptimize(M.P.Eval());
+  }
+  Label(State, I);
+}
+
+void BM_MuParser_FlatSumParse(benchmark::State& State) {
+  const std::string Text = FlatSum(State.range(0));
+  TMuParser M;
+  for (auto _ : State) {
+    try {
+      M.P.SetExpr(Text);
+      benchmark::DoNotOptimize(M.P.Eval());
+    } catch (const mu::Parser::exception_type& E) {
+      State.SkipWithError("muparser refused the expression");
+      break;
+    }
+  }
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+BENCHMARK(BM_MuParser_Parse)->DenseRange(0, 3);
+BENCHMARK(BM_MuParser_Eval)->DenseRange(0, 3);
+BENCHMARK(BM_MuParser_ParseEval)->DenseRange(0, 3);
+BENCHMARK(BM_MuParser_FlatSumParse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+#endif
+
+#ifdef NOMIRA_HAVE_FPARSER
+void BM_FParser_Parse(benchmark::State& State) {
+  const int I = static_cast<int>(State.range(0));
+  FunctionParser F;
+  for (auto _ : State) benchmark::DoNotOptimize(F.Parse(kExpressions[I], "x,y,z"));
+  Label(State, I);
+}
+
+void BM_FParser_Eval(benchmark::State& State) {
+  const int I = static_cast<int>(State.range(0));
+  FunctionParser F;
+  F.Parse(kExpressions[I], "x,y,z");
+  const double V[] = {0.7, 1.9, -3.25};
+  for (auto _ : State) benchmark::DoNotOptimize(F.Eval(V));
+  Label(State, I);
+}
+
+void BM_FParser_ParseEval(benchmark::State& State) {
+  const int I = static_cast<int>(State.range(0));
+  FunctionParser F;
+  const double V[] = {0.7, 1.9, -3.25};
+  for (auto _ : State) {
+    F.Parse(kExpressions[I], "x,y,z");
+    benchmark::DoNotOptimize(F.Eval(V));
+  }
+  Label(State, I);
+}
+
+void BM_FParser_FlatSumParse(benchmark::State& State) {
+  const std::string Text = FlatSum(State.range(0));
+  FunctionParser F;
+  const double V[] = {0, 0, 0};
+  for (auto _ : State) {
+    F.Parse(Text, "x,y,z");
+    benchmark::DoNotOptimize(F.Eval(V));
+  }
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+BENCHMARK(BM_FParser_Parse)->DenseRange(0, 3);
+BENCHMARK(BM_FParser_Eval)->DenseRange(0, 3);
+BENCHMARK(BM_FParser_ParseEval)->DenseRange(0, 3);
+BENCHMARK(BM_FParser_FlatSumParse)->Arg(1000)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+#endif
+
+}  // namespace
