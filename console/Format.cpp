@@ -16,11 +16,11 @@ struct TDecimal {
   int Exp = 0;
 };
 
-TDecimal ExactDecimal(double M) {
-  // The longest exact expansion of a double has 767 significant digits; with a few more
-  // requested, to_chars writes every one of them and only zeros after.
+// M rounded to Precision + 1 significant digits, ties to even (to_chars rounds the exact
+// value of the double).
+TDecimal DecimalDigits(double M, int Precision) {
   char Buf[800];
-  const auto R = std::to_chars(Buf, Buf + sizeof Buf, M, std::chars_format::scientific, 770);
+  const auto R = std::to_chars(Buf, Buf + sizeof Buf, M, std::chars_format::scientific, Precision);
   const std::string_view Text(Buf, static_cast<size_t>(R.ptr - Buf));
   const size_t E = Text.find('e');
   TDecimal D;
@@ -33,6 +33,12 @@ TDecimal ExactDecimal(double M) {
                   Exp10);
   D.Exp = Exp10 + 1;
   return D;
+}
+
+// The longest exact expansion of a double has 767 significant digits; with a few more
+// requested, to_chars writes every one of them and only zeros after.
+TDecimal ExactDecimal(double M) {
+  return DecimalDigits(M, 770);
 }
 
 // Adds one unit to the last digit, carrying leftward. Returns true when the carry runs out
@@ -185,7 +191,7 @@ std::string FormatNumber(double X) {
 
   // Eighteen digits first, then 15 judged on the 16th alone: the rounding that the
   // calculator has always shown, ties at ...500 going up.
-  const TDecimal D18 = RoundSignificant(ExactDecimal(std::fabs(X)), 18, false);
+  const TDecimal D18 = DecimalDigits(std::fabs(X), 17);
   const TDecimal D = RoundSignificant(D18, 15, true);
   const std::string& Digits = D.Digits;
   const int N = static_cast<int>(Digits.size());
