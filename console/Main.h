@@ -1,0 +1,147 @@
+// The calculator's window: paints the console log, forwards keys, wheel, timer and menu
+// commands to the console core (Console.h) and does what only a window can do (clipboard,
+// file opener, dialogs, help pages).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <QByteArray>
+#include <QLocale>
+#include <QMainWindow>
+#include <QString>
+#include <QUrl>
+
+#include "console/Console.h"
+
+class QAction;
+class QContextMenuEvent;
+class QFrame;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPainter;
+class QScrollBar;
+class QSplitter;
+class QTimer;
+class QWheelEvent;
+class QWidget;
+
+// Console text is 8-bit: shown as UTF-8 when it is valid UTF-8, else as Windows-1252 (what
+// script files written on Windows hold). An incomplete UTF-8 sequence at the very end, as
+// left by the log's and the history's length cut, does not spoil the rest of the line.
+QString DecodeConsoleText(std::string_view Bytes);
+// What the user types goes to the console as UTF-8.
+std::string EncodeConsoleText(const QString& Text);
+
+class TMainForm : public QMainWindow, private IConsoleHost {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* Caption = "Wexo's Calculator";
+  // Client area at 96 dpi; Qt scales device-independent pixels with the screen.
+  static constexpr int ClientWidth = 480;
+  static constexpr int ClientHeight = 314;
+  static constexpr int ScriptsWidth = 121;
+
+  explicit TMainForm(QWidget* Parent = nullptr);
+  ~TMainForm() override;
+
+  // The console core: executor, log, history, script files.
+  TConsole Console;
+
+  // Components, named as in the window's design.
+  QTimer* Stepper = nullptr;
+  QListWidget* Scripts = nullptr;
+  QSplitter* Splitter = nullptr;
+  QWidget* PConsole = nullptr;
+  QFrame* PLog = nullptr;
+  QWidget* Log = nullptr;
+  QScrollBar* Scroller = nullptr;
+  QWidget* PInput = nullptr;
+  QLineEdit* EInput = nullptr;
+  QMenuBar* MainMenu = nullptr;
+  QAction* MShowScripts = nullptr;
+  QAction* MTerminate = nullptr;
+  QAction* MNewScript = nullptr;
+  QMenu* ScriptContext = nullptr;
+  QAction* MExecute = nullptr;
+  QAction* MEditScript = nullptr;
+  QAction* MCopyResult = nullptr;
+  QAction* MHelp = nullptr;
+
+  // Height of one log line in pixels; 0 until the first paint measures it.
+  int32_t LineHeight = 0;
+
+  // The outside world, replaceable so that tests capture instead of acting.
+  // Opens a file or address in the user's associated program (default: QDesktopServices).
+  std::function<void(const QUrl&)> UrlOpener;
+  // The "New Script" dialog; an empty answer means cancelled.
+  std::function<QString()> ScriptNameAsker;
+  // The standard error message box of the top-level error handler.
+  std::function<void(const QString& Message)> ErrorShower;
+  // The user's locale, which picks the help language.
+  std::function<QLocale()> SystemLocale;
+
+  // Help page of a language ("en" or "de") as embedded in the program.
+  static QByteArray HelpPage(const QString& Language);
+  // "de" for a German locale, "en" for every other one.
+  static QString HelpLanguage(const QLocale& Locale);
+
+ public slots:
+  // ---- console log
+  void LogPaint(QPainter& Painter);
+  void ScrollerChange(int Position);
+  void FormMouseWheelUp();    // one notch away from the user: one line older
+  void FormMouseWheelDown();  // one notch toward the user: one line newer
+  // ---- command line; both return true when the key was consumed
+  bool EInputKeyPress(char Key);
+  bool EInputKeyDown(int Key);
+  // ---- executor
+  void StepperTimer();
+  void MTerminateClick();
+  // ---- script list
+  void MShowScriptsClick();
+  void ScriptsDblClick();
+  // Selects the item at Pos (viewport coordinates; none for a keyboard request) and shows
+  // ScriptContext at GlobalPos when there is one. Returns whether the menu was shown.
+  bool ScriptsContextPopup(const QPoint& Pos, const QPoint& GlobalPos, bool FromKeyboard);
+  void MEditScriptClick();
+  void MNewScriptClick();
+  // ---- the rest
+  void MCopyResultClick();
+  void MHelpClick();
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+ private:
+  void FormCreate();
+  void BuildComponents();
+  void SyncScroller();
+  void ShowTopLevelError(const QString& Message);
+  // Runs Handler as the toolkit's top-level error handler would: an exception that
+  // escapes it is shown in the error box and the calculator keeps running.
+  void Guarded(const std::function<void()>& Handler);
+  // Path of a script file in the working directory, for opening it.
+  static QUrl ScriptUrl(const std::string& Name);
+  bool HandleWheel(QWheelEvent* Event);
+
+  // IConsoleHost
+  void SetStepperEnabled(bool On) override;
+  void SetScriptsEnabled(bool On) override;
+  void SetTerminateEnabled(bool On) override;
+  void LineAdded(uint32_t Color, std::string_view FullText) override;
+  void ScrollChanged() override;
+  void ShowError(std::string_view Message) override;
+
+  // Wheel deltas from smooth-scrolling devices add up to whole notches.
+  int WheelRest = 0;
+  QObject* WheelFilter = nullptr;
+};
+
+// The application's single main window (null while none exists).
+extern TMainForm* MainForm;
