@@ -27,8 +27,8 @@ struct TNumberCase {
   const char* Text;
 };
 
-// Built at run time: a static array that mixes constant and computed initialisers is
-// miscompiled by GCC 12 at -O2.
+// Built at run time: GCC 12 with -frounding-math garbles a static array whose initialiser
+// holds std::numeric_limits<double>::denorm_min() (the entries after it shift).
 std::vector<TNumberCase> NumberCases() {
   return {
       {"Integer", 20, "20"},
