@@ -8,6 +8,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 CLI=${1:-$ROOT/build/bin/nomira-cli}
 N=${ITERATIONS:-1000000}
 
+CLI=$(cd "$(dirname "$CLI")" 2>/dev/null && pwd)/$(basename "$CLI") || true
 [ -x "$CLI" ] || { echo "nomira-cli not found at $CLI (build it first)" >&2; exit 2; }
 if ! command -v bc >/dev/null; then
   echo "bc is missing; installing it" >&2

@@ -27,7 +27,9 @@ constexpr const char* Usage = "usage: nomira-cli [--transcript] [--seed N] [--ch
 // Set by the SIGINT handler, read and cleared between steps and around reads.
 volatile sig_atomic_t Interrupted = 0;
 
-extern "C" void OnSigint(int) { Interrupted = 1; }
+extern "C" void OnSigint(int) {
+  Interrupted = 1;
+}
 
 struct TOptions {
   bool Transcript = false;
@@ -173,6 +175,11 @@ enum TReadResult { rdLine, rdEnd, rdInterrupt };
 class TLineReader {
  public:
   TReadResult ReadLine(std::string& Line, const char* Prompt) {
+    // A Ctrl-C that came while no run was going counts even when lines are buffered.
+    if (Interrupted) {
+      Interrupted = 0;
+      return rdInterrupt;
+    }
     bool Prompted = false;
     for (;;) {
       const size_t Break = FBuffer.find('\n', FPos);
@@ -185,6 +192,7 @@ class TLineReader {
           Take(Line, FBuffer.size(), FBuffer.size());
           return rdLine;
         }
+        if (Prompted) std::fputc('\n', stdout);  // leave the terminal on a fresh line
         return rdEnd;
       }
       if (Prompt != nullptr && !Prompted) {

@@ -54,7 +54,9 @@ TConsole::~TConsole() {
 // ---------------------------------------------------------------------------------------
 // Start-up
 
-void TConsole::FormCreate() { FormCreate(UtcMillisecondsOfDay()); }
+void TConsole::FormCreate() {
+  FormCreate(UtcMillisecondsOfDay());
+}
 
 void TConsole::FormCreate(uint32_t Seed) {
   RandomSeed = Seed;
@@ -220,7 +222,9 @@ void TConsole::SetScrollPos(int32_t Pos) {
   FHost.ScrollChanged();
 }
 
-void TConsole::WheelNotch(bool TowardUser) { SetScrollPos(FScrollPos + (TowardUser ? 1 : -1)); }
+void TConsole::WheelNotch(bool TowardUser) {
+  SetScrollPos(FScrollPos + (TowardUser ? 1 : -1));
+}
 
 // ---------------------------------------------------------------------------------------
 // Command line

@@ -80,7 +80,7 @@ class TConsole {
   // Scroll bar model: range ScrollMin..255, position ScrollPos (the bottom line).
   int32_t ScrollMin() const { return FScrollMin; }
   int32_t ScrollPos() const { return FScrollPos; }
-  void SetScrollPos(int32_t Pos);  // clamped to the range
+  void SetScrollPos(int32_t Pos);    // clamped to the range
   void WheelNotch(bool TowardUser);  // away: one line older; toward: one line newer
 
   // ---- command line

@@ -13,10 +13,10 @@ struct TShortcutCase {
 
 TEST(OperatorShortcut, OnlyOperatorsIntoAnEmptyBox) {
   const TShortcutCase Cases[] = {
-      {'-', "", true, "Ans-"},  {'+', "", true, "Ans+"},   {'*', "", true, "Ans*"},
-      {'/', "", true, "Ans/"},  {'^', "", true, "Ans^"},   {'-', "2", false, ""},
-      {'*', " ", false, ""},    {'5', "", false, ""},      {'&', "", false, ""},
-      {'|', "", false, ""},     {'=', "", false, ""},      {'\0', "", false, ""},
+      {'-', "", true, "Ans-"}, {'+', "", true, "Ans+"}, {'*', "", true, "Ans*"},
+      {'/', "", true, "Ans/"}, {'^', "", true, "Ans^"}, {'-', "2", false, ""},
+      {'*', " ", false, ""},   {'5', "", false, ""},    {'&', "", false, ""},
+      {'|', "", false, ""},    {'=', "", false, ""},    {'\0', "", false, ""},
       {'\r', "", false, ""},
   };
   for (const auto& C : Cases) {
@@ -93,7 +93,7 @@ TEST_F(WaitingTest, UnparsableAnswerKeepsWaiting) {
 }
 
 TEST_F(WaitingTest, AnswerWithBlanksIsOneExpression) {
-  Console.Enter("2 * 3");
+  Console.Enter("2* 3");  // the whole line, not just its first word
   ASSERT_TRUE(Console.RunToIdleOrInput(10));
   EXPECT_EQ(Vars['k'], 6);
 }
@@ -169,8 +169,8 @@ TEST_F(ConsoleTest, RecallWalksBackAndForth) {
     bool Consumed;
     const char* Box;
   };
-  const Step Steps[] = {{true, true, "3"},  {true, true, "2"},   {true, true, "1"},
-                        {true, false, "1"}, {false, true, "2"},  {false, true, "3"},
+  const Step Steps[] = {{true, true, "3"},  {true, true, "2"},  {true, true, "1"},
+                        {true, false, "1"}, {false, true, "2"}, {false, true, "3"},
                         {false, true, ""},  {false, false, ""}};
   for (const Step& S : Steps) {
     EXPECT_EQ(S.Up ? Console.HistoryUp(Box) : Console.HistoryDown(Box), S.Consumed);

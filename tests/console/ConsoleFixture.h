@@ -16,8 +16,10 @@ struct TLogged {
 };
 
 inline void PrintTo(const TLogged& L, std::ostream* Os) {
-  const char* Name = L.Color == clMaroon ? "maroon" : L.Color == clGreen ? "green"
-                     : L.Color == clNavy ? "navy" : "?";
+  const char* Name = L.Color == clMaroon  ? "maroon"
+                     : L.Color == clGreen ? "green"
+                     : L.Color == clNavy  ? "navy"
+                                          : "?";
   *Os << Name << " \"" << L.Text << "\"";
 }
 
@@ -70,6 +72,12 @@ class ConsoleTest : public ::testing::Test {
   size_t Taken = 0;
 };
 
-inline TLogged Maroon(std::string T) { return {clMaroon, std::move(T)}; }
-inline TLogged Green(std::string T) { return {clGreen, std::move(T)}; }
-inline TLogged Navy(std::string T) { return {clNavy, std::move(T)}; }
+inline TLogged Maroon(std::string T) {
+  return {clMaroon, std::move(T)};
+}
+inline TLogged Green(std::string T) {
+  return {clGreen, std::move(T)};
+}
+inline TLogged Navy(std::string T) {
+  return {clNavy, std::move(T)};
+}

@@ -10,21 +10,28 @@ struct TRunCase {
   std::vector<TLogged> Expected;    // after the echo / "compiling and executing" line
 };
 
-std::ostream& operator<<(std::ostream& Os, const TRunCase& C) { return Os << C.Name; }
+std::ostream& operator<<(std::ostream& Os, const TRunCase& C) {
+  return Os << C.Name;
+}
 
 class RunReport : public ConsoleTest, public ::testing::WithParamInterface<TRunCase> {};
 
 TEST_P(RunReport, LogsInOrder) {
   const TRunCase& C = GetParam();
+  TLogged First;
   if (C.Script.size() == 1) {
     Type(C.Script[0]);
-    ASSERT_EQ(Take().front(), Navy(C.Script[0]));
+    First = Navy(C.Script[0]);
   } else {
     ASSERT_TRUE(Console.ExecuteLines(C.Script, "t"));
     ASSERT_TRUE(Console.RunToIdleOrInput(1000000));
-    ASSERT_EQ(Take().front(), Maroon("compiling and executing script t"));
+    First = Maroon("compiling and executing script t");
   }
-  EXPECT_EQ(Take(), C.Expected);
+  std::vector<TLogged> Logged = Take();
+  ASSERT_FALSE(Logged.empty());
+  EXPECT_EQ(Logged.front(), First);
+  Logged.erase(Logged.begin());
+  EXPECT_EQ(Logged, C.Expected);
   EXPECT_EQ(Console.PC, -1);
   EXPECT_TRUE(Console.Prog.Commands.empty());
 }
@@ -33,8 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
     Executor, RunReport,
     ::testing::Values(
         // One-command programs: green result, or "math error" when it failed.
-        TRunCase{"BlankLine", {""}, {}},
-        TRunCase{"Comment", {"# nothing"}, {}},
+        TRunCase{"BlankLine", {""}, {}}, TRunCase{"Comment", {"# nothing"}, {}},
         TRunCase{"Calculation", {"5*4"}, {Green("20")}},
         TRunCase{"Assignment", {"a:=5"}, {Green("5")}},
         TRunCase{"FailedCalculation", {"1/0"}, {Maroon("math error")}},
@@ -46,9 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Longer programs: the last assignment's value in maroon, even when it failed.
         TRunCase{"LastAssignmentMaroon", {"a:=2", "b:=a*3"}, {Maroon("6")}},
         TRunCase{"FailedLastAssignmentStillAValue", {"a:=2", "b:=1/0"}, {Maroon("0")}},
-        TRunCase{"OneStatementScriptWithComment",
-                 {"# one statement", "1/0"},
-                 {Maroon("math error")}},
+        TRunCase{
+            "OneStatementScriptWithComment", {"# one statement", "1/0"}, {Maroon("math error")}},
         TRunCase{"WritesJoin", {"write 1", "write 2", "writeln 3"}, {Green("123")}},
         TRunCase{"FailingWritelnEndsLine", {"write 1", "writeln 1/0"}, {Green("1")}},
         TRunCase{"ExitThenPendingOutput",
@@ -69,9 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"x:=3", "if x>2", "if x>5", "print \"big\"", "else", "print \"mid\"", "endif",
                   "else", "print \"small\"", "endif"},
                  {Green("mid"), Maroon("3")}},
-        TRunCase{"MathErrorMidRunGoesOn",
-                 {"a:=1/0", "print `", "b:=a+1"},
-                 {Green("1"), Maroon("1")}}),
+        TRunCase{
+            "MathErrorMidRunGoesOn", {"a:=1/0", "print `", "b:=a+1"}, {Green("1"), Maroon("1")}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(ConsoleTest, TypedCalculationTakesTwoTicks) {
@@ -112,8 +116,8 @@ TEST_F(ConsoleTest, AbortLogsMessagePendingOutputAndResult) {
   EXPECT_TRUE(Console.Running());
   Take();
   Console.MTerminateClick();
-  EXPECT_EQ(Take(), (std::vector<TLogged>{Maroon("script aborted by user"), Green("7"),
-                                          Maroon("1")}));
+  EXPECT_EQ(Take(),
+            (std::vector<TLogged>{Maroon("script aborted by user"), Green("7"), Maroon("1")}));
   EXPECT_EQ(Console.PC, -1);
   EXPECT_TRUE(Console.Prog.Commands.empty());
   EXPECT_FALSE(Host.Stepper);
@@ -153,8 +157,8 @@ TEST_F(ConsoleTest, BacktickCarriesFailureIntoNextRun) {
   Type("1/0");
   Type("`");
   Type("`");
-  EXPECT_EQ(Take(), (std::vector<TLogged>{Navy("1/0"), Maroon("math error"), Navy("`"),
-                                          Green("1"), Navy("`"), Green("0")}));
+  EXPECT_EQ(Take(), (std::vector<TLogged>{Navy("1/0"), Maroon("math error"), Navy("`"), Green("1"),
+                                          Navy("`"), Green("0")}));
 }
 
 TEST_F(ConsoleTest, InputPausesAndAnswerResumes) {

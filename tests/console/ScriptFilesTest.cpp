@@ -82,7 +82,8 @@ TEST(ScriptText, LineBreaksAndNull) {
 }
 
 TEST_F(ScriptDir, ReadsFileAsLines) {
-  Write("s.nomira.txt", std::string("print 1\r\nprint 2\rprint 3\n\0junk", 32));
+  static constexpr char Bytes[] = "print 1\r\nprint 2\rprint 3\n\0junk";
+  Write("s.nomira.txt", std::string_view(Bytes, sizeof Bytes - 1));
   std::vector<std::string> Lines;
   ASSERT_TRUE(TConsole::ReadScriptLines(Path("s.nomira.txt"), Lines));
   EXPECT_EQ(Lines, (std::vector<std::string>{"print 1", "print 2", "print 3"}));
