@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/fparse.h"
+#include "engine/compiled.h"
+#include "engine/parser_oracle.h"
 #include "engine/fpu.h"
 #include "engine/functions.h"
 
@@ -62,16 +64,15 @@ inline double Fail() {
   ClearFpuFlags();
   FpuBarrier(L);
   FpuBarrier(R);
-  long double X;
+  double D;
   switch (Op) {
-    case '+': X = static_cast<long double>(L) + R; break;
-    case '-': X = static_cast<long double>(L) - R; break;
-    case '*': X = static_cast<long double>(L) * R; break;
-    case '/': X = static_cast<long double>(L) / R; break;
-    case '^': X = PowerL(L, R); break;
+    case '+': D = L + R; break;
+    case '-': D = L - R; break;
+    case '*': D = L * R; break;
+    case '/': D = L / R; break;
+    case '^': D = static_cast<double>(PowerL(L, R)); break;
     default: return Fail();  // not an operator the parser builds
   }
-  double D = static_cast<double>(X);
   FpuBarrier(D);
   if (FpuFailed()) return Fail();
   return D;
@@ -160,9 +161,144 @@ double EvalNode(PExprNode Node) {
   return V;
 }
 
+namespace {
+
+// The fast path: the same computation without a flag test per node. Only then, when
+// something may have failed, is the tree evaluated again with a test per node, which
+// decides the values exactly. "May have failed" is judged cheaply:
+// - + - * / on doubles fail exactly when they produce an infinity or a NaN (overflow
+//   and division by zero give an infinity, invalid operations a NaN), so a non-finite
+//   result marks the evaluation as suspect (an infinity from an infinite operand too,
+//   which the checked path then judges);
+// - powers and function calls may fail inside their own computation, so they ask for
+//   one test of the sticky exception flags at the end.
+bool FastBroken;         // a node only the checked path can judge (null, unknown kind)
+bool FastSuspect;        // a basic operation gave a non-finite result
+bool FastNeedsFlags;     // a power or a function ran
+int32_t FastLeftFrames;  // left links currently followed by recursion
+
+inline double Checked(double D) {
+  if (!std::isfinite(D)) FastSuspect = true;
+  return D;
+}
+
+double FastEval(PExprNode N);
+
+inline double FastApply(PExprNode Op, double L) {
+  switch (Op->OpChar) {
+    case '&':
+      if (L == 0) return 0;
+      return FastEval(Op->Right) != 0 ? 1 : 0;
+    case '|':
+      if (L != 0) return 1;
+      return FastEval(Op->Right) != 0 ? 1 : 0;
+    case '<': return L < FastEval(Op->Right) ? 1 : 0;
+    case '=': return L == FastEval(Op->Right) ? 1 : 0;
+    case '>': return L > FastEval(Op->Right) ? 1 : 0;
+    case '+': return Checked(L + FastEval(Op->Right));
+    case '-': return Checked(L - FastEval(Op->Right));
+    case '*': return Checked(L * FastEval(Op->Right));
+    case '/': return Checked(L / FastEval(Op->Right));
+    case '^': {
+      const double R = FastEval(Op->Right);
+      FastNeedsFlags = true;
+      return static_cast<double>(PowerL(L, R));
+    }
+    default: FastBroken = true; return 0;
+  }
+}
+
+double FastEval(PExprNode N) {
+  if (N == nullptr) {
+    FastBroken = true;
+    return 0;
+  }
+  switch (N->Kind) {
+    case nkConst: return N->Value;
+    case nkVariable: {
+      const unsigned char C = static_cast<unsigned char>(N->VarName);
+      if (C < 95 || C > 122) {
+        FastBroken = true;
+        return 0;
+      }
+      return Vars.Cells[C - 95];
+    }
+    case nkFunc1: {
+      const double X = FastEval(N->Left);
+      const int32_t Row = N->Index;
+      if (Row < 0 || static_cast<size_t>(Row) >= Func1Table.size()) {
+        FastBroken = true;
+        return 0;
+      }
+      const TFunc1Entry& Entry = Func1Table[static_cast<size_t>(Row)];
+      FastNeedsFlags = true;
+      return Entry.Handler(Entry.Id, X);
+    }
+    case nkFunc2: {
+      const double A = FastEval(N->Left);
+      const double B = FastEval(N->Right);
+      const int32_t Row = N->Index;
+      if (Row < 0 || static_cast<size_t>(Row) >= Func2Table.size()) {
+        FastBroken = true;
+        return 0;
+      }
+      const TFunc2Entry& Entry = Func2Table[static_cast<size_t>(Row)];
+      FastNeedsFlags = true;
+      return Entry.Handler(Entry.Id, A, B);
+    }
+    case nkOperator: break;
+    default: FastBroken = true; return 0;
+  }
+  // Short left spines by recursion; a long chain with a stack of our own, so that the
+  // machine stack never holds more than a bounded number of left links.
+  if (FastLeftFrames < 1024) {
+    ++FastLeftFrames;
+    const double L = FastEval(N->Left);
+    --FastLeftFrames;
+    return FastApply(N, L);
+  }
+  std::vector<PExprNode>& Spine = SpineStack();
+  const size_t Base = Spine.size();
+  PExprNode Cur = N;
+  while (Cur != nullptr && Cur->Kind == nkOperator) {
+    Spine.push_back(Cur);
+    Cur = Cur->Left;
+  }
+  double V = FastEval(Cur);
+  while (Spine.size() > Base) {
+    PExprNode Op = Spine.back();
+    Spine.pop_back();
+    V = FastApply(Op, V);
+  }
+  return V;
+}
+
+}  // namespace
+
 double EvaluateExpression(PExprNode Tree) {
   MathFailed = false;
+  const uint32_t Seed = RandomSeed;
+  FastBroken = FastSuspect = FastNeedsFlags = false;
+  FastLeftFrames = 0;
+  double V;
+  if (!RunCompiled(Tree, V, FastSuspect, FastNeedsFlags)) V = FastEval(Tree);
+  FpuBarrier(V);
+  // A flag left over from work outside the evaluator also sends us down the checked
+  // path, which is exact whatever the flags held before; afterwards they are clear.
+  if (FastBroken || FastSuspect || MathFailed || (FastNeedsFlags && FpuFailed())) {
+    RandomSeed = Seed;
+    MathFailed = false;
+    V = EvalNode(Tree);
+    ClearFpuFlags();
+  }
+  Vars[AnsVar] = V;
+  return V;
+}
+
+double EvaluateExpressionChecked(PExprNode Tree) {
+  MathFailed = false;
   const double V = EvalNode(Tree);
+  ClearFpuFlags();
   Vars[AnsVar] = V;
   return V;
 }
@@ -186,6 +322,7 @@ void FreeExpression(PExprNode& Tree) {
         break;
       default: break;
     }
+    ForgetTreeNode(N);
     delete N;
   }
   Tree = nullptr;

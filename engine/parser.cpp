@@ -17,6 +17,7 @@
 
 #include "engine/fparse.h"
 #include "engine/parser_oracle.h"
+#include "engine/compiled.h"
 
 bool ParseFailed = false;
 
@@ -507,7 +508,9 @@ PExprNode ParseNode(std::string_view Piece) {
 PExprNode ParseExpression(std::string_view Text) {
   ParseFailed = false;
   const std::string Lower = LowerCased(Text);
-  return ParseNode(Lower);
+  PExprNode Root = ParseNode(Lower);
+  RegisterParsedTree(Root);
+  return Root;
 }
 
 PExprNode ParseExpressionIndexed(std::string_view Text) {

@@ -1,6 +1,9 @@
-// Engine-private: the parser that answers every scan by reading the piece again. It is
-// quadratic on long chains and kept as the oracle that the indexed parser must match
-// (tests and the fuzz target compare the two).
+// Engine-private: the plain forms that the fast ones must match (tests and the fuzz
+// targets compare them).
+//
+// The parser that answers every scan by reading the piece again is quadratic on long
+// chains; the evaluator that tests the exception flags at every node is slower than the
+// fast path, which tests them once.
 #pragma once
 
 #include <string_view>
@@ -11,3 +14,7 @@ PExprNode ParseExpressionPlain(std::string_view Text);
 // The indexed parser whatever the length of the text (ParseExpression uses the plain
 // scans for short texts).
 PExprNode ParseExpressionIndexed(std::string_view Text);
+
+// Evaluation with a flag test at every node, never the fast path; otherwise exactly
+// EvaluateExpression (clears MathFailed, stores the result in Ans).
+double EvaluateExpressionChecked(PExprNode Tree);

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <random>
+#include <string>
 
 #include "engine/fparse.h"
+#include "engine/parser_oracle.h"
 
 namespace {
 
@@ -178,6 +183,107 @@ TEST(Evaluation, FreeExpressionNullsTheReferenceAndAcceptsNull) {
   ASSERT_NE(T, nullptr);
   FreeExpression(T);
   EXPECT_EQ(T, nullptr);
+}
+
+}  // namespace
+
+// ---- the fast paths against the checked evaluation
+
+
+namespace {
+
+struct TEvalResult {
+  uint64_t Bits;
+  bool Failed;
+  uint64_t AnsBits;
+  uint32_t Seed;
+  bool operator==(const TEvalResult&) const = default;
+};
+
+uint64_t BitsOf(double D) {
+  uint64_t B;
+  std::memcpy(&B, &D, sizeof B);
+  return B;
+}
+
+template <typename F>
+TEvalResult EvaluateFrom(F Evaluate, PExprNode T, uint32_t Seed) {
+  RandomSeed = Seed;
+  Vars['_'] = 0.25;
+  const double V = Evaluate(T);
+  return {BitsOf(V), MathFailed, BitsOf(Vars['_']), RandomSeed};
+}
+
+TEST(FastPaths, AgreeWithTheCheckedEvaluationOnRandomExpressions) {
+  EngineStartup();
+  Vars['x'] = 0.7;
+  Vars['y'] = -2;
+  Vars['z'] = 1e300;
+  Vars['`'] = 1;
+  static const char* const Atoms[] = {"x",   "y",   "z",     "0",    "1",   "2",    "10",
+                                      "1e308", "1e9999", "0.5", "ans", "`",  "pi",  "3000000000"};
+  static const char* const Ops[] = {"+", "-", "*", "/", "^", "<", "=", ">", "&", "|"};
+  static const char* const Funcs[] = {"sin(",  "sqrt(", "ln(",  "exp(", "rnd(", "round(",
+                                      "tan(",  "sinh(", "frac(", "neg(", "arccos(", "sech("};
+  static const char* const Funcs2[] = {"log(", "root(", "mod(", "fmod(", "and(", "or("};
+  std::mt19937 Rng(99);
+  auto Pick = [&](auto& Array) { return Array[Rng() % std::size(Array)]; };
+  // Random trees of bounded depth, printed fully parenthesised.
+  std::function<std::string(int)> Gen = [&](int Depth) -> std::string {
+    const unsigned K = Depth <= 0 ? 0 : Rng() % 4;
+    switch (K) {
+      case 0: return Pick(Atoms);
+      case 1: return "(" + Gen(Depth - 1) + ")" + Pick(Ops) + "(" + Gen(Depth - 1) + ")";
+      case 2: return std::string(Pick(Funcs)) + Gen(Depth - 1) + ")";
+      default: return std::string(Pick(Funcs2)) + Gen(Depth - 1) + "," + Gen(Depth - 1) + ")";
+    }
+  };
+  int Failures = 0, Parsed = 0;
+  for (int I = 0; I < 20000; ++I) {
+    const std::string Text = Gen(4);
+    PExprNode T = ParseExpression(Text);
+    if (ParseFailed) continue;  // a call nested in a first argument splits at its comma
+    ++Parsed;
+    const uint32_t Seed = static_cast<uint32_t>(Rng());
+    const TEvalResult Checked = EvaluateFrom(EvaluateExpressionChecked, T, Seed);
+    const TEvalResult First = EvaluateFrom(EvaluateExpression, T, Seed);   // tree walk
+    const TEvalResult Second = EvaluateFrom(EvaluateExpression, T, Seed);  // compiled form
+    const TEvalResult Third = EvaluateFrom(EvaluateExpression, T, Seed);
+    EXPECT_EQ(First, Checked) << Text;
+    EXPECT_EQ(Second, Checked) << Text;
+    EXPECT_EQ(Third, Checked) << Text;
+    Failures += Checked.Failed;
+    FreeExpression(T);
+    if (HasFailure()) break;
+  }
+  // Both outcomes occur often enough for the comparison to mean something.
+  EXPECT_GT(Parsed, 10000);
+  EXPECT_GT(Failures, Parsed / 10);
+  EXPECT_LT(Failures, Parsed * 9 / 10);
+}
+
+TEST(FastPaths, LeftoverFlagsFromOutsideDoNotFailAnEvaluation) {
+  EngineStartup();
+  PExprNode T = ParseExpression("sin(1)+2^3");
+  for (int I = 0; I < 3; ++I) {
+    volatile double Zero = 0;
+    volatile double Junk = 1 / Zero;  // division by zero outside any evaluation
+    (void)Junk;
+    EvaluateExpression(T);
+    EXPECT_FALSE(MathFailed);
+  }
+  FreeExpression(T);
+}
+
+TEST(FastPaths, AFreedTreeNeverRunsAsAnotherTreeAtTheSameAddress) {
+  EngineStartup();
+  for (int I = 0; I < 2000; ++I) {
+    const std::string Text = std::to_string(I) + "+1";
+    PExprNode T = ParseExpression(Text);
+    EvaluateExpression(T);
+    EXPECT_EQ(EvaluateExpression(T), I + 1) << Text;  // compiled on the second run
+    FreeExpression(T);
+  }
 }
 
 }  // namespace

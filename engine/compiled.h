@@ -1,0 +1,20 @@
+// Engine-private: a flat form of parsed trees for repeated evaluation.
+//
+// A tree that the parser returned is registered under its root. When it is evaluated a
+// second time it is translated into postfix code (with jumps for the short-circuit
+// operators), which runs without recursion or per-node calls. Entries live in a small
+// direct-mapped cache; freeing a node drops any entry keyed by it, so a stale program
+// can never run for a tree that reuses the address.
+#pragma once
+
+#include "engine/fparse.h"
+
+// Called by the parser for every tree it returns.
+void RegisterParsedTree(PExprNode Root);
+// Called by FreeExpression for every node it releases.
+void ForgetTreeNode(PExprNode Node);
+
+// Runs the compiled form of Root when there is one (or it is worth making now). Sets
+// Suspect when a basic operation gave a non-finite result and NeedsFlags when a power or
+// a function ran. Returns false when Root has no compiled form.
+bool RunCompiled(PExprNode Root, double& Value, bool& Suspect, bool& NeedsFlags);
