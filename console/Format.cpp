@@ -172,7 +172,9 @@ std::string BaseForm(double V, int Bits, int32_t Width) {
   } while (U != 0);
   std::string Text(First, Buf + sizeof Buf);
   if (Width > 0) {
-    const size_t W = static_cast<size_t>(Width);
+    // Compiled writes give at most 32 digits; a command built any other way must not
+    // make a width near 2^31 allocate gigabytes of zeros.
+    const size_t W = static_cast<size_t>(std::min(Width, MaxGeneralWidth));
     if (Text.size() < W)
       Text.insert(0, W - Text.size(), '0');
     else
@@ -224,7 +226,9 @@ std::string FormatNumber(double X) {
 }
 
 std::string FormatFixed(double X, int32_t W, int32_t D) {
-  W = std::min(W, MaxFixedWidth);
+  // A negative width pads nothing, like 0; clamping it here also keeps W - 8 below from
+  // overflowing for widths near -2^31.
+  W = std::clamp(W, 0, MaxFixedWidth);
   D = std::clamp(D, 0, MaxFixedDecimals);
   const size_t Width = static_cast<size_t>(std::max(W, 0));
   const bool Negative = std::signbit(X);

@@ -266,6 +266,10 @@ std::vector<TValueCase> ValueCases() {
       {"FixedWidthZero", 2.5, 0, 0, 0, "3"},
       {"FixedInfinity", Inf, 0, 6, 2, "  +Inf"},
       {"GeneralInfinity", Inf, 0, -1, -1, "INF"},
+      // Found by fuzzing: commands the compiler never builds, run through the same code.
+      {"RegressionBaseWidthNearTwoToThe31IsCapped", 255, Hex, 2147483647, -1,
+       std::string(998, '0') + "FF"},
+      {"RegressionFixedWidthMinInt32Scientific", 1e40, 0, std::numeric_limits<int32_t>::min(), 2, " 1.0E+0040"},
   };
 }
 
