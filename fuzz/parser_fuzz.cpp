@@ -1,0 +1,169 @@
+// Expression engine: text -> tree -> value.
+//
+// Input: the expression text, optionally followed by a null byte and up to 28 doubles
+// (8 bytes each, little endian) for the variable cells from "_" to "z"; cells without
+// bytes keep a fixed mix of ordinary and extreme values.
+//
+// Every text is parsed twice, by the indexed parser and by the plain one it must match:
+// both fail alike, both overflow alike, or both build the same tree. The tree is then
+// evaluated three times; no evaluation may produce a NaN, the result always lands in
+// Ans, and every evaluation gives the same value and failure.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "engine/fparse.h"
+#include "engine/parser_oracle.h"
+
+namespace {
+
+constexpr double DefaultCells[28] = {0.0,
+                                     0.0,
+                                     1.0,
+                                     -1.0,
+                                     0.5,
+                                     2.0,
+                                     3.0,
+                                     10.0,
+                                     -0.0,
+                                     1e308,
+                                     -1e308,
+                                     1e-308,
+                                     4.9e-324,
+                                     std::numeric_limits<double>::infinity(),
+                                     -std::numeric_limits<double>::infinity(),
+                                     9007199254740993.0,
+                                     0.1,
+                                     255.0,
+                                     65536.0,
+                                     2147483648.0,
+                                     -2147483649.0,
+                                     1e15,
+                                     9.2233720368547758e18,
+                                     3.141592653589793,
+                                     0.9999999999999999,
+                                     1e-5,
+                                     7.0,
+                                     123456.789};
+
+struct TParse {
+  PExprNode Tree = nullptr;
+  bool Failed = false;
+  bool Overflow = false;
+};
+
+TParse Parse(PExprNode (*Parser)(std::string_view), std::string_view Text) {
+  TParse R;
+  try {
+    R.Tree = Parser(Text);
+  } catch (const EOverflow&) {
+    R.Overflow = true;
+  }
+  R.Failed = ParseFailed;
+  return R;
+}
+
+[[noreturn]] void Mismatch(const char* What, std::string_view Text) {
+  std::fprintf(stderr, "indexed and plain parsers differ (%s) on %zu bytes: \"%.*s\"\n", What,
+               Text.size(), static_cast<int>(std::min<size_t>(Text.size(), 300)), Text.data());
+  std::abort();
+}
+
+// Same shape, kinds, operators, rows, variables and constants (bit for bit, so that
+// -0 and 0 differ). Walked with a stack: a chain is as deep as it is long.
+bool SameTree(PExprNode A, PExprNode B) {
+  std::vector<std::pair<PExprNode, PExprNode>> Pending{{A, B}};
+  while (!Pending.empty()) {
+    const auto [X, Y] = Pending.back();
+    Pending.pop_back();
+    if ((X == nullptr) != (Y == nullptr)) return false;
+    if (X == nullptr) continue;
+    if (X->Kind != Y->Kind) return false;
+    switch (X->Kind) {
+      case nkConst:
+        if (std::memcmp(&X->Value, &Y->Value, sizeof(double)) != 0) return false;
+        break;
+      case nkVariable:
+        if (X->VarName != Y->VarName) return false;
+        break;
+      case nkOperator:
+      case nkFunc2:
+        if (X->OpChar != Y->OpChar) return false;
+        Pending.emplace_back(X->Left, Y->Left);
+        Pending.emplace_back(X->Right, Y->Right);
+        break;
+      case nkFunc1:
+        if (X->Index != Y->Index) return false;
+        Pending.emplace_back(X->Left, Y->Left);
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  const char* Bytes = reinterpret_cast<const char*>(Data);
+  const void* Nul = std::memchr(Data, 0, Size);
+  const size_t TextSize = Nul ? static_cast<size_t>(static_cast<const uint8_t*>(Nul) - Data) : Size;
+  const std::string_view Text(Bytes, TextSize);
+
+  for (int I = 0; I < 28; ++I) Vars.Cells[I] = DefaultCells[I];
+  size_t At = TextSize + 1;
+  for (int I = 0; I < 28 && At + 8 <= Size; ++I, At += 8) {
+    double V;
+    std::memcpy(&V, Data + At, 8);
+    Vars.Cells[I] = std::isnan(V) ? 0.0 : V;  // no cell can ever hold a NaN
+  }
+  RandomSeed = 12345;
+  MathFailed = false;
+
+  TParse Plain = Parse(ParseExpressionPlain, Text);
+  TParse Indexed = Parse(ParseExpressionIndexed, Text);
+  if (Plain.Overflow != Indexed.Overflow) Mismatch("overflow", Text);
+  if (Plain.Failed != Indexed.Failed) Mismatch("ParseFailed", Text);
+  if (!SameTree(Plain.Tree, Indexed.Tree)) Mismatch("tree", Text);
+  if (Plain.Failed && Plain.Tree != nullptr) Mismatch("tree after a failure", Text);
+  if (!Plain.Failed && !Plain.Overflow && Plain.Tree == nullptr) Mismatch("no tree", Text);
+  FreeExpression(Plain.Tree);
+
+  if (Indexed.Tree != nullptr) {
+    // Evaluated three times from the same state: a tree evaluated again may run another
+    // way (a compiled form), and must give the same value and the same failure.
+    TVarStore Before = Vars;
+    double First = 0;
+    bool FirstFailed = false;
+    for (int Round = 0; Round < 3; ++Round) {
+      Vars = Before;
+      RandomSeed = 12345;
+      const double V = EvaluateExpression(Indexed.Tree);
+      if (std::isnan(V)) {
+        std::fprintf(stderr, "evaluation produced a NaN\n");
+        std::abort();
+      }
+      if (std::memcmp(&V, &Vars[AnsVar], sizeof V) != 0) {
+        std::fprintf(stderr, "the result did not land in Ans\n");
+        std::abort();
+      }
+      if (Round == 0) {
+        First = V;
+        FirstFailed = MathFailed;
+      } else if (std::memcmp(&V, &First, sizeof V) != 0 || MathFailed != FirstFailed) {
+        std::fprintf(stderr, "evaluation %d gave %a (failed %d), the first %a (failed %d)\n",
+                     Round + 1, V, MathFailed, First, FirstFailed);
+        std::abort();
+      }
+    }
+    FreeExpression(Indexed.Tree);
+    if (Indexed.Tree != nullptr) std::abort();
+  }
+  return 0;
+}
