@@ -3,15 +3,16 @@
 // A tree that the parser returned is registered under its root. When it is evaluated a
 // second time it is translated into postfix code (with jumps for the short-circuit
 // operators), which runs without recursion or per-node calls. Entries live in a small
-// direct-mapped cache; freeing a node drops any entry keyed by it, so a stale program
-// can never run for a tree that reuses the address.
+// direct-mapped cache keyed by the root; freeing a root drops its entry, so a stale
+// program can never run for a tree that reuses the address. (Only parsed roots are
+// keys, and a parsed tree is never linked into another one.)
 #pragma once
 
 #include "engine/fparse.h"
 
 // Called by the parser for every tree it returns.
 void RegisterParsedTree(PExprNode Root);
-// Called by FreeExpression for every node it releases.
+// Called by FreeExpression for the root it releases.
 void ForgetTreeNode(PExprNode Node);
 
 // Runs the compiled form of Root when there is one (or it is worth making now). Sets

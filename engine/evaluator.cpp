@@ -303,8 +303,53 @@ double EvaluateExpressionChecked(PExprNode Tree) {
   return V;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer every node is its own allocation, so that a use after free or
+// a leak of a single node is caught.
+void* TExprNode::operator new(std::size_t Size) { return ::operator new(Size); }
+void TExprNode::operator delete(void* P) noexcept { ::operator delete(P); }
+#else
+namespace {
+// Free nodes are kept on a list threaded through their first bytes and carved from
+// blocks that are never returned: the pool holds as many nodes as the largest tree
+// alive at once needed.
+union TPoolNode {
+  TPoolNode* Next;
+  alignas(TExprNode) unsigned char Bytes[sizeof(TExprNode)];
+};
+TPoolNode* FreeNodes = nullptr;
+size_t BlockNodes = 256;
+
+void Refill() {
+  auto* Block = static_cast<TPoolNode*>(::operator new(BlockNodes * sizeof(TPoolNode)));
+  for (size_t I = 0; I < BlockNodes; ++I) {
+    Block[I].Next = FreeNodes;
+    FreeNodes = &Block[I];
+  }
+  if (BlockNodes < (size_t{1} << 16)) BlockNodes *= 2;
+}
+}  // namespace
+
+void* TExprNode::operator new(std::size_t Size) {
+  if (Size != sizeof(TExprNode)) return ::operator new(Size);
+  if (FreeNodes == nullptr) Refill();
+  TPoolNode* N = FreeNodes;
+  FreeNodes = N->Next;
+  return N;
+}
+
+void TExprNode::operator delete(void* P) noexcept {
+  if (P == nullptr) return;
+  auto* N = static_cast<TPoolNode*>(P);
+  N->Next = FreeNodes;
+  FreeNodes = N;
+}
+#endif
+
 void FreeExpression(PExprNode& Tree) {
   if (Tree == nullptr) return;
+  // Only roots returned by the parser have compiled forms.
+  ForgetTreeNode(Tree);
   static std::vector<PExprNode> Pending;
   const size_t Base = Pending.size();
   Pending.push_back(Tree);
@@ -322,7 +367,6 @@ void FreeExpression(PExprNode& Tree) {
         break;
       default: break;
     }
-    ForgetTreeNode(N);
     delete N;
   }
   Tree = nullptr;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cfloat>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,10 @@ struct TExprNode {
     double Value;  // nkConst
     char VarName;  // nkVariable: '_' (Ans), '`' or 'a'..'z'
   };
+
+  // Nodes come from a pool of the engine's own: a parse allocates one node per piece.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* P) noexcept;
 };
 
 // Raised out of ParseExpression when a decimal literal lies beyond the double range.

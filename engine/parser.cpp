@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <algorithm>
 #include <string>
 #include <unordered_map>
@@ -83,7 +84,7 @@ constexpr int64_t ExponentCap = 1'000'000'000'000LL;
 // Reads P as a decimal number when the whole piece is one: blanks, an optional sign,
 // then digits, an optional "." with digits, an optional exponent, at least one
 // character after the sign. Throws EOverflow for a value beyond the double range.
-bool ReadDecimal(std::string_view P, double& Value) {
+bool ReadDecimal(std::string_view P, double& Value, bool SmallOnly = false) {
   size_t I = 0;
   const size_t N = P.size();
   while (I < N && P[I] == ' ') ++I;
@@ -127,6 +128,32 @@ bool ReadDecimal(std::string_view P, double& Value) {
     Value = Signed * 0.0;
     return true;
   }
+
+  // Short mantissas with small exponents: the digits and the power of ten are both
+  // exact doubles, so one multiplication or division rounds correctly.
+  {
+    uint64_t M = 0;
+    int Significant = 0;
+    bool Fits = true;
+    auto Take = [&](size_t From, size_t To) {
+      for (size_t K = From; K < To && Fits; ++K) {
+        if (Significant == 0 && P[K] == '0') continue;
+        if (++Significant > 15) Fits = false;
+        M = M * 10 + static_cast<uint64_t>(P[K] - '0');
+      }
+    };
+    Take(IntStart, IntEnd);
+    Take(FracStart, FracEnd);
+    if (Fits && E >= -22 && E <= 22) {
+      static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+      const double D = static_cast<double>(M);  // at most 15 digits: exact
+      Value = Signed * (E >= 0 ? D * Powers[E] : D / Powers[-E]);
+      return true;
+    }
+  }
+  if (SmallOnly) return false;
 
   // Significant digits: integer and fraction digits together, leading zeros dropped.
   std::string Digits;
@@ -182,6 +209,30 @@ PExprNode NewLinked(TNodeKind Kind, int32_t OpOrIndex) {
   N->Left = nullptr;
   N->Right = nullptr;
   return N;
+}
+
+// A variable, "pi", "ans" or a decimal literal that reads without any risk of overflow.
+bool ReadLeaf(std::string_view P, PExprNode& Slot) {
+  const size_t N = P.size();
+  if (N == 0) return false;
+  const unsigned char C = static_cast<unsigned char>(P[0]);
+  if (N == 1 && C >= 95 && C <= 122) {
+    Slot = NewVariable(static_cast<char>(C));
+    return true;
+  }
+  if (P == "pi") {
+    Slot = NewConst(3.141592653589793);
+    return true;
+  }
+  if (P == "ans") {
+    Slot = NewVariable(AnsVar);
+    return true;
+  }
+  if (C == '$' || C == '%' || C == '&') return false;
+  double V;
+  if (!ReadDecimal(P, V, true)) return false;
+  Slot = NewConst(V);
+  return true;
 }
 
 // A piece waiting to be parsed into a slot of its parent. Depth counts the links below
@@ -252,7 +303,10 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
         }
         PExprNode Node = NewLinked(nkOperator, static_cast<unsigned char>(P[Pos - 1]));
         *S = Node;
-        Work.push_back({&Node->Right, P.substr(Pos), Depth + 1});
+        // A right piece that is a plain leaf is read at once: it can neither fail nor
+        // overflow, so reading it before the left piece changes nothing but the cost.
+        if (!ReadLeaf(P.substr(Pos), Node->Right))
+          Work.push_back({&Node->Right, P.substr(Pos), Depth + 1});
         S = &Node->Left;
         P = P.substr(0, Pos - 1);
         continue;
@@ -358,27 +412,38 @@ class TIndexedScans {
  public:
   explicit TIndexedScans(std::string_view Text) : FText(Text) {
     const size_t N = Text.size();
-    FH.resize(N + 1);
+    FH.reset(new int32_t[N + 1]);
     int32_t Level = 0, MinLevel = 0, MaxLevel = 0;
+    bool Present[5] = {};
     for (size_t I = 0; I < N; ++I) {
       FH[I] = Level;
-      if (Text[I] == '(') ++Level;
-      if (Text[I] == ')') --Level;
-      MinLevel = std::min(MinLevel, Level);
-      MaxLevel = std::max(MaxLevel, Level);
+      const char C = Text[I];
+      if (C == '(') {
+        ++Level;
+        MaxLevel = std::max(MaxLevel, Level);
+      } else if (C == ')') {
+        --Level;
+        MinLevel = std::min(MinLevel, Level);
+      } else {
+        const int K = SetOf(C);
+        if (K >= 0) Present[K] = true;
+      }
     }
     FH[N] = Level;
-    // Last position seen at each level (and one below the lowest), per operator set.
+    // Last position seen at each level (and one below the lowest), per operator set. A
+    // set that never occurs needs no table: its lookups find nothing.
     const int32_t Offset = 1 - MinLevel;
     const size_t Levels = static_cast<size_t>(MaxLevel - MinLevel + 2);
     std::vector<int32_t> LastAt(Levels, -1);
     std::vector<int32_t> LastOpAt(Levels * 5, -1);
-    FLastBelow.resize(N + 1);
-    for (auto& L : FLastOp) L.resize(N + 1);
+    FLastBelow.reset(new int32_t[N + 1]);
+    for (int K = 0; K < 5; ++K)
+      if (Present[K]) FLastOp[K].reset(new int32_t[N + 1]);
     for (size_t B = 0; B <= N; ++B) {
       const size_t L = static_cast<size_t>(FH[B] + Offset);
       FLastBelow[B] = LastAt[L - 1];
-      for (int K = 0; K < 5; ++K) FLastOp[K][B] = LastOpAt[L * 5 + K];
+      for (int K = 0; K < 5; ++K)
+        if (FLastOp[K]) FLastOp[K][B] = LastOpAt[L * 5 + K];
       LastAt[L] = static_cast<int32_t>(B);
       if (B < N) {
         const int K = SetOf(Text[B]);
@@ -390,7 +455,7 @@ class TIndexedScans {
   int32_t Find(std::string_view P, int Set) const {
     const int32_t A = static_cast<int32_t>(P.data() - FText.data());
     const int32_t B = A + static_cast<int32_t>(P.size());
-    const int32_t J = FLastOp[Set][B];
+    const int32_t J = FLastOp[Set] ? FLastOp[Set][B] : -1;
     const int32_t F = FLastBelow[B];
     if (F >= A && F > J) {
       ParseFailed = true;
@@ -465,9 +530,9 @@ class TIndexedScans {
   }
 
   std::string_view FText;
-  std::vector<int32_t> FH;
-  std::vector<int32_t> FLastBelow;
-  std::vector<int32_t> FLastOp[5];
+  std::unique_ptr<int32_t[]> FH;
+  std::unique_ptr<int32_t[]> FLastBelow;
+  std::unique_ptr<int32_t[]> FLastOp[5];
   mutable std::unordered_map<size_t, TNumberRun> FRuns;
 };
 
