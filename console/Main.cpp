@@ -171,7 +171,9 @@ QString DecodeConsoleText(std::string_view Bytes) {
   return DecodeCp1252(Bytes);
 }
 
-std::string EncodeConsoleText(const QString& Text) { return Text.toUtf8().toStdString(); }
+std::string EncodeConsoleText(const QString& Text) {
+  return Text.toUtf8().toStdString();
+}
 
 // ---------------------------------------------------------------------------------------
 // Construction
@@ -280,18 +282,19 @@ void TMainForm::BuildComponents() {
   auto AddCommand = [this](const char* Name, const QString& Text, void (TMainForm::*Handler)()) {
     QAction* Action = MainMenu->addAction(Text);
     Action->setObjectName(QString::fromLatin1(Name));
-    connect(Action, &QAction::triggered, this, [this, Handler] { Guarded([&] { (this->*Handler)(); }); });
+    connect(Action, &QAction::triggered, this,
+            [this, Handler] { Guarded([&] { (this->*Handler)(); }); });
     return Action;
   };
-  MShowScripts = AddCommand("MShowScripts", QStringLiteral("Show &Scripts"),
-                            &TMainForm::MShowScriptsClick);
+  MShowScripts =
+      AddCommand("MShowScripts", QStringLiteral("Show &Scripts"), &TMainForm::MShowScriptsClick);
   MTerminate =
       AddCommand("MTerminate", QStringLiteral("&Abort Script"), &TMainForm::MTerminateClick);
   MTerminate->setEnabled(false);
   MNewScript = AddCommand("MNewScript", QString::fromUtf8("&New Script \u2026"),
                           &TMainForm::MNewScriptClick);
-  MCopyResult = AddCommand("MCopyResult", QStringLiteral("&Copy Last Result"),
-                           &TMainForm::MCopyResultClick);
+  MCopyResult =
+      AddCommand("MCopyResult", QStringLiteral("&Copy Last Result"), &TMainForm::MCopyResultClick);
   MHelp = AddCommand("MHelp", QStringLiteral("&Help"), &TMainForm::MHelpClick);
 
   ScriptContext = new QMenu(this);
@@ -330,9 +333,13 @@ void TMainForm::SetStepperEnabled(bool On) {
     Stepper->stop();
 }
 
-void TMainForm::SetScriptsEnabled(bool On) { Scripts->setEnabled(On); }
+void TMainForm::SetScriptsEnabled(bool On) {
+  Scripts->setEnabled(On);
+}
 
-void TMainForm::SetTerminateEnabled(bool On) { MTerminate->setEnabled(On); }
+void TMainForm::SetTerminateEnabled(bool On) {
+  MTerminate->setEnabled(On);
+}
 
 void TMainForm::LineAdded(uint32_t, std::string_view) {
   SyncScroller();
@@ -386,9 +393,13 @@ void TMainForm::ScrollerChange(int Position) {
   Console.SetScrollPos(Position);  // the repaint comes back through ScrollChanged
 }
 
-void TMainForm::FormMouseWheelUp() { Console.WheelNotch(false); }
+void TMainForm::FormMouseWheelUp() {
+  Console.WheelNotch(false);
+}
 
-void TMainForm::FormMouseWheelDown() { Console.WheelNotch(true); }
+void TMainForm::FormMouseWheelDown() {
+  Console.WheelNotch(true);
+}
 
 bool TMainForm::HandleWheel(QWheelEvent* Event) {
   const int Delta = Event->angleDelta().y();
@@ -447,7 +458,9 @@ void TMainForm::StepperTimer() {
   Guarded([this] { Console.StepperTimer(); });
 }
 
-void TMainForm::MTerminateClick() { Console.MTerminateClick(); }
+void TMainForm::MTerminateClick() {
+  Console.MTerminateClick();
+}
 
 // ---------------------------------------------------------------------------------------
 // Script list
@@ -500,8 +513,7 @@ void TMainForm::ScriptsDblClick() {
   if (Read) EInput->setFocus();
 }
 
-bool TMainForm::ScriptsContextPopup(const QPoint& Pos, const QPoint& GlobalPos,
-                                    bool FromKeyboard) {
+bool TMainForm::ScriptsContextPopup(const QPoint& Pos, const QPoint& GlobalPos, bool FromKeyboard) {
   if (!Scripts->isEnabled()) return false;
   QListWidgetItem* Item = FromKeyboard ? nullptr : Scripts->itemAt(Pos);
   if (!Item) {
@@ -576,7 +588,8 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
         auto* Key = static_cast<QKeyEvent*>(Event);
         if (EInputKeyDown(Key->key())) return true;
         char Ch = 0;
-        const bool Command = Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const bool Command =
+            Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         if ((Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter) && !Command)
           Ch = '\r';
         else if (Key->text().size() == 1 && Key->text().at(0).unicode() < 0x80)
@@ -587,10 +600,9 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     case QEvent::ContextMenu:
       if (Watched == Scripts || Watched == Scripts->viewport()) {
         auto* Menu = static_cast<QContextMenuEvent*>(Event);
-        const QPoint Pos = Watched == Scripts ? Scripts->viewport()->mapFrom(Scripts, Menu->pos())
-                                              : Menu->pos();
-        ScriptsContextPopup(Pos, Menu->globalPos(),
-                            Menu->reason() != QContextMenuEvent::Mouse);
+        const QPoint Pos =
+            Watched == Scripts ? Scripts->viewport()->mapFrom(Scripts, Menu->pos()) : Menu->pos();
+        ScriptsContextPopup(Pos, Menu->globalPos(), Menu->reason() != QContextMenuEvent::Mouse);
         return true;  // the list has no menu of its own to fall back on
       }
       break;

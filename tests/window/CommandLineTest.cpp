@@ -21,7 +21,8 @@ class TCommandLineTest : public QObject {
     QVERIFY(H.Form->MTerminate->isEnabled());
     QVERIFY(!H.Form->Scripts->isEnabled());
     QCOMPARE(H.Run(), 2);
-    QCOMPARE(H.Tail(2), (QStringList{QStringLiteral("navy x:=2^10"), QStringLiteral("green 1024")}));
+    QCOMPARE(H.Tail(2),
+             (QStringList{QStringLiteral("navy x:=2^10"), QStringLiteral("green 1024")}));
     QCOMPARE(Vars['x'], 1024.0);
     QVERIFY(!H.Form->Stepper->isActive());
     QVERIFY(!H.Form->MTerminate->isEnabled());
@@ -37,12 +38,12 @@ class TCommandLineTest : public QObject {
     QTest::newRow("two thirds") << "2/3" << QStringList{"navy 2/3", "green 0.666666666666667"};
     QTest::newRow("math error") << "1/0" << QStringList{"navy 1/0", "maroon math error"};
     QTest::newRow("assignment") << "a:=5" << QStringList{"navy a:=5", "green 5"};
-    QTest::newRow("print has no result line") << "print 5" << QStringList{"navy print 5", "green 5"};
+    QTest::newRow("print has no result line")
+        << "print 5" << QStringList{"navy print 5", "green 5"};
     QTest::newRow("empty line runs nothing") << "" << QStringList{"navy "};
     QTest::newRow("expression ends at a blank") << "5 * 4" << QStringList{"navy 5 * 4", "green 5"};
     QTest::newRow("compile error")
-        << "2*-3"
-        << QStringList{"navy 2*-3", "maroon compile error in line 1: invalid expression"};
+        << "2*-3" << QStringList{"navy 2*-3", "maroon compile error in line 1: invalid expression"};
   }
   void TypedLinesLogTheirResults() {
     QFETCH(QString, Line);
@@ -220,7 +221,8 @@ class TCommandLineTest : public QObject {
     TFormHarness H;
     H.TypeLine(QString::fromUtf8("print \"Größe €\""));
     H.Run();
-    QCOMPARE(H.Console().LogLines[255].Text(), std::string_view("Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC"));
+    QCOMPARE(H.Console().LogLines[255].Text(), std::string_view("Gr\xC3\xB6\xC3\x9F"
+                                                                "e \xE2\x82\xAC"));
     QCOMPARE(H.Tail(1), QStringList{QString::fromUtf8("green Größe €")});
     QTest::keyClick(H.Box(), Qt::Key_Up);
     QCOMPARE(H.Box()->text(), QString::fromUtf8("print \"Größe €\""));

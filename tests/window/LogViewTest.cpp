@@ -141,7 +141,8 @@ class TLogViewTest : public QObject {
     QCOMPARE(InkOf(Image, Bottom - LineHeight, Bottom, clGreen), 0);
     QVERIFY(InkOf(Image, Bottom - 2 * LineHeight, Bottom - LineHeight, clGreen) > 20);
     QVERIFY(InkOf(Image, Bottom - 3 * LineHeight, Bottom - 2 * LineHeight, clNavy) > 20);
-    QVERIFY(InkOf(Image, Bottom - 4 * LineHeight, Bottom - 3 * LineHeight, clMaroon) > 20);  // welcome
+    QVERIFY(InkOf(Image, Bottom - 4 * LineHeight, Bottom - 3 * LineHeight, clMaroon) >
+            20);  // welcome
     QCOMPARE(InkOf(Image, 0, Bottom - 4 * LineHeight, clMaroon), 0);
 
     // Scrolled to the minimum: the oldest line alone at the bottom edge.
@@ -163,7 +164,8 @@ class TLogViewTest : public QObject {
       int Lines = 0;
       for (int Bottom = Image.height(); Bottom > -LineHeight; Bottom -= LineHeight)
         Lines += InkOf(Image, Bottom - LineHeight, Bottom, clGreen) +
-                     InkOf(Image, Bottom - LineHeight, Bottom, clNavy) > 0;
+                     InkOf(Image, Bottom - LineHeight, Bottom, clNavy) >
+                 0;
       return Lines;
     };
     const int Before = Drawn();

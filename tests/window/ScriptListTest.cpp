@@ -88,8 +88,8 @@ class TScriptListTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), H.Form->EInput);
     QVERIFY(!H.Form->Scripts->isEnabled());
     H.Run();
-    QCOMPARE(H.Since(Mark), (QStringList{"maroon compiling and executing script A", "green 15",
-                                         "maroon 15"}));
+    QCOMPARE(H.Since(Mark),
+             (QStringList{"maroon compiling and executing script A", "green 15", "maroon 15"}));
     QVERIFY(H.Form->Scripts->isEnabled());
   }
 
@@ -257,8 +257,9 @@ class TScriptListTest : public QObject {
     H.Form->Scripts->setCurrentItem(Found.first());
     H.Form->MExecute->trigger();
     H.Run();
-    QCOMPARE(H.Tail(2), (QStringList{QString::fromUtf8("maroon compiling and executing script Größe"),
-                                     "green 7"}));
+    QCOMPARE(
+        H.Tail(2),
+        (QStringList{QString::fromUtf8("maroon compiling and executing script Größe"), "green 7"}));
   }
 };
 

@@ -14,7 +14,9 @@
 
 namespace {
 
-QString Clipboard() { return QGuiApplication::clipboard()->text(); }
+QString Clipboard() {
+  return QGuiApplication::clipboard()->text();
+}
 
 // Names of the <dt> entries of the function list of a help page.
 QSet<QString> DocumentedFunctions(const QByteArray& Page) {
@@ -50,10 +52,10 @@ class TWindowTest : public QObject {
     TMainForm* F = H.Form;
     QCOMPARE(F->objectName(), QStringLiteral("MainForm"));
     QCOMPARE(F->windowTitle(), QStringLiteral("Wexo's Calculator"));
-    for (const char* Name : {"Stepper", "Scripts", "Splitter", "PConsole", "PLog", "Log", "Scroller",
-                             "PInput", "EInput", "MainMenu", "MShowScripts", "MTerminate",
-                             "MNewScript", "ScriptContext", "MExecute", "MEditScript",
-                             "MCopyResult", "MHelp"})
+    for (const char* Name :
+         {"Stepper", "Scripts", "Splitter", "PConsole", "PLog", "Log", "Scroller", "PInput",
+          "EInput", "MainMenu", "MShowScripts", "MTerminate", "MNewScript", "ScriptContext",
+          "MExecute", "MEditScript", "MCopyResult", "MHelp"})
       QVERIFY2(F->findChild<QObject*>(QString::fromLatin1(Name)), Name);
     QCOMPARE(F->Stepper->interval(), 1);
     QCOMPARE(F->Stepper->timerType(), Qt::PreciseTimer);
@@ -79,9 +81,9 @@ class TWindowTest : public QObject {
       QVERIFY(!A->menu());
       Captions << A->text();
     }
-    QCOMPARE(Captions, (QStringList{"Show &Scripts", "&Abort Script",
-                                    QString::fromUtf8("&New Script \u2026"), "&Copy Last Result",
-                                    "&Help"}));
+    QCOMPARE(Captions,
+             (QStringList{"Show &Scripts", "&Abort Script", QString::fromUtf8("&New Script \u2026"),
+                          "&Copy Last Result", "&Help"}));
   }
 
   void StartsWithTheWelcomeLineAndTheFocusInTheBox() {
@@ -163,11 +165,13 @@ class TWindowTest : public QObject {
     for (const char* Language : {"en", "de"}) {
       const QSet<QString> Documented = DocumentedFunctions(TMainForm::HelpPage(Language));
       QVERIFY2(Table - Documented == QSet<QString>(),
-               qPrintable(QStringList((Table - Documented).values()).join(' ').prepend(
-                   QString(Language) + " lacks ")));
+               qPrintable(QStringList((Table - Documented).values())
+                              .join(' ')
+                              .prepend(QString(Language) + " lacks ")));
       QVERIFY2(Documented - Table == QSet<QString>(),
-               qPrintable(QStringList((Documented - Table).values()).join(' ').prepend(
-                   QString(Language) + " documents unknown ")));
+               qPrintable(QStringList((Documented - Table).values())
+                              .join(' ')
+                              .prepend(QString(Language) + " documents unknown ")));
     }
   }
 
@@ -179,9 +183,9 @@ class TWindowTest : public QObject {
     QVERIFY(De.contains("\xFC"));  // u umlaut
     QVERIFY(!De.contains("\xC3\xBC"));
     for (const QByteArray& Page : {En, De}) {
-      for (const char* Id : {"id=\"introduction\"", "id=\"simple-use\"", "id=\"syntax\"",
-                             "id=\"operators\"", "id=\"functions\"", "id=\"scripting\"",
-                             "id=\"statements\""})
+      for (const char* Id :
+           {"id=\"introduction\"", "id=\"simple-use\"", "id=\"syntax\"", "id=\"operators\"",
+            "id=\"functions\"", "id=\"scripting\"", "id=\"statements\""})
         QVERIFY2(Page.contains(Id), Id);
       QVERIFY(Page.contains("code { font-weight: bold;"));
     }
@@ -202,10 +206,17 @@ class TWindowTest : public QObject {
     QTest::addColumn<QByteArray>("Bytes");
     QTest::addColumn<QString>("Text");
     QTest::newRow("ascii") << QByteArray("x:=5") << "x:=5";
-    QTest::newRow("utf-8") << QByteArray("Gr\xC3\xB6\xC3\x9F" "e") << QString::fromUtf8("Größe");
-    QTest::newRow("windows-1252") << QByteArray("Gr\xF6\xDF" "e \x80") << QString::fromUtf8("Größe €");
+    QTest::newRow("utf-8") << QByteArray(
+                                  "Gr\xC3\xB6\xC3\x9F"
+                                  "e")
+                           << QString::fromUtf8("Größe");
+    QTest::newRow("windows-1252") << QByteArray(
+                                         "Gr\xF6\xDF"
+                                         "e \x80")
+                                  << QString::fromUtf8("Größe €");
     QTest::newRow("overlong is not utf-8") << QByteArray("\xC0\xAF") << QString::fromUtf8("À¯");
-    QTest::newRow("surrogate is not utf-8") << QByteArray("\xED\xA0\x80") << QString(QChar(0xED)) + QChar(0xA0) + QChar(0x20AC);
+    QTest::newRow("surrogate is not utf-8")
+        << QByteArray("\xED\xA0\x80") << QString(QChar(0xED)) + QChar(0xA0) + QChar(0x20AC);
     QTest::newRow("short cut sequence") << QByteArray("ab\xC3") << QString::fromUtf8("abÃ");
     QByteArray Cut = QByteArray(249, 'a') + "\xE2\x82";  // a log line cut inside the euro sign
     QTest::newRow("cut at the log's limit") << Cut << QString(249, QLatin1Char('a'));

@@ -19,10 +19,10 @@
 using TTestFactory = std::function<QObject*()>;
 std::vector<TTestFactory>& WindowTestRegistry();
 
-#define NOMIRA_WINDOW_TEST(Class)                                                      \
-  static const bool Class##Registered = [] {                                          \
-    WindowTestRegistry().push_back([]() -> QObject* { return new Class; });            \
-    return true;                                                                       \
+#define NOMIRA_WINDOW_TEST(Class)                                           \
+  static const bool Class##Registered = [] {                                \
+    WindowTestRegistry().push_back([]() -> QObject* { return new Class; }); \
+    return true;                                                            \
   }()
 
 // One form with the engine in its start state. Opened addresses, error boxes and the

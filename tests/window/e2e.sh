@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# End to end: start the real window under Xvfb, type «2^10» and Enter, press Alt+C
-# ("&Copy Last Result") and read "1024" back from the clipboard. Leaves a screenshot of
-# the window in the artifact directory.
+# End to end: start the real window on a private X server, type «2^10» and Enter, press
+# Alt+C ("&Copy Last Result") and read "1024" back from the clipboard. Leaves a screenshot
+# of the window in the artifact directory.
 #   e2e.sh PATH/TO/nomira ARTIFACT_DIR
 # Exits 77 (skipped) when the X tools are missing.
 set -uo pipefail
@@ -13,21 +13,19 @@ fi
 nomira=$(readlink -f "$1")
 mkdir -p "$2" && artifacts=$(readlink -f "$2")
 
-if [ -z "${NOMIRA_E2E_INNER:-}" ]; then
-  for tool in xvfb-run xdotool xclip; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "SKIPPED: $tool is not installed (tools/install-deps installs it)"
-      exit 77
-    fi
-  done
-  # -a picks a free display number, so parallel runs do not collide.
-  NOMIRA_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
+for tool in Xvfb xdotool xclip; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIPPED: $tool is not installed (tools/install-deps installs xvfb, xdotool and xclip)"
+    exit 77
+  fi
+done
 
 work=$(mktemp -d)
 app_pid=
+xvfb_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -37,9 +35,20 @@ fail() {
   exit 1
 }
 
+# The server picks a free display itself (-displayfd): no race with other X servers
+# started at the same time, as xvfb-run -a has.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 1 200); do
+  [ -s "$work/display" ] && break
+  sleep 0.05
+done
+[ -s "$work/display" ] || fail "Xvfb did not start ($(cat "$work/xvfb.log"))"
+export DISPLAY=":$(head -n1 "$work/display")"
+
 cd "$work" || exit 1
-# Keep the test away from the user's settings and caches; the offscreen variable that
-# ctest may pass on would stop the window from reaching the X server.
+# Keep the test away from the user's settings and caches; the offscreen platform that
+# ctest may pass on would keep the window from reaching the X server.
 unset QT_QPA_PLATFORM
 export XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config
 "$nomira" >"$work/nomira.log" 2>&1 &
@@ -48,7 +57,7 @@ app_pid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name "Wexo's Calculator" 2>/dev/null | head -n1)
 [ -n "$wid" ] || fail "the window did not appear within 20 s ($(cat "$work/nomira.log"))"
 
-# There is no window manager under Xvfb: give the window the keyboard focus directly.
+# There is no window manager: give the window the keyboard focus directly.
 xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
 sleep 0.3
 xdotool type --delay 20 '2^10'
@@ -71,4 +80,4 @@ fi
 
 kill -0 "$app_pid" 2>/dev/null || fail "nomira ended early ($(cat "$work/nomira.log"))"
 [ "$got" = 1024 ] || fail "clipboard holds '$got', expected 1024"
-echo "PASSED: the clipboard holds 1024"
+echo "PASSED: the clipboard holds 1024 (screenshot in $artifacts)"
