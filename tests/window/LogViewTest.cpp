@@ -151,6 +151,13 @@ class TLogViewTest : public QObject {
     QVERIFY(InkOf(Oldest, Bottom - LineHeight, Bottom, clMaroon) > 20);
     QCOMPARE(InkOf(Oldest, 0, Bottom - LineHeight, clNavy), 0);
     QCOMPARE(InkOf(Oldest, 0, Bottom - LineHeight, clGreen), 0);
+
+    // The line height is measured on the first paint only.
+    QFont Larger = H.Form->PConsole->font();
+    Larger.setPointSizeF(Larger.pointSizeF() * 3);
+    H.Form->PConsole->setFont(Larger);
+    H.Console().AddLogLine(clNavy, "bigger");
+    QCOMPARE(H.Form->LineHeight, LineHeight);
   }
 
   void TallerWindowShowsMoreOlderLines() {

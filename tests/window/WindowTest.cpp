@@ -1,5 +1,10 @@
 // The window's make-up, start state, clipboard, help pages and closing.
 #include <QClipboard>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QListWidget>
@@ -189,6 +194,58 @@ class TWindowTest : public QObject {
         QVERIFY2(Page.contains(Id), Id);
       QVERIFY(Page.contains("code { font-weight: bold;"));
     }
+  }
+
+  // The real dialogs, answered from a zero timer once they run modally.
+  void NewScriptDialogAsksForTheName() {
+    QTemporaryDir Dir;
+    const QString Previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(Dir.path()));
+    TMainForm Form;
+    QList<QUrl> Opened;
+    Form.UrlOpener = [&](const QUrl& Url) { Opened << Url; };
+    QString Title, Prompt;
+    int MaxLength = 0;
+    auto Answer = [&](const QString& Text, bool Accept) {
+      QTimer::singleShot(0, [&, Text, Accept] {
+        auto* Dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!Dialog) return;
+        Title = Dialog->windowTitle();
+        Prompt = Dialog->findChild<QLabel*>()->text();
+        auto* Edit = Dialog->findChild<QLineEdit*>();
+        MaxLength = Edit->maxLength();
+        QTest::keyClicks(Edit, Text);
+        QTest::keyClick(Edit, Accept ? Qt::Key_Return : Qt::Key_Escape);
+      });
+    };
+    Answer("typed", false);  // Escape cancels
+    Form.MNewScript->trigger();
+    QCOMPARE(Title, QStringLiteral("New Script"));
+    QCOMPARE(Prompt, QStringLiteral("Input script name:"));
+    QCOMPARE(MaxLength, 255);
+    QVERIFY(Opened.isEmpty());
+    Answer("typed", true);  // Enter is OK
+    Form.MNewScript->trigger();
+    QVERIFY(QFile::exists("typed.nomira.txt"));
+    QCOMPARE(Opened.size(), 1);
+    QDir::setCurrent(Previous);
+  }
+
+  void ErrorBoxCarriesTheApplicationsTitle() {
+    TMainForm Form;
+    QString Title, Text;
+    QTimer::singleShot(0, [&] {
+      auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!Box) return;
+      Title = Box->windowTitle();
+      Text = Box->text();
+      Box->accept();
+    });
+    QTest::keyClicks(Form.EInput, "1e999");
+    QTest::keyClick(Form.EInput, Qt::Key_Return);
+    QCOMPARE(Title, QGuiApplication::applicationDisplayName());
+    QCOMPARE(Text, QStringLiteral("Floating point overflow"));
+    QCOMPARE(Form.EInput->text(), QStringLiteral("1e999"));
   }
 
   void ClosingEndsEvenWhileAScriptWaits() {
