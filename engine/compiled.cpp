@@ -1,5 +1,7 @@
 #include "engine/compiled.h"
 
+#include "engine/fpu.h"
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -22,7 +24,27 @@ enum TCode : uint8_t {
   cBool,     // right operand of & or |: non-zero -> 1
   cFunc1,
   cFunc2,
+  // An operation whose right operand is a constant (Value) or a variable (cell Arg),
+  // fused into one instruction.
+  cAddC, cSubC, cMulC, cDivC, cLessC, cEqualC, cGreaterC,
+  cAddV, cSubV, cMulV, cDivV, cLessV, cEqualV, cGreaterV,
+  cEnd,  // closes every program, so the loop needs no bounds test
 };
+
+// The fused form of a basic operation or comparison: +0 with a constant, +7 with a
+// variable as its right operand.
+constexpr int FusedOffset(TCode Op) {
+  switch (Op) {
+    case cAdd: return cAddC - cAdd;
+    case cSub: return cSubC - cSub;
+    case cMul: return cMulC - cMul;
+    case cDiv: return cDivC - cDiv;
+    case cLess: return cLessC - cLess;
+    case cEqual: return cEqualC - cEqual;
+    case cGreater: return cGreaterC - cGreater;
+    default: return -1;
+  }
+}
 
 struct TInstr {
   TCode Code;
@@ -69,6 +91,53 @@ int OperatorCode(int32_t Op) {
     case '&': return cAndJump;
     case '|': return cOrJump;
     default: return -1;
+  }
+}
+
+bool IsRandom(int32_t Row) { return Func1Table[static_cast<size_t>(Row)].Id == 0x8051; }
+
+// A node whose operands are all constants is computed once here, with the checked
+// evaluation, when it neither fails nor draws a random number: its code becomes one
+// constant. Otherwise a right operand that is a constant or a variable is fused into
+// the operation.
+void FoldOrFuse(std::vector<TInstr>& Code, PExprNode N) {
+  const size_t Len = Code.size();
+  const TInstr Op = Code[Len - 1];
+  const bool Binary = Op.Code == cFunc2 || (Op.Code >= cAdd && Op.Code <= cGreater);
+  const size_t Operands = Binary ? 2 : (Op.Code == cFunc1 ? 1 : 0);
+  if (Operands == 0 || Len < Operands + 1) return;
+  bool AllConst = true;
+  for (size_t K = 1; K <= Operands; ++K) AllConst = AllConst && Code[Len - 1 - K].Code == cConst;
+  if (AllConst && !(Op.Code == cFunc1 && IsRandom(Op.Arg))) {
+    TExprNode L{}, R{}, Tmp{};
+    L.Kind = R.Kind = nkConst;
+    L.Value = Code[Len - 1 - Operands].Value;
+    R.Value = Code[Len - 2].Value;
+    Tmp.Kind = N->Kind;
+    Tmp.OpChar = N->OpChar;  // or Index: the same slot
+    Tmp.Left = &L;
+    Tmp.Right = Operands == 2 ? &R : nullptr;
+    const bool SavedFailed = MathFailed;
+    MathFailed = false;
+    const double V = EvalNode(&Tmp);
+    const bool Failed = MathFailed;
+    MathFailed = SavedFailed;
+    ClearFpuFlags();
+    if (!Failed) {
+      Code.resize(Len - Operands - 1);
+      Code.push_back({cConst, 0, V});
+      return;
+    }
+  }
+  const int Offset = FusedOffset(Op.Code);
+  if (Offset < 0) return;
+  const TInstr Right = Code[Len - 2];
+  if (Right.Code == cConst) {
+    Code.resize(Len - 2);
+    Code.push_back({static_cast<TCode>(Op.Code + Offset), 0, Right.Value});
+  } else if (Right.Code == cVar) {
+    Code.resize(Len - 2);
+    Code.push_back({static_cast<TCode>(Op.Code + Offset + 7), Right.Arg, 0});
   }
 }
 
@@ -121,6 +190,7 @@ TCompiled* Compile(PExprNode Root) {
         } else {
           P->NeedsFlags = true;
           Push({cFunc1, N->Index, 0});
+          FoldOrFuse(P->Code, N);
           Stack.pop_back();
         }
         break;
@@ -139,6 +209,7 @@ TCompiled* Compile(PExprNode Root) {
           P->NeedsFlags = true;
           --Depth;
           Push({cFunc2, N->Index, 0});
+          FoldOrFuse(P->Code, N);
           Stack.pop_back();
         }
         break;
@@ -167,6 +238,7 @@ TCompiled* Compile(PExprNode Root) {
             if (Code == cPow) P->NeedsFlags = true;
             --Depth;
             Push({static_cast<TCode>(Code), 0, 0});
+            FoldOrFuse(P->Code, N);
           }
           Stack.pop_back();
         }
@@ -177,6 +249,11 @@ TCompiled* Compile(PExprNode Root) {
         return nullptr;
     }
   }
+  // Only powers and calls that were not folded away need the flags tested.
+  P->NeedsFlags = false;
+  for (const TInstr& I : P->Code)
+    if (I.Code == cPow || I.Code == cFunc1 || I.Code == cFunc2) P->NeedsFlags = true;
+  P->Code.push_back({cEnd, 0, 0});
   return P;
 }
 
@@ -190,16 +267,22 @@ inline double Basic(double R, bool& Suspect) {
   return R;
 }
 
-double Run(const TCompiled& P, bool& Suspect) {
-  std::vector<double>& Storage = ValueStack();
-  if (Storage.size() < static_cast<size_t>(P.MaxStack) + 1) Storage.resize(P.MaxStack + 1);
-  double* S = Storage.data() - 1;  // S[1] is the bottom; Top indexes the top
+[[gnu::always_inline]] inline double Run(const TCompiled& P, bool& Suspect) {
+  // Most programs need a few slots; deep ones use a buffer that grows as needed.
+  double Small[32];
+  double* Base = Small;
+  if (P.MaxStack >= 32) {
+    std::vector<double>& Storage = ValueStack();
+    if (Storage.size() < static_cast<size_t>(P.MaxStack) + 1) Storage.resize(P.MaxStack + 1);
+    Base = Storage.data();
+  }
+  double* S = Base - 1;  // S[1] is the bottom; Top indexes the top
   size_t Top = 0;
   const TInstr* Code = P.Code.data();
-  const size_t End = P.Code.size();
-  for (size_t Pc = 0; Pc < End; ++Pc) {
+  for (size_t Pc = 0;; ++Pc) {
     const TInstr& I = Code[Pc];
     switch (I.Code) {
+      case cEnd: return S[1];
       case cConst: S[++Top] = I.Value; break;
       case cVar: S[++Top] = Vars.Cells[I.Arg]; break;
       case cAdd: --Top; S[Top] = Basic(S[Top] + S[Top + 1], Suspect); break;
@@ -227,6 +310,20 @@ double Run(const TCompiled& P, bool& Suspect) {
         }
         break;
       case cBool: S[Top] = S[Top] != 0 ? 1 : 0; break;
+      case cAddC: S[Top] = Basic(S[Top] + I.Value, Suspect); break;
+      case cSubC: S[Top] = Basic(S[Top] - I.Value, Suspect); break;
+      case cMulC: S[Top] = Basic(S[Top] * I.Value, Suspect); break;
+      case cDivC: S[Top] = Basic(S[Top] / I.Value, Suspect); break;
+      case cLessC: S[Top] = S[Top] < I.Value ? 1 : 0; break;
+      case cEqualC: S[Top] = S[Top] == I.Value ? 1 : 0; break;
+      case cGreaterC: S[Top] = S[Top] > I.Value ? 1 : 0; break;
+      case cAddV: S[Top] = Basic(S[Top] + Vars.Cells[I.Arg], Suspect); break;
+      case cSubV: S[Top] = Basic(S[Top] - Vars.Cells[I.Arg], Suspect); break;
+      case cMulV: S[Top] = Basic(S[Top] * Vars.Cells[I.Arg], Suspect); break;
+      case cDivV: S[Top] = Basic(S[Top] / Vars.Cells[I.Arg], Suspect); break;
+      case cLessV: S[Top] = S[Top] < Vars.Cells[I.Arg] ? 1 : 0; break;
+      case cEqualV: S[Top] = S[Top] == Vars.Cells[I.Arg] ? 1 : 0; break;
+      case cGreaterV: S[Top] = S[Top] > Vars.Cells[I.Arg] ? 1 : 0; break;
       case cFunc1: {
         const TFunc1Entry& E = Func1Table[static_cast<size_t>(I.Arg)];
         S[Top] = E.Handler(E.Id, S[Top]);

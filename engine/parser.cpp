@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <algorithm>
+#include <array>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -145,9 +146,16 @@ bool ReadDecimal(std::string_view P, double& Value, bool SmallOnly = false) {
     Take(IntStart, IntEnd);
     Take(FracStart, FracEnd);
     if (Fits && E >= -22 && E <= 22) {
-      static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+      // Hexadecimal literals: exact, so they stay constants under -frounding-math,
+      // which otherwise turns decimal ones into run-time initialisation.
+      static constexpr double Powers[] = {
+          0x1.0000000000000p+0, 0x1.4000000000000p+3, 0x1.9000000000000p+6, 0x1.f400000000000p+9,
+          0x1.3880000000000p+13, 0x1.86a0000000000p+16, 0x1.e848000000000p+19, 0x1.312d000000000p+23,
+          0x1.7d78400000000p+26, 0x1.dcd6500000000p+29, 0x1.2a05f20000000p+33, 0x1.74876e8000000p+36,
+          0x1.d1a94a2000000p+39, 0x1.2309ce5400000p+43, 0x1.6bcc41e900000p+46, 0x1.c6bf526340000p+49,
+          0x1.1c37937e08000p+53, 0x1.6345785d8a000p+56, 0x1.bc16d674ec800p+59, 0x1.158e460913d00p+63,
+          0x1.5af1d78b58c40p+66, 0x1.b1ae4d6e2ef50p+69, 0x1.0f0cf064dd592p+73,
+      };
       const double D = static_cast<double>(M);  // at most 15 digits: exact
       Value = Signed * (E >= 0 ? D * Powers[E] : D / Powers[-E]);
       return true;
@@ -248,10 +256,68 @@ std::vector<TWork>& WorkStack() {
   return Stack;
 }
 
-// The plain scans: every question answered by reading the piece.
+// Which operator set a character belongs to: 0 ("&|") to 4 ("^"), or -1.
+constexpr auto SetTable = [] {
+  std::array<int8_t, 256> T{};
+  for (auto& E : T) E = -1;
+  T['&'] = T['|'] = 0;
+  T['<'] = T['='] = T['>'] = 1;
+  T['+'] = T['-'] = 2;
+  T['*'] = T['/'] = 3;
+  T['^'] = 4;
+  return T;
+}();
+
+inline int SetOf(char C) { return SetTable[static_cast<unsigned char>(C)]; }
+
+// The plain scans: every question answered by reading the piece, one FindOperator per
+// operator set, loosest first, stopping at the first find or failure.
 struct TPlainScans {
   bool IsNumber(std::string_view) const { return true; }  // ReadDecimal decides alone
-  int32_t Find(std::string_view P, int Set) const { return FindOperator(P, OperatorSets[Set]); }
+  int32_t Split(std::string_view P) const {
+    for (std::string_view Set : OperatorSets) {
+      const int32_t Pos = FindOperator(P, Set);
+      if (Pos > 0 || ParseFailed) return Pos;
+    }
+    return 0;
+  }
+};
+
+// The same answers from one right-to-left reading of the piece. The scan for the
+// loosest set reads everything up to the first unbalanced "(" unless it finds its
+// operator first, so one reading that notes the rightmost operator of every set at depth
+// 0 sees all that the five scans would see.
+struct TOnePassScans {
+  bool IsNumber(std::string_view) const { return true; }
+  int32_t Split(std::string_view P) const {
+    int32_t Rightmost[5] = {0, 0, 0, 0, 0};
+    int64_t Depth = 0;
+    bool Unbalanced = false;
+    for (size_t I = P.size(); I-- > 0;) {
+      const char C = P[I];
+      if (C == ')') {
+        ++Depth;
+      } else if (C == '(') {
+        if (--Depth < 0) {
+          Unbalanced = true;
+          break;
+        }
+      } else if (Depth == 0 && I > 0) {
+        const int K = SetOf(C);
+        if (K >= 0 && Rightmost[K] == 0) {
+          Rightmost[K] = static_cast<int32_t>(I + 1);
+          if (K == 0) return Rightmost[0];  // the loosest set: nothing else matters
+        }
+      }
+    }
+    if (Unbalanced || Depth > 0) {
+      ParseFailed = true;
+      return 0;
+    }
+    for (int32_t Pos : Rightmost)
+      if (Pos > 0) return Pos;
+    return 0;
+  }
 };
 
 // Parses Piece into *Slot and everything it pushes, in the order of the recursive
@@ -290,11 +356,7 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
         break;
       }
       // Operator split at the rightmost operator of the loosest set present.
-      int32_t Pos = 0;
-      for (int Set = 0; Set < 5; ++Set) {
-        Pos = Scans.Find(P, Set);
-        if (Pos > 0 || ParseFailed) break;
-      }
+      const int32_t Pos = Scans.Split(P);
       if (ParseFailed) break;
       if (Pos > 0) {
         if (Depth >= MaxParseDepth) {
@@ -452,6 +514,14 @@ class TIndexedScans {
     }
   }
 
+  int32_t Split(std::string_view P) const {
+    for (int Set = 0; Set < 5; ++Set) {
+      const int32_t Pos = Find(P, Set);
+      if (Pos > 0 || ParseFailed) return Pos;
+    }
+    return 0;
+  }
+
   int32_t Find(std::string_view P, int Set) const {
     const int32_t A = static_cast<int32_t>(P.data() - FText.data());
     const int32_t B = A + static_cast<int32_t>(P.size());
@@ -490,17 +560,6 @@ class TIndexedScans {
     size_t SignEnd, MantissaEnd, ExpSignEnd, End;
     bool HasExponent;
   };
-
-  static int SetOf(char C) {
-    switch (C) {
-      case '&': case '|': return 0;
-      case '<': case '=': case '>': return 1;
-      case '+': case '-': return 2;
-      case '*': case '/': return 3;
-      case '^': return 4;
-      default: return -1;
-    }
-  }
 
   TNumberRun ScanNumber(size_t I) const {
     const size_t N = FText.size();
@@ -564,8 +623,8 @@ std::string LowerCased(std::string_view Text) {
 
 PExprNode ParseNode(std::string_view Piece) {
   if (ParseFailed) return nullptr;
-  // Short texts are cheaper to rescan than to index; both give the same trees.
-  if (Piece.size() <= 64) return ParseWith(Piece, TPlainScans{});
+  // Short texts are cheaper to rescan than to index; all give the same trees.
+  if (Piece.size() <= 64) return ParseWith(Piece, TOnePassScans{});
   const TIndexedScans Scans(Piece);
   return ParseWith(Piece, Scans);
 }
