@@ -25,6 +25,18 @@ constexpr size_t SuffixLength = 11;  // ".nomira.txt"
 static_assert(std::is_trivially_copyable_v<TLogLine>, "the log moves its lines as bytes");
 static_assert(std::is_trivially_copyable_v<THistoryLine>, "the history moves lines as bytes");
 
+bool IsVariableCell(char C) {
+  const auto U = static_cast<unsigned char>(C);
+  return U >= static_cast<unsigned char>(AnsVar) && U <= 'z';
+}
+
+// A target outside 0..size (only a program not made by the compiler has one) ends the
+// run as running past the last command does; a negative PC would stop the ticks without
+// ending the run.
+int32_t JumpTarget(int32_t Target, size_t Size) {
+  return Target >= 0 && static_cast<size_t>(Target) <= Size ? Target : static_cast<int32_t>(Size);
+}
+
 uint32_t UtcMillisecondsOfDay() {
   using namespace std::chrono;
   const auto Now = duration_cast<milliseconds>(system_clock::now().time_since_epoch());
@@ -120,7 +132,12 @@ void TConsole::StepperTimer() {
   switch (Cmd.Op) {
     case opAssign:
       LastResult = EvaluateExpression(Cmd.Expr);
-      Vars[Cmd.Ch] = LastResult;
+      // The compiler only ever names a cell of the store; any other character fails
+      // like a math error instead of writing outside it.
+      if (IsVariableCell(Cmd.Ch))
+        Vars[Cmd.Ch] = LastResult;
+      else
+        MathFailed = true;
       LastFailed = MathFailed;
       HasResult = true;
       break;
@@ -136,18 +153,24 @@ void TConsole::StepperTimer() {
       break;
     }
     case opInput:
+      // An input for no cell could never be answered (and the null character would
+      // leave the run paused but not waiting): it fails and the run goes on.
+      if (!IsVariableCell(Cmd.Ch)) {
+        MathFailed = true;
+        break;
+      }
       InputVar = Cmd.Ch;
       StepperOn = false;
       FHost.SetStepperEnabled(false);
       break;
     case opGoto:
-      PC = Cmd.Param;
+      PC = JumpTarget(Cmd.Param, Prog.Commands.size());
       break;
     case opIf:
-      if (EvaluateExpression(Cmd.Expr) == 0) PC = Cmd.Param;
+      if (EvaluateExpression(Cmd.Expr) == 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
       break;
     case opIfGoto:
-      if (EvaluateExpression(Cmd.Expr) != 0) PC = Cmd.Param;
+      if (EvaluateExpression(Cmd.Expr) != 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
       break;
     case opSkip:
       if (EvaluateExpression(Cmd.Expr) != 0) ++PC;
