@@ -14,6 +14,7 @@
 
 #include "engine/fparse.h"
 #include "engine/functions.h"
+#include "engine/trig.h"
 
 std::vector<TFunc1Entry> Func1Table;
 std::vector<TFunc2Entry> Func2Table;
@@ -188,12 +189,12 @@ LD SqrtL(LD X) {
 // infinity fails in all six.
 LD SinL(LD X) {
   if (std::isinf(X)) return Fail(FE_INVALID);
-  return std::fabs(X) < kTwoTo63 ? std::sin(X) : 0.0L;
+  return std::fabs(X) < kTwoTo63 ? SinExtended(X) : 0.0L;
 }
 
 LD CosL(LD X) {
   if (std::isinf(X)) return Fail(FE_INVALID);
-  return std::fabs(X) < kTwoTo63 ? std::cos(X) : 0.0L;
+  return std::fabs(X) < kTwoTo63 ? CosExtended(X) : 0.0L;
 }
 
 LD TanL(LD X) {
