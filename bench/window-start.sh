@@ -15,7 +15,8 @@ done
 work=$(mktemp -d)
 xvfb_pid=
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
-# A private X server on a display it picks itself (no race with other servers).
+# A private X server on a display it picks itself (no race with other servers), probed
+# before use.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 1 200); do
@@ -24,6 +25,10 @@ for _ in $(seq 1 200); do
 done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
+for _ in $(seq 1 50); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.1
+done
 unset QT_QPA_PLATFORM
 export XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config
 cd "$work" || exit 1

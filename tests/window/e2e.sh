@@ -36,15 +36,32 @@ fail() {
 }
 
 # The server picks a free display itself (-displayfd): no race with other X servers
-# started at the same time, as xvfb-run -a has.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 1 200); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-[ -s "$work/display" ] || fail "Xvfb did not start ($(cat "$work/xvfb.log"))"
-export DISPLAY=":$(head -n1 "$work/display")"
+# started at the same time, as xvfb-run -a has. The display is probed before use, and a
+# server that does not answer is replaced (other test runs start and stop theirs nearby).
+start_xvfb() {
+  local attempt
+  for attempt in 1 2 3; do
+    : >"$work/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 1 200); do
+      [ -s "$work/display" ] && break
+      sleep 0.05
+    done
+    if [ -s "$work/display" ]; then
+      export DISPLAY=":$(head -n1 "$work/display")"
+      for _ in $(seq 1 50); do
+        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        sleep 0.1
+      done
+    fi
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=
+  done
+  return 1
+}
+start_xvfb || fail "no usable Xvfb display ($(cat "$work/xvfb.log"))"
 
 cd "$work" || exit 1
 # Keep the test away from the user's settings and caches; the offscreen platform that
