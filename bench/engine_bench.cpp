@@ -86,6 +86,45 @@ void BM_Nomira_FlatSumParseEval(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
+// Chains that use all five operator levels: "1*2/2+1-1^1<5=1|0&1" repeated.
+std::string MixedChain(int64_t Terms) {
+  static const char* const Units[] = {"*2", "/2", "+1", "-1", "^1", "<5", "=1", "|0", "&1"};
+  std::string S = "1";
+  for (int64_t I = 1; I < Terms; ++I) S += Units[I % 9];
+  return S;
+}
+
+// Parentheses, signs and calls nested Depth deep: "1+(-sin(1+(-sin(…))))".
+std::string Nested(int64_t Depth) {
+  std::string S;
+  for (int64_t I = 0; I < Depth; ++I) S += "1+(-sin(";
+  S += "1";
+  for (int64_t I = 0; I < Depth; ++I) S += "))";
+  return S;
+}
+
+void BM_Nomira_MixedChainParseEval(benchmark::State& State) {
+  const std::string Text = MixedChain(State.range(0));
+  for (auto _ : State) {
+    PExprNode T = ParseExpression(Text);
+    benchmark::DoNotOptimize(EvaluateExpression(T));
+    FreeExpression(T);
+  }
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+void BM_Nomira_NestedParseEval(benchmark::State& State) {
+  const std::string Text = Nested(State.range(0));
+  for (auto _ : State) {
+    PExprNode T = ParseExpression(Text);
+    benchmark::DoNotOptimize(EvaluateExpression(T));
+    FreeExpression(T);
+  }
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+BENCHMARK(BM_Nomira_MixedChainParseEval)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Nomira_NestedParseEval)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Nomira_Parse)->DenseRange(0, 3);
 BENCHMARK(BM_Nomira_Eval)->DenseRange(0, 3);
 BENCHMARK(BM_Nomira_ParseEval)->DenseRange(0, 3);

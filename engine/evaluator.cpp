@@ -5,6 +5,7 @@
 // by zero or overflow in the floating-point status (x87 and SSE), or when its handler
 // leaves such a flag. The flags are cleared right before a node's own operation and
 // tested right after it; compiler barriers keep the arithmetic between the two.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -310,29 +311,42 @@ void* TExprNode::operator new(std::size_t Size) { return ::operator new(Size); }
 void TExprNode::operator delete(void* P) noexcept { ::operator delete(P); }
 #else
 namespace {
-// Free nodes are kept on a list threaded through their first bytes and carved from
-// blocks that are never returned: the pool holds as many nodes as the largest tree
-// alive at once needed.
+// Nodes are carved from blocks that are never returned, in address order; freed nodes go
+// on a list threaded through their first bytes and are used first. When no node is
+// alive the list is dropped and carving starts again at the first block, so the nodes
+// of each new tree lie next to each other in the order the parser makes them (a list
+// that had gone through many trees would scatter them over the whole pool).
 union TPoolNode {
   TPoolNode* Next;
   alignas(TExprNode) unsigned char Bytes[sizeof(TExprNode)];
 };
+struct TBlock {
+  TPoolNode* Nodes;
+  size_t Count;
+};
+std::vector<TBlock> Blocks;
+size_t CurrentBlock = 0;  // carving position: block and index within it
+size_t CarvedInBlock = 0;
 TPoolNode* FreeNodes = nullptr;
-size_t BlockNodes = 256;
+size_t LiveNodes = 0;
 
-void Refill() {
-  auto* Block = static_cast<TPoolNode*>(::operator new(BlockNodes * sizeof(TPoolNode)));
-  for (size_t I = 0; I < BlockNodes; ++I) {
-    Block[I].Next = FreeNodes;
-    FreeNodes = &Block[I];
+TPoolNode* Carve() {
+  while (CurrentBlock < Blocks.size() && CarvedInBlock == Blocks[CurrentBlock].Count) {
+    ++CurrentBlock;
+    CarvedInBlock = 0;
   }
-  if (BlockNodes < (size_t{1} << 16)) BlockNodes *= 2;
+  if (CurrentBlock == Blocks.size()) {
+    const size_t Count = Blocks.empty() ? 256 : std::min<size_t>(Blocks.back().Count * 2, 1 << 16);
+    Blocks.push_back({static_cast<TPoolNode*>(::operator new(Count * sizeof(TPoolNode))), Count});
+  }
+  return &Blocks[CurrentBlock].Nodes[CarvedInBlock++];
 }
 }  // namespace
 
 void* TExprNode::operator new(std::size_t Size) {
   if (Size != sizeof(TExprNode)) return ::operator new(Size);
-  if (FreeNodes == nullptr) Refill();
+  ++LiveNodes;
+  if (FreeNodes == nullptr) return Carve();
   TPoolNode* N = FreeNodes;
   FreeNodes = N->Next;
   return N;
@@ -340,6 +354,11 @@ void* TExprNode::operator new(std::size_t Size) {
 
 void TExprNode::operator delete(void* P) noexcept {
   if (P == nullptr) return;
+  if (--LiveNodes == 0) {
+    FreeNodes = nullptr;
+    CurrentBlock = CarvedInBlock = 0;
+    return;
+  }
   auto* N = static_cast<TPoolNode*>(P);
   N->Next = FreeNodes;
   FreeNodes = N;

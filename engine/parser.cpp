@@ -543,7 +543,7 @@ class TIndexedScans {
     const size_t A = static_cast<size_t>(P.data() - FText.data());
     const size_t B = A + P.size();
     TNumberRun Run;
-    auto It = FRuns.find(A);
+    auto It = FRuns.empty() ? FRuns.end() : FRuns.find(A);
     if (It != FRuns.end()) {
       Run = It->second;
     } else {
