@@ -587,10 +587,13 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
       if (Watched == EInput) {
         auto* Key = static_cast<QKeyEvent*>(Event);
         if (EInputKeyDown(Key->key())) return true;
-        char Ch = 0;
+        // Shortcuts such as Ctrl+- or Ctrl+Enter type no character.
         const bool Command =
             Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        if ((Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter) && !Command)
+        char Ch = 0;
+        if (Command)
+          Ch = 0;
+        else if (Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter)
           Ch = '\r';
         else if (Key->text().size() == 1 && Key->text().at(0).unicode() < 0x80)
           Ch = static_cast<char>(Key->text().at(0).unicode());

@@ -82,6 +82,9 @@ class TCommandLineTest : public QObject {
 
   void ShortcutPutsTheCaretAtTheEnd() {
     TFormHarness H;
+    QTest::keyClick(H.Box(), '-', Qt::ControlModifier);  // a shortcut key types nothing
+    QVERIFY(!H.Box()->text().startsWith("Ans"));
+    H.Box()->clear();
     QTest::keyClick(H.Box(), '^');
     QCOMPARE(H.Box()->text(), QStringLiteral("Ans^"));
     QCOMPARE(H.Box()->cursorPosition(), 4);
