@@ -15,15 +15,13 @@ namespace {
 // pi/2 in three parts: the first two hold 43 bits, so k times them is exact for
 // |k| < 2^21; constants and coefficients are written in hexadecimal, exact in the
 // 64-bit significand. Coefficients are 1/(2k+1)! and 1/(2k)! with alternating signs,
-// highest first.
+// highest first, k = 9..1: on [-pi/4, pi/4] the first term left out is below 2^-70 of
+// the result.
 constexpr long double PiOver2Hi = 0x1.921fb54442c00000p+0L;
 constexpr long double PiOver2Mid = 0x1.18469898cc400000p-44L;
 constexpr long double PiOver2Lo = 0x1.1701b839a252049cp-88L;
 constexpr long double TwoOverPi = 0x1.45f306dc9c882a54p-1L;
 constexpr long double SinCoef[] = {
-    0x1.3f3ccdd165fa8d4ep-84L,
-    -0x1.761b413163819d98p-75L,
-    0x1.71b8ef6dcf5718bep-66L,
     -0x1.2f49b4681415724cp-57L,
     0x1.952c77030ad4a6b2p-49L,
     -0x1.ae7f3e733b81f11ep-41L,
@@ -35,10 +33,6 @@ constexpr long double SinCoef[] = {
     -0x1.5555555555555556p-3L,
 };
 constexpr long double CosCoef[] = {
-    -0x1.88e85fc6a4e59a38p-89L,
-    0x1.f2cf01972f577ccap-80L,
-    -0x1.0ce396db7f852946p-70L,
-    0x1.e542ba402022507ap-62L,
     -0x1.6827863b97d977bcp-53L,
     0x1.ae7f3e733b81f11ep-45L,
     -0x1.93974a8c07c9d20cp-37L,
@@ -51,23 +45,35 @@ constexpr long double CosCoef[] = {
 };
 
 constexpr long double ReduceLimit = 1048576.0L;  // 2^20
-constexpr long double RoundMagic = 0x1.8p63L;     // adding it rounds to an integer
 
-template <size_t N>
-inline long double Horner(const long double (&C)[N], long double X) {
-  long double R = C[0];
-  for (size_t I = 1; I < N; ++I) R = R * X + C[I];
+// The kernels: the leading terms at extended precision, the small tail (terms from
+// r^7 for the sine and r^6 for the cosine, below 1/5000 and 1/700 of the result) in
+// double arithmetic, where its rounding stays below 2^-64 of the result. That keeps the
+// slow loads of extended constants to two per kernel.
+inline double TailPoly(const long double (&C)[9], double X) {
+  double R = static_cast<double>(C[0]);
+  for (int I = 1; I < 7; ++I) R = R * X + static_cast<double>(C[I]);
   return R;
 }
 
-inline long double SinKernel(long double R, long double R2) { return R + R * R2 * Horner(SinCoef, R2); }
-inline long double CosKernel(long double R2) { return 1.0L + R2 * Horner(CosCoef, R2); }
+inline long double SinKernel(long double R, long double R2) {
+  const double Tail = TailPoly(SinCoef, static_cast<double>(R2));
+  return R + R * R2 * (SinCoef[8] + R2 * (SinCoef[7] + R2 * Tail));
+}
+
+inline long double CosKernel(long double R2) {
+  const double Tail = TailPoly(CosCoef, static_cast<double>(R2));
+  return 1.0L + R2 * (CosCoef[8] + R2 * (CosCoef[7] + R2 * Tail));
+}
 
 // Quarter turns added: 0 for the sine, 1 for the cosine.
 long double SinOrCos(long double X, unsigned QuarterTurns) {
   if (!(std::fabs(X) <= ReduceLimit)) return QuarterTurns ? std::cos(X) : std::sin(X);
   if (X == 0) return QuarterTurns ? 1.0L : X;  // keeps the sign of a zero sine
-  const long double K = (X * TwoOverPi + RoundMagic) - RoundMagic;
+  // X is a double, so the quadrant count can come from double arithmetic: it only has
+  // to be the nearest integer or one off, the reduction below is exact either way.
+  const double Kd = std::nearbyint(static_cast<double>(X) * 0.63661977236758134);
+  const long double K = Kd;
   const long double R = ((X - K * PiOver2Hi) - K * PiOver2Mid) - K * PiOver2Lo;
   const long double R2 = R * R;
   switch ((static_cast<unsigned>(static_cast<int64_t>(K)) + QuarterTurns) & 3u) {
