@@ -219,6 +219,15 @@ PExprNode NewLinked(TNodeKind Kind, int32_t OpOrIndex) {
   return N;
 }
 
+// The first row whose name is Name exactly, or -1 (the "NULL" rows never match text
+// that was lower-cased).
+template <typename TTable>
+int32_t FindRow(const TTable& Table, std::string_view Name) {
+  for (size_t R = 0; R < Table.size(); ++R)
+    if (Table[R].Name == Name) return static_cast<int32_t>(R);
+  return -1;
+}
+
 // A variable, "pi", "ans" or a decimal literal that reads without any risk of overflow.
 bool ReadLeaf(std::string_view P, PExprNode& Slot) {
   const size_t N = P.size();
@@ -381,12 +390,7 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
         }
         if (Q != std::string_view::npos) {
           const std::string_view Name = P.substr(0, Q);
-          int32_t Row = -1;
-          for (size_t R = 0; R < Func1Table.size(); ++R)
-            if (Func1Table[R].Name == Name) {
-              Row = static_cast<int32_t>(R);
-              break;
-            }
+          int32_t Row = FindRow(Func1Table, Name);
           if (Row >= 0) {
             if (Depth >= MaxParseDepth) {
               ParseFailed = true;
@@ -399,11 +403,7 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
             ++Depth;
             continue;
           }
-          for (size_t R = 0; R < Func2Table.size(); ++R)
-            if (Func2Table[R].Name == Name) {
-              Row = static_cast<int32_t>(R);
-              break;
-            }
+          Row = FindRow(Func2Table, Name);
           if (Row >= 0) {
             if (Depth >= MaxParseDepth) {
               ParseFailed = true;
