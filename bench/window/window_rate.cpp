@@ -1,6 +1,10 @@
-// Commands per second that a long-running script reaches in the real window: the
-// Stepper timer's own pace (one command per tick), with and without a log line per pass.
-//   nomira_window_rate [PASSES]    (run under Xvfb or with QT_QPA_PLATFORM=offscreen)
+// Commands per second that a long-running script reaches in the real window (the Stepper
+// timer's own pace, one command per tick), with and without a log line per command, and
+// what one added log line costs (the store's block move plus the synchronous repaint).
+//   nomira_window_rate [COMMANDS] [PAINT_LINES]   (defaults 3000, 2000; run under Xvfb or
+//                                                   with QT_QPA_PLATFORM=offscreen)
+// Prints readable lines and, for bench/window-bench.sh, lines "key=value".
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +21,7 @@ namespace {
 struct TRate {
   long long Ticks;
   double Seconds;
+  double PerSecond() const { return static_cast<double>(Ticks) / Seconds; }
 };
 
 // Runs Lines as a script in Form under the event loop and counts the Stepper's ticks.
@@ -33,29 +38,58 @@ TRate Measure(TMainForm& Form, const std::vector<std::string>& Lines) {
   return {Ticks, Seconds};
 }
 
-std::vector<std::string> Loop(int Passes, bool Print) {
-  std::vector<std::string> Lines = {"n:=0", "label 1", "n:=n+1"};
-  if (Print) Lines.push_back("print n");
-  Lines.push_back("if n<" + std::to_string(Passes) + " then 1");
+// A loop of about Commands commands (three a pass) that writes nothing.
+std::vector<std::string> SilentLoop(int Commands) {
+  return {"n:=0", "label 1", "n:=n+1", "if n<" + std::to_string(std::max(1, Commands / 3)) +
+                                           " then 1"};
+}
+
+// Commands lines that each print a line: every command adds a log line and a repaint.
+std::vector<std::string> PrintingScript(int Commands) {
+  std::vector<std::string> Lines;
+  Lines.reserve(static_cast<size_t>(Commands));
+  for (int I = 0; I < Commands; ++I) Lines.push_back("print " + std::to_string(100000 + I));
   return Lines;
+}
+
+// Microseconds per AddLogLine (block move and synchronous repaint), median of batches.
+double PaintCostMicros(TMainForm& Form, int Lines) {
+  constexpr int Batch = 100;
+  const std::string Text = "3.14159265358979 (a line as long as a typical result)";
+  std::vector<double> PerLine;
+  for (int Done = 0; Done < Lines; Done += Batch) {
+    QApplication::processEvents();  // whatever queued up runs outside the timed batch
+    QElapsedTimer Clock;
+    Clock.start();
+    for (int I = 0; I < Batch; ++I) Form.Console.AddLogLine(0x008000, Text);
+    PerLine.push_back(static_cast<double>(Clock.nsecsElapsed()) / 1e3 / Batch);
+  }
+  std::sort(PerLine.begin(), PerLine.end());
+  return PerLine[PerLine.size() / 2];
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication App(argc, argv);
-  const int Passes = argc > 1 ? std::atoi(argv[1]) : 1000;
+  const int Commands = argc > 1 ? std::max(3, std::atoi(argv[1])) : 3000;
+  const int PaintLines = argc > 2 ? std::max(100, std::atoi(argv[2])) : 2000;
   TMainForm Form;
   Form.show();
   QApplication::processEvents();
 
-  std::printf("platform %s, %d passes per run\n", qPrintable(QGuiApplication::platformName()),
-              Passes);
-  for (const bool Print : {false, true}) {
-    const TRate Rate = Measure(Form, Loop(Passes, Print));
-    std::printf("%-28s %8lld ticks %7.3f s %8.0f commands/s\n",
-                Print ? "loop with a log line a pass:" : "loop without output:", Rate.Ticks,
-                Rate.Seconds, static_cast<double>(Rate.Ticks) / Rate.Seconds);
-  }
+  std::printf("platform %s, about %d commands per run\n",
+              qPrintable(QGuiApplication::platformName()), Commands);
+  const TRate Silent = Measure(Form, SilentLoop(Commands));
+  std::printf("%-30s %8lld ticks %7.3f s %8.0f commands/s\n", "loop without output:",
+              Silent.Ticks, Silent.Seconds, Silent.PerSecond());
+  const TRate Printing = Measure(Form, PrintingScript(Commands));
+  std::printf("%-30s %8lld ticks %7.3f s %8.0f commands/s\n", "a log line every command:",
+              Printing.Ticks, Printing.Seconds, Printing.PerSecond());
+  const double Paint = PaintCostMicros(Form, PaintLines);
+  std::printf("%-30s %8.1f µs (log %d px high, line %d px)\n", "an added log line:", Paint,
+              Form.Log->height(), Form.LineHeight);
+  std::printf("rate_silent=%.1f\nrate_print=%.1f\npaint_us=%.2f\n", Silent.PerSecond(),
+              Printing.PerSecond(), Paint);
   return 0;
 }

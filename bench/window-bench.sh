@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# The window beside a bare Qt 6 window, both on one private Xvfb display, in alternate runs:
+#   - start to window shown (launch until the server maps the window) and resident memory
+#     a second later: nomira against a bare QMainWindow of the same size with a title;
+#   - commands per second of a long-running script (one command per 1 ms Stepper tick),
+#     silent and with a log line every command, against the ticks per second of a bare
+#     1 ms precise QTimer;
+#   - what one added log line costs (store move plus synchronous repaint).
+# Medians of the runs. Builds nothing: it runs what BUILD_DIR/bin holds.
+#   bench/window-bench.sh [BUILD_DIR]      (default: build; BENCH_QUICK=1 for fewer runs)
+# Besides the readable lines it prints "ROW<TAB>measure<TAB>ours<TAB>peer<TAB>peer value<TAB>
+# unit" lines for bench/run-bench.
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+bin=$(readlink -f "$build/bin" 2>/dev/null || echo "$build/bin")
+
+if [ "${BENCH_QUICK:-0}" = 1 ]; then
+  start_runs=5 rate_rounds=3 commands=2000 paint_lines=1000
+else
+  start_runs=9 rate_rounds=5 commands=3000 paint_lines=3000
+fi
+
+missing=0
+for program in nomira nomira_window_rate nomira_bare_window nomira_bare_timer nomira_window_start; do
+  if [ ! -x "$bin/$program" ]; then
+    echo "window-bench: $bin/$program is missing (build it first)" >&2
+    missing=1
+  fi
+done
+command -v Xvfb >/dev/null || { echo "window-bench: Xvfb is not installed" >&2; missing=1; }
+[ "$missing" = 0 ] || exit 2
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A private X server on a display it picks itself (no race with other servers); -noreset
+# keeps it from resetting between the programs, each of which is its only client.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 1 200); do
+  [ -s "$work/display" ] && break
+  sleep 0.05
+done
+[ -s "$work/display" ] || { echo "window-bench: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+for _ in $(seq 1 50); do
+  "$bin/nomira_window_start" --probe && break
+  sleep 0.1
+done
+"$bin/nomira_window_start" --probe || { echo "window-bench: display $DISPLAY does not answer" >&2; exit 1; }
+
+# Both sides see the same clean environment: no platform override, empty caches and
+# settings, an empty working directory (the window lists the scripts found there).
+unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
+export XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+cd "$work" || exit 1
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print ""; else print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p"; }  # value of key=value in a line
+fail() { echo "window-bench: $*" >&2; exit 1; }
+
+# ---- start to window shown, resident memory
+# The bare window gets the size nomira's window had, so that both paint as many pixels.
+first=$("$bin/nomira_window_start" "$bin/nomira") || fail "nomira showed no window"
+size="$(field width <<<"$first") $(field height <<<"$first")"
+"$bin/nomira_window_start" "$bin/nomira_bare_window" $size >/dev/null ||
+  fail "the bare window did not show"
+# The two runs above only warmed the file cache; the timed runs alternate.
+for run in $(seq 1 "$start_runs"); do
+  ours=$("$bin/nomira_window_start" "$bin/nomira") || fail "nomira showed no window"
+  peer=$("$bin/nomira_window_start" "$bin/nomira_bare_window" $size) ||
+    fail "the bare window did not show"
+  echo "start run $run: nomira $(field mapped_ms <<<"$ours") ms $(field rss_kib <<<"$ours") KiB," \
+    "bare window $(field mapped_ms <<<"$peer") ms $(field rss_kib <<<"$peer") KiB"
+  field mapped_ms <<<"$ours" >>"$work/ours.ms"
+  field rss_kib <<<"$ours" >>"$work/ours.kib"
+  field mapped_ms <<<"$peer" >>"$work/peer.ms"
+  field rss_kib <<<"$peer" >>"$work/peer.kib"
+done
+
+# ---- commands per second, paint cost
+for round in $(seq 1 "$rate_rounds"); do
+  peer=$("$bin/nomira_bare_timer" "$commands" 2>/dev/null) || fail "nomira_bare_timer failed"
+  ours=$("$bin/nomira_window_rate" "$commands" "$paint_lines" 2>/dev/null) ||
+    fail "nomira_window_rate failed"
+  timer=$(field rate <<<"$peer")
+  silent=$(field rate_silent <<<"$ours")
+  print=$(field rate_print <<<"$ours")
+  paint=$(field paint_us <<<"$ours")
+  [ -n "$timer" ] && [ -n "$silent" ] && [ -n "$print" ] && [ -n "$paint" ] ||
+    fail "no figures from round $round: $peer / $ours"
+  echo "rate round $round: bare timer $timer/s, script $silent/s silent, $print/s printing," \
+    "$paint µs per added line"
+  echo "$timer" >>"$work/timer"
+  echo "$silent" >>"$work/silent"
+  echo "$print" >>"$work/print"
+  echo "$paint" >>"$work/paint"
+done
+
+ms_ours=$(median <"$work/ours.ms")
+ms_peer=$(median <"$work/peer.ms")
+mib_ours=$(median <"$work/ours.kib" | awk '{ printf "%.1f", $1 / 1024 }')
+mib_peer=$(median <"$work/peer.kib" | awk '{ printf "%.1f", $1 / 1024 }')
+timer=$(median <"$work/timer")
+silent=$(median <"$work/silent")
+print=$(median <"$work/print")
+paint=$(median <"$work/paint")
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'; }
+verdict() {  # ratio, goal, "max" or "min"
+  awk -v r="$1" -v g="$2" -v k="$3" 'BEGIN { ok = (k == "max") ? r <= g : r >= g; print ok ? "met" : "NOT MET" }'
+}
+r_start=$(ratio "$ms_ours" "$ms_peer")
+r_mem=$(ratio "$mib_ours" "$mib_peer")
+r_silent=$(ratio "$silent" "$timer")
+r_print=$(ratio "$print" "$timer")
+echo
+echo "medians of $start_runs start runs and $rate_rounds rate rounds on $DISPLAY:"
+echo "  start to window shown:     nomira $ms_ours ms, bare window $ms_peer ms:" \
+  "${r_start}× (goal at most 1.2×, $(verdict "$r_start" 1.2 max))"
+echo "  resident memory:           nomira $mib_ours MiB, bare window $mib_peer MiB:" \
+  "${r_mem}× (goal at most 1.25×, $(verdict "$r_mem" 1.25 max))"
+echo "  script, no output:         $silent commands/s, bare 1 ms timer $timer ticks/s:" \
+  "${r_silent}× (goal at least 0.95×, $(verdict "$r_silent" 0.95 min))"
+echo "  script, a line a command:  $print commands/s: ${r_print}× the bare timer"
+echo "  an added log line:         $paint µs (block move and synchronous repaint)"
+
+printf 'ROW\t%s\t%s\t%s\t%s\t%s\n' \
+  "start to window shown" "$ms_ours" "bare Qt window" "$ms_peer" "ms" \
+  "resident memory after start" "$mib_ours" "bare Qt window" "$mib_peer" "MiB" \
+  "script commands per second (no output)" "$silent" "bare 1 ms QTimer ticks/s" "$timer" "/s" \
+  "script commands per second (a line per command)" "$print" "bare 1 ms QTimer ticks/s" "$timer" "/s" \
+  "paint cost per added log line" "$paint" "" "" "µs"
+exit 0
