@@ -304,7 +304,7 @@ double EvaluateExpressionChecked(PExprNode Tree) {
   return V;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(NOMIRA_ADDRESS_SANITIZER)
 // Under AddressSanitizer every node is its own allocation, so that a use after free or
 // a leak of a single node is caught.
 void* TExprNode::operator new(std::size_t Size) { return ::operator new(Size); }

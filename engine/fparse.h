@@ -75,7 +75,17 @@ uint8_t DigitValue(char C);
 // by recursion (right operands, arguments, signs; parentheses alone cost nothing). A
 // deeper expression is a syntax error, so no input can exhaust an 8 MiB stack: about
 // 80 bytes a level in an optimised build, about 400 under AddressSanitizer.
+// GCC marks an AddressSanitizer build with __SANITIZE_ADDRESS__; clang (before 15) only
+// answers __has_feature(address_sanitizer).
 #if defined(__SANITIZE_ADDRESS__)
+#define NOMIRA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NOMIRA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(NOMIRA_ADDRESS_SANITIZER)
 constexpr int32_t MaxParseDepth = 15000;
 #else
 constexpr int32_t MaxParseDepth = 30000;
