@@ -4,10 +4,11 @@
 // (8 bytes each, little endian) for the variable cells from "_" to "z"; cells without
 // bytes keep a fixed mix of ordinary and extreme values.
 //
-// Every text is parsed twice, by the indexed parser and by the plain one it must match:
-// both fail alike, both overflow alike, or both build the same tree. The tree is then
-// evaluated three times; no evaluation may produce a NaN, the result always lands in
-// Ans, and every evaluation gives the same value and failure.
+// Every text is parsed three times, by the plain parser (the oracle), the indexed one and
+// ParseExpression itself: all fail alike, all overflow alike, or all build the same tree.
+// The tree is then evaluated with a flag test at every node (the oracle) and three times
+// the ordinary way; no evaluation may produce a NaN, the result always lands in Ans, and
+// every evaluation gives the checked value and failure.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -68,8 +69,8 @@ TParse Parse(PExprNode (*Parser)(std::string_view), std::string_view Text) {
   return R;
 }
 
-[[noreturn]] void Mismatch(const char* What, std::string_view Text) {
-  std::fprintf(stderr, "indexed and plain parsers differ (%s) on %zu bytes: \"%.*s\"\n", What,
+[[noreturn]] void Mismatch(const char* Which, const char* What, std::string_view Text) {
+  std::fprintf(stderr, "%s and the plain parser differ (%s) on %zu bytes: \"%.*s\"\n", Which, What,
                Text.size(), static_cast<int>(std::min<size_t>(Text.size(), 300)), Text.data());
   std::abort();
 }
@@ -128,37 +129,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
 
   TParse Plain = Parse(ParseExpressionPlain, Text);
   TParse Indexed = Parse(ParseExpressionIndexed, Text);
-  if (Plain.Overflow != Indexed.Overflow) Mismatch("overflow", Text);
-  if (Plain.Failed != Indexed.Failed) Mismatch("ParseFailed", Text);
-  if (!SameTree(Plain.Tree, Indexed.Tree)) Mismatch("tree", Text);
-  if (Plain.Failed && Plain.Tree != nullptr) Mismatch("tree after a failure", Text);
-  if (!Plain.Failed && !Plain.Overflow && Plain.Tree == nullptr) Mismatch("no tree", Text);
+  TParse Public = Parse(ParseExpression, Text);  // its own scans for short texts
+  for (const TParse* Other : {&Indexed, &Public}) {
+    const char* Which = Other == &Indexed ? "indexed" : "ParseExpression";
+    if (Plain.Overflow != Other->Overflow) Mismatch(Which, "overflow", Text);
+    if (Plain.Failed != Other->Failed) Mismatch(Which, "ParseFailed", Text);
+    if (!SameTree(Plain.Tree, Other->Tree)) Mismatch(Which, "tree", Text);
+  }
+  if (Plain.Failed && Plain.Tree != nullptr) Mismatch("plain", "tree after a failure", Text);
+  if (!Plain.Failed && !Plain.Overflow && Plain.Tree == nullptr) Mismatch("plain", "no tree", Text);
   FreeExpression(Plain.Tree);
+  FreeExpression(Public.Tree);
 
   if (Indexed.Tree != nullptr) {
-    // Evaluated three times from the same state: a tree evaluated again may run another
-    // way (a compiled form), and must give the same value and the same failure.
-    TVarStore Before = Vars;
-    double First = 0;
-    bool FirstFailed = false;
+    // The evaluation with a flag test at every node decides; the ordinary evaluation,
+    // three times from the same state (a tree evaluated again may run as compiled
+    // code), must give the same value and the same failure bit for bit.
+    const TVarStore Before = Vars;
+    RandomSeed = 12345;
+    const double Want = EvaluateExpressionChecked(Indexed.Tree);
+    const bool WantFailed = MathFailed;
+    if (std::isnan(Want)) {
+      std::fprintf(stderr, "evaluation produced a NaN\n");
+      std::abort();
+    }
     for (int Round = 0; Round < 3; ++Round) {
       Vars = Before;
       RandomSeed = 12345;
       const double V = EvaluateExpression(Indexed.Tree);
-      if (std::isnan(V)) {
-        std::fprintf(stderr, "evaluation produced a NaN\n");
-        std::abort();
-      }
       if (std::memcmp(&V, &Vars[AnsVar], sizeof V) != 0) {
         std::fprintf(stderr, "the result did not land in Ans\n");
         std::abort();
       }
-      if (Round == 0) {
-        First = V;
-        FirstFailed = MathFailed;
-      } else if (std::memcmp(&V, &First, sizeof V) != 0 || MathFailed != FirstFailed) {
-        std::fprintf(stderr, "evaluation %d gave %a (failed %d), the first %a (failed %d)\n",
-                     Round + 1, V, MathFailed, First, FirstFailed);
+      if (std::memcmp(&V, &Want, sizeof V) != 0 || MathFailed != WantFailed) {
+        std::fprintf(stderr, "evaluation %d gave %a (failed %d), the checked one %a (failed %d)\n",
+                     Round + 1, V, MathFailed, Want, WantFailed);
         std::abort();
       }
     }
