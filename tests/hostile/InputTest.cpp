@@ -345,8 +345,9 @@ TEST_F(ConsoleTest, EndlessLoopStopsAtTheAbort) {
   EXPECT_FALSE(Host.Terminate);
 }
 
-TEST_F(ConsoleTest, EndlessWriteLoopKeepsOneBoundedOutputLine) {
-  // "write" without "writeln" gathers output until the run ends.
+TEST_F(ConsoleTest, EndlessWriteLoopGathersOneOutputLine) {
+  // "write" without "writeln" gathers output until the run ends: the pending line grows
+  // with the run (by one write per step) and is logged whole when the user aborts it.
   Console.ExecuteLines({"label 1", "write 7", "goto 1"}, "w");
   EXPECT_FALSE(Console.RunToIdleOrInput(200001));  // one step, then 100000 rounds
   EXPECT_EQ(Console.OutLine.size(), 100000u);
