@@ -1,8 +1,11 @@
 #include "console/Main.h"
 
+#include <algorithm>
 #include <clocale>
 #include <exception>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -11,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
@@ -23,6 +27,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
@@ -121,20 +126,238 @@ class TWheelFilter : public QObject {
   std::function<bool(QObject*, QWheelEvent*)> FHandle;
 };
 
-// The paint box of the log: all it does is hand its paint event to the form.
+// The paint box of the log: hands its paint event to the form and tells it about new
+// sizes. Its own class lets the accessibility factory recognise it.
 class TLogBox : public QWidget {
+  Q_OBJECT
+
  public:
   TLogBox(TMainForm* Form, QWidget* Parent) : QWidget(Parent), FForm(Form) {}
+  TMainForm* Form() const { return FForm; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter Painter(this);
     FForm->LogPaint(Painter);
   }
+  void resizeEvent(QResizeEvent*) override { FForm->LogResized(); }
 
  private:
   TMainForm* FForm;
 };
+
+// ---- The log for assistive technology: a list whose items are the lines shown, and the
+// whole log as one read-only text (which is what a screen reader follows as it grows).
+
+// One row of the log: the list item showing store slot Index. Every added line moves the
+// lines up one slot, so a row's text changes with each line; the form says so.
+class TLogRowAccessible : public QAccessibleInterface {
+ public:
+  TLogRowAccessible(TLogBox* Box, int Index) : FBox(Box), FIndex(Index) {}
+
+  const TLogBox* Box() const { return FBox; }
+  int Index() const { return FIndex; }
+
+  bool isValid() const override { return !FBox.isNull(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return FBox ? FBox->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override {
+    return FBox ? QAccessible::queryAccessibleInterface(FBox.data()) : nullptr;
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+  QString text(QAccessible::Text Kind) const override {
+    if (!FBox) return {};
+    const TMainForm* Form = FBox->Form();
+    if (Kind == QAccessible::Name) return Form->LogLineText(FIndex);
+    if (Kind == QAccessible::Description)
+      return TMainForm::LogLineMeaning(Form->Console.LogLines[FIndex].Color);
+    return {};
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+
+  QRect rect() const override {
+    if (!FBox) return {};
+    const TMainForm* Form = FBox->Form();
+    return QRect(FBox->mapToGlobal(QPoint(0, Form->LogLineTop(FIndex))),
+                 QSize(FBox->width(), Form->LogLineHeight()));
+  }
+  QAccessible::Role role() const override { return QAccessible::ListItem; }
+  QAccessible::State state() const override {
+    QAccessible::State State;
+    State.readOnly = true;
+    if (!FBox) {
+      State.invalid = true;
+      return State;
+    }
+    int First, Last;
+    FBox->Form()->LogShown(First, Last);
+    State.offscreen = FIndex < First || FIndex > Last;
+    return State;
+  }
+  QColor foregroundColor() const override {
+    return FBox ? LogColor(FBox->Form()->Console.LogLines[FIndex].Color) : QColor();
+  }
+
+ private:
+  QPointer<TLogBox> FBox;
+  int FIndex;
+};
+
+class TLogAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit TLogAccessible(TLogBox* Box) : QAccessibleWidget(Box, QAccessible::List) {}
+  ~TLogAccessible() override {
+    // The rows live in Qt's accessibility cache; this list made them, this list ends them.
+    for (const QAccessible::Id Id : FRows)
+      if (Id) QAccessible::deleteAccessibleInterface(Id);
+  }
+
+  void* interface_cast(QAccessible::InterfaceType Type) override {
+    if (Type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(Type);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State State = QAccessibleWidget::state();
+    State.readOnly = true;
+    State.multiLine = true;
+    return State;
+  }
+
+  // ---- the rows shown, top to bottom
+  int childCount() const override {
+    int First, Last;
+    Form()->LogShown(First, Last);
+    return std::max(0, Last - First + 1);
+  }
+  QAccessibleInterface* child(int Row) const override {
+    int First, Last;
+    Form()->LogShown(First, Last);
+    if (Row < 0 || Row > Last - First) return nullptr;
+    return RowInterface(First + Row);
+  }
+  int indexOfChild(const QAccessibleInterface* Child) const override {
+    const auto* Row = dynamic_cast<const TLogRowAccessible*>(Child);
+    if (!Row || Row->Box() != Box()) return -1;
+    int First, Last;
+    Form()->LogShown(First, Last);
+    return Row->Index() >= First && Row->Index() <= Last ? Row->Index() - First : -1;
+  }
+  QAccessibleInterface* childAt(int X, int Y) const override {
+    const QPoint At = Box()->mapFromGlobal(QPoint(X, Y));
+    if (!Box()->rect().contains(At)) return nullptr;
+    const int Index = Form()->LogLineAt(At.y());
+    return Index >= 0 ? RowInterface(Index) : nullptr;
+  }
+
+  // ---- the whole log as text: each stored line ended by "\n", oldest first
+  QString text(int StartOffset, int EndOffset) const override {
+    const QString All = Form()->LogText();
+    StartOffset = std::clamp<int>(StartOffset, 0, All.size());
+    EndOffset = std::clamp<int>(EndOffset, StartOffset, All.size());
+    return All.mid(StartOffset, EndOffset - StartOffset);
+  }
+  QString text(QAccessible::Text Kind) const override { return QAccessibleWidget::text(Kind); }
+  int characterCount() const override { return Form()->LogText().size(); }
+  // No caret of its own: reading starts at the newest line.
+  int cursorPosition() const override {
+    const TMainForm* F = Form();
+    return F->LogText().size() - F->LogLineText(TConsole::LogSize - 1).size() - 1;
+  }
+  void setCursorPosition(int) override {}
+  void selection(int, int* StartOffset, int* EndOffset) const override {
+    *StartOffset = *EndOffset = 0;
+  }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  QString attributes(int Offset, int* StartOffset, int* EndOffset) const override {
+    // One run of plain text per line.
+    int Line, Column, LineStart;
+    if (!Locate(Offset, Line, Column, LineStart)) {
+      *StartOffset = *EndOffset = Offset;
+      return {};
+    }
+    *StartOffset = LineStart;
+    *EndOffset = LineStart + Form()->LogLineText(Line).size() + 1;
+    return {};
+  }
+  QRect characterRect(int Offset) const override {
+    int Line, Column, LineStart;
+    if (!Locate(Offset, Line, Column, LineStart)) return {};
+    int First, Last;
+    Form()->LogShown(First, Last);
+    if (Line < First || Line > Last) return {};
+    const QString Text = Form()->LogLineText(Line);
+    const QFontMetrics Metrics(Box()->font());
+    const int X = 1 + Metrics.horizontalAdvance(Text.left(Column));
+    const int Width = Column < Text.size() ? Metrics.horizontalAdvance(Text.at(Column)) : 1;
+    return QRect(Box()->mapToGlobal(QPoint(X, Form()->LogLineTop(Line))),
+                 QSize(Width, Form()->LogLineHeight()));
+  }
+  int offsetAtPoint(const QPoint& Point) const override {
+    const QPoint At = Box()->mapFromGlobal(Point);
+    const int Line = Form()->LogLineAt(At.y());
+    if (Line < 0 || At.x() < 0 || At.x() >= Box()->width()) return -1;
+    int Offset = 0;
+    for (int I = Form()->Console.LogFirst; I < Line; ++I)
+      Offset += Form()->LogLineText(I).size() + 1;
+    const QString Text = Form()->LogLineText(Line);
+    const QFontMetrics Metrics(Box()->font());
+    int X = 1;
+    for (int Column = 0; Column < Text.size(); ++Column) {
+      X += Metrics.horizontalAdvance(Text.at(Column));
+      if (At.x() < X) return Offset + Column;
+    }
+    return Offset + Text.size();
+  }
+  void scrollToSubstring(int StartIndex, int) override {
+    int Line, Column, LineStart;
+    if (!Locate(StartIndex, Line, Column, LineStart)) return;
+    int First, Last;
+    Form()->LogShown(First, Last);
+    if (Line < First || Line > Last) Form()->Scroller->setValue(Line);
+  }
+
+ private:
+  TLogBox* Box() const { return static_cast<TLogBox*>(widget()); }
+  TMainForm* Form() const { return Box()->Form(); }
+
+  QAccessibleInterface* RowInterface(int Index) const {
+    QAccessible::Id& Id = FRows[Index];
+    if (!Id || !QAccessible::accessibleInterface(Id))
+      Id = QAccessible::registerAccessibleInterface(new TLogRowAccessible(Box(), Index));
+    return QAccessible::accessibleInterface(Id);
+  }
+
+  // Line (store index), column and start offset of a character offset of the text; the
+  // "\n" that ends a line belongs to it.
+  bool Locate(int Offset, int& Line, int& Column, int& LineStart) const {
+    if (Offset < 0) return false;
+    LineStart = 0;
+    for (Line = Form()->Console.LogFirst; Line < TConsole::LogSize; ++Line) {
+      const int Length = Form()->LogLineText(Line).size();
+      if (Offset <= LineStart + Length) {
+        Column = Offset - LineStart;
+        return true;
+      }
+      LineStart += Length + 1;
+    }
+    return false;
+  }
+
+  mutable QAccessible::Id FRows[TConsole::LogSize] = {};
+};
+
+QAccessibleInterface* LogAccessibleFactory(const QString&, QObject* Object) {
+  if (auto* Box = qobject_cast<TLogBox*>(Object)) return new TLogAccessible(Box);
+  return nullptr;
+}
 
 // The small modal dialog that asks for a new script's name, centred on the screen.
 QString AskScriptName(QWidget* Parent) {
@@ -185,6 +408,16 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Console(*this) {
     QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), Message);
   };
   SystemLocale = [] { return QLocale::system(); };
+  LogFileAsker = [this] {
+    return QFileDialog::getSaveFileName(this, QStringLiteral("Save Log As"),
+                                        QDir::current().filePath(QStringLiteral("nomira-log.txt")),
+                                        QStringLiteral("Text files (*.txt);;All files (*)"));
+  };
+  static const bool FactoryInstalled = [] {
+    QAccessible::installFactory(LogAccessibleFactory);
+    return true;
+  }();
+  (void)FactoryInstalled;
 
   BuildComponents();
   FormCreate();
@@ -199,6 +432,10 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Console(*this) {
 TMainForm::~TMainForm() {
   qApp->removeEventFilter(WheelFilter);
   if (MainForm == this) MainForm = nullptr;
+  // The paint box and its accessibility interface read the console, which goes before
+  // the child widgets would.
+  delete Log;
+  Log = nullptr;
 }
 
 void TMainForm::BuildComponents() {
@@ -223,6 +460,8 @@ void TMainForm::BuildComponents() {
   Scripts->setSortingEnabled(true);
   Scripts->setSelectionMode(QAbstractItemView::SingleSelection);
   Scripts->setUniformItemSizes(true);
+  Scripts->setAccessibleName(QStringLiteral("Scripts"));
+  Scripts->setAccessibleDescription(QStringLiteral("Script files of the working directory"));
   Scripts->installEventFilter(this);
   Scripts->viewport()->installEventFilter(this);
   Scripts->hide();
@@ -252,6 +491,12 @@ void TMainForm::BuildComponents() {
   LogLayout->setSpacing(0);
   Log = new TLogBox(this, PLog);
   Log->setObjectName(QStringLiteral("Log"));
+  Log->setAccessibleName(QStringLiteral("Console log"));
+  Log->setAccessibleDescription(QStringLiteral("Newest line at the bottom"));
+  // Focusable so that its menu and its lines can be reached from the keyboard; EInput
+  // still takes the focus at start.
+  Log->setFocusPolicy(Qt::StrongFocus);
+  Log->installEventFilter(this);
   LogLayout->addWidget(Log, 1);
   Scroller = new QScrollBar(Qt::Vertical, PLog);
   Scroller->setObjectName(QStringLiteral("Scroller"));
@@ -259,6 +504,7 @@ void TMainForm::BuildComponents() {
   Scroller->setFocusPolicy(Qt::NoFocus);
   Scroller->setSingleStep(1);
   Scroller->setPageStep(1);
+  Scroller->setAccessibleName(QStringLiteral("Log position"));
   LogLayout->addWidget(Scroller);
   connect(Scroller, &QScrollBar::valueChanged, this, &TMainForm::ScrollerChange);
 
@@ -272,6 +518,9 @@ void TMainForm::BuildComponents() {
   EInput = new QLineEdit(PInput);
   EInput->setObjectName(QStringLiteral("EInput"));
   EInput->setFixedHeight(23);
+  EInput->setAccessibleName(QStringLiteral("Command line"));
+  EInput->setAccessibleDescription(
+      QStringLiteral("Type an expression or a statement and press Enter"));
   EInput->installEventFilter(this);
   InputLayout->addWidget(EInput);
 
@@ -310,8 +559,38 @@ void TMainForm::BuildComponents() {
   MEditScript->setObjectName(QStringLiteral("MEditScript"));
   connect(MEditScript, &QAction::triggered, this, &TMainForm::MEditScriptClick);
 
+  LogContext = new QMenu(this);
+  LogContext->setObjectName(QStringLiteral("LogContext"));
+  auto AddLogCommand = [this](const char* Name, const QString& Text, void (TMainForm::*Handler)()) {
+    QAction* Action = LogContext->addAction(Text);
+    Action->setObjectName(QString::fromLatin1(Name));
+    connect(Action, &QAction::triggered, this,
+            [this, Handler] { Guarded([&] { (this->*Handler)(); }); });
+    return Action;
+  };
+  MCopyLine = AddLogCommand("MCopyLine", QStringLiteral("Copy &Line"), &TMainForm::MCopyLineClick);
+  MCopyAll = AddLogCommand("MCopyAll", QStringLiteral("Copy &All"), &TMainForm::MCopyAllClick);
+  LogContext->addSeparator();
+  MSaveLog = AddLogCommand("MSaveLog", QString::fromUtf8("&Save Log As \u2026"),
+                           &TMainForm::MSaveLogClick);
+
+  // Tab goes from the command box to the log, then to the script list when it shows.
+  setTabOrder(EInput, Log);
+  setTabOrder(Log, Scripts);
+
+  // The window's layout makes the console's minimum the window's minimum (with the
+  // script list's when it shows).
+  PConsole->setMinimumSize(MinimumClientSize());
   resize(ClientWidth, ClientHeight + MainMenu->sizeHint().height());
   EInput->setFocus();
+}
+
+QSize TMainForm::MinimumClientSize() const {
+  // Thirty characters in the command box and four lines of log above it.
+  const QFontMetrics Metrics(PConsole->font());
+  const int Width = Metrics.horizontalAdvance(QString(30, QLatin1Char('0'))) + 12;
+  const int Height = PInput->height() + 4 * std::max(1, Metrics.height()) + 2 * PLog->frameWidth();
+  return {Width, Height};
 }
 
 void TMainForm::FormCreate() {
@@ -344,11 +623,15 @@ void TMainForm::SetTerminateEnabled(bool On) {
 void TMainForm::LineAdded(uint32_t, std::string_view) {
   SyncScroller();
   Log->repaint();  // now, not later: a running script shows each line as it comes
+  AnnounceLine(LogFull ? &LogOldest : nullptr);
+  LogFull = Console.LogFirst == 0;
+  if (LogFull) LogOldest = Console.LogLines[0];
 }
 
 void TMainForm::ScrollChanged() {
   SyncScroller();
   Log->repaint();
+  NotifyLogRows();
 }
 
 void TMainForm::ShowError(std::string_view Message) {
@@ -357,6 +640,14 @@ void TMainForm::ShowError(std::string_view Message) {
 
 void TMainForm::ShowTopLevelError(const QString& Message) {
   if (ErrorShower) ErrorShower(Message);
+}
+
+void TMainForm::PutOnClipboard(const QString& Text) {
+  QClipboard* Clipboard = QGuiApplication::clipboard();
+  Clipboard->setText(Text, QClipboard::Clipboard);
+  // The clipboard reports no failure; reading back tells whether we own it now.
+  if (Clipboard->text(QClipboard::Clipboard) != Text)
+    ShowTopLevelError(QStringLiteral("Cannot open clipboard"));
 }
 
 void TMainForm::Guarded(const std::function<void()>& Handler) {
@@ -387,6 +678,114 @@ void TMainForm::LogPaint(QPainter& Painter) {
     Painter.drawText(1, Y + Metrics.ascent(), DecodeConsoleText(Line.Text()));
     Y -= LineHeight;
   }
+}
+
+int32_t TMainForm::LogLineHeight() const {
+  return LineHeight > 0 ? LineHeight : std::max(1, QFontMetrics(Log->font()).height());
+}
+
+void TMainForm::LogShown(int& First, int& Last) const {
+  // The painter draws from the scroll position upwards while any part of a line is inside.
+  const int Height = Log->height();
+  const int Rows = Height > 0 ? (Height + LogLineHeight() - 1) / LogLineHeight() : 0;
+  Last = Console.ScrollPos();
+  First = std::max<int>(Console.LogFirst, Last - Rows + 1);
+}
+
+int TMainForm::LogLineAt(int Y) const {
+  if (Y < 0 || Y >= Log->height()) return -1;
+  const int Index = Console.ScrollPos() - (Log->height() - 1 - Y) / LogLineHeight();
+  return Index >= Console.LogFirst ? Index : -1;
+}
+
+int TMainForm::LogLineTop(int Index) const {
+  return Log->height() - (Console.ScrollPos() - Index + 1) * LogLineHeight();
+}
+
+QString TMainForm::LogLineText(int Index) const {
+  return DecodeConsoleText(Console.LogLines[Index].Text());
+}
+
+QString TMainForm::LogLineMeaning(uint32_t Color) {
+  switch (Color) {
+    case clNavy:
+      return QStringLiteral("input");
+    case clGreen:
+      return QStringLiteral("result");
+    case clMaroon:
+      return QStringLiteral("message");
+    default:
+      return {};
+  }
+}
+
+QString TMainForm::LogText() const {
+  QString Text;
+  for (int I = Console.LogFirst; I < TConsole::LogSize; ++I) {
+    Text += LogLineText(I);
+    Text += QLatin1Char('\n');
+  }
+  return Text;
+}
+
+void TMainForm::LogResized() {
+  NotifyLogRows();
+}
+
+bool TMainForm::LogListened() const {
+  return AccessibleUpdate || QAccessible::isActive();
+}
+
+void TMainForm::NotifyAccessible(QAccessibleEvent& Event) {
+  if (AccessibleUpdate)
+    AccessibleUpdate(Event);
+  else
+    QAccessible::updateAccessibility(&Event);
+}
+
+void TMainForm::NotifyLogRows() {
+  int First, Last;
+  LogShown(First, Last);
+  if (First == LogRowsFirst && Last == LogRowsLast) return;
+  LogRowsFirst = First;
+  LogRowsLast = Last;
+  if (!LogListened()) return;
+  QAccessibleEvent Reorder(Log, QAccessible::ObjectReorder);
+  NotifyAccessible(Reorder);
+}
+
+void TMainForm::AnnounceLine(const TLogLine* Dropped) {
+  NotifyLogRows();
+  if (!LogListened()) return;
+  // The text: the oldest line of a full store went, the new line came at the end.
+  if (Dropped) {
+    QAccessibleTextRemoveEvent Removed(Log, 0,
+                                       DecodeConsoleText(Dropped->Text()) + QLatin1Char('\n'));
+    NotifyAccessible(Removed);
+  }
+  const TLogLine& Newest = Console.LogLines[TConsole::LogSize - 1];
+  const QString Added = LogLineText(TConsole::LogSize - 1) + QLatin1Char('\n');
+  QAccessibleTextInsertEvent Inserted(Log, LogText().size() - Added.size(), Added);
+  NotifyAccessible(Inserted);
+  // The rows: each shows the line below its old one now; the bottom row the new line.
+  if (QAccessibleInterface* Box = QAccessible::queryAccessibleInterface(Log)) {
+    for (int Row = 0, Rows = Box->childCount(); Row < Rows; ++Row) {
+      if (QAccessibleInterface* Item = Box->child(Row)) {
+        QAccessibleEvent Renamed(Item, QAccessible::NameChanged);
+        NotifyAccessible(Renamed);
+      }
+    }
+  }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  // Read results and messages out wherever the focus is; the echo of typed input is what
+  // the user just heard while typing.
+  if (Newest.Color != clNavy) {
+    QAccessibleAnnouncementEvent Announcement(Log, LogLineText(TConsole::LogSize - 1));
+    NotifyAccessible(Announcement);
+  }
+#else
+  (void)Newest;
+#endif
 }
 
 void TMainForm::ScrollerChange(int Position) {
@@ -544,15 +943,43 @@ void TMainForm::MNewScriptClick() {
 }
 
 // ---------------------------------------------------------------------------------------
+// Log menu
+
+void TMainForm::LogContextPopup(const QPoint& Pos, const QPoint& GlobalPos, bool FromKeyboard) {
+  const int Index = FromKeyboard ? Console.ScrollPos() : LogLineAt(Pos.y());
+  LogMenuLine = Index >= 0 ? LogLineText(Index) : QString();
+  MCopyLine->setEnabled(Index >= 0);
+  LogContext->popup(GlobalPos);
+}
+
+QPoint TMainForm::LogMenuAnchor() const {
+  const int Top = std::clamp(LogLineTop(Console.ScrollPos()), 0, std::max(0, Log->height() - 1));
+  return Log->mapToGlobal(QPoint(1, Top));
+}
+
+void TMainForm::MCopyLineClick() {
+  PutOnClipboard(LogMenuLine);
+}
+
+void TMainForm::MCopyAllClick() {
+  PutOnClipboard(LogText());
+}
+
+void TMainForm::MSaveLogClick() {
+  const QString Path = LogFileAsker ? LogFileAsker() : QString();
+  if (Path.isEmpty()) return;
+  const QByteArray Bytes = LogText().toUtf8();
+  QSaveFile File(Path);
+  if (File.open(QIODevice::WriteOnly) && File.write(Bytes) == Bytes.size() && File.commit()) return;
+  ShowTopLevelError(QStringLiteral("Cannot save the log to %1: %2")
+                        .arg(QDir::toNativeSeparators(Path), File.errorString()));
+}
+
+// ---------------------------------------------------------------------------------------
 // Clipboard and help
 
 void TMainForm::MCopyResultClick() {
-  const QString Text = QString::fromStdString(FormatNumber(Console.LastResult));
-  QClipboard* Clipboard = QGuiApplication::clipboard();
-  Clipboard->setText(Text, QClipboard::Clipboard);
-  // The clipboard reports no failure; reading back tells whether we own it now.
-  if (Clipboard->text(QClipboard::Clipboard) != Text)
-    ShowTopLevelError(QStringLiteral("Cannot open clipboard"));
+  PutOnClipboard(QString::fromStdString(FormatNumber(Console.LastResult)));
 }
 
 QString TMainForm::HelpLanguage(const QLocale& Locale) {
@@ -598,6 +1025,21 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
         else if (Key->text().size() == 1 && Key->text().at(0).unicode() < 0x80)
           Ch = static_cast<char>(Key->text().at(0).unicode());
         if (Ch && EInputKeyPress(Ch)) return true;
+      } else if (Watched == Log) {
+        auto* Key = static_cast<QKeyEvent*>(Event);
+        if (Key->key() == Qt::Key_Menu ||
+            (Key->key() == Qt::Key_F10 && Key->modifiers() == Qt::ShiftModifier)) {
+          LogContextPopup(QPoint(), LogMenuAnchor(), true);
+          return true;
+        }
+        // Typing goes on in the command box, as if it had kept the focus.
+        const bool Command =
+            Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (!Command && !Key->text().isEmpty() && Key->text().at(0).isPrint()) {
+          EInput->setFocus(Qt::OtherFocusReason);
+          QCoreApplication::sendEvent(EInput, Key);
+          return true;
+        }
       }
       break;
     case QEvent::ContextMenu:
@@ -608,6 +1050,14 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
         ScriptsContextPopup(Pos, Menu->globalPos(), Menu->reason() != QContextMenuEvent::Mouse);
         return true;  // the list has no menu of its own to fall back on
       }
+      if (Watched == Log) {
+        auto* Menu = static_cast<QContextMenuEvent*>(Event);
+        if (Menu->reason() == QContextMenuEvent::Mouse)
+          LogContextPopup(Menu->pos(), Menu->globalPos(), false);
+        else
+          LogContextPopup(QPoint(), LogMenuAnchor(), true);
+        return true;
+      }
       break;
     case QEvent::MouseButtonDblClick:
       if (Watched == Scripts->viewport() && Scripts->isEnabled()) ScriptsDblClick();
@@ -617,3 +1067,5 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
   }
   return QMainWindow::eventFilter(Watched, Event);
 }
+
+#include "Main.moc"

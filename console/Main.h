@@ -1,6 +1,6 @@
 // The calculator's window: paints the console log, forwards keys, wheel, timer and menu
 // commands to the console core (Console.h) and does what only a window can do (clipboard,
-// file opener, dialogs, help pages).
+// file opener, dialogs, help pages, the log's copy menu and its accessibility interface).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 
 #include "console/Console.h"
 
+class QAccessibleEvent;
 class QAction;
 class QContextMenuEvent;
 class QFrame;
@@ -72,6 +73,11 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   QAction* MEditScript = nullptr;
   QAction* MCopyResult = nullptr;
   QAction* MHelp = nullptr;
+  // The log's own context menu.
+  QMenu* LogContext = nullptr;
+  QAction* MCopyLine = nullptr;
+  QAction* MCopyAll = nullptr;
+  QAction* MSaveLog = nullptr;
 
   // Height of one log line in pixels; 0 until the first paint measures it.
   int32_t LineHeight = 0;
@@ -85,6 +91,32 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   std::function<void(const QString& Message)> ErrorShower;
   // The user's locale, which picks the help language.
   std::function<QLocale()> SystemLocale;
+  // The "Save Log As" dialog: the file chosen, empty when cancelled.
+  std::function<QString()> LogFileAsker;
+  // Receives the log's accessibility events instead of QAccessible when set. Unset, the
+  // events go to the assistive technology, and are only built while one listens.
+  std::function<void(QAccessibleEvent& Event)> AccessibleUpdate;
+
+  // ---- the log as shown and as text (painter, context menu, accessibility interface)
+  // Height of one line: LineHeight once the first paint measured it, else the font's.
+  int32_t LogLineHeight() const;
+  // Store indices of the lines the paint box shows now, First (top) to Last (the scroll
+  // position); First > Last when the box shows none.
+  void LogShown(int& First, int& Last) const;
+  // Store index of the line shown at Y (paint box coordinates), -1 over empty space.
+  int LogLineAt(int Y) const;
+  // Top edge of a stored line in paint box coordinates (may lie outside the box).
+  int LogLineTop(int Index) const;
+  // A stored line's text as shown.
+  QString LogLineText(int Index) const;
+  // What a line's colour says: "input" (navy), "result" (green), "message" (maroon).
+  static QString LogLineMeaning(uint32_t Color);
+  // The whole log, oldest line first, each line ended by "\n".
+  QString LogText() const;
+  // The paint box changed its size: the lines it shows may have changed.
+  void LogResized();
+  // Smallest client area in which the command box stays usable.
+  QSize MinimumClientSize() const;
 
   // Help page of a language ("en" or "de") as embedded in the program.
   static QByteArray HelpPage(const QString& Language);
@@ -111,6 +143,13 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   bool ScriptsContextPopup(const QPoint& Pos, const QPoint& GlobalPos, bool FromKeyboard);
   void MEditScriptClick();
   void MNewScriptClick();
+  // ---- log menu
+  // Shows LogContext at GlobalPos. "Copy Line" takes the line under Pos (paint box
+  // coordinates), or for a keyboard request the line at the scroll position.
+  void LogContextPopup(const QPoint& Pos, const QPoint& GlobalPos, bool FromKeyboard);
+  void MCopyLineClick();
+  void MCopyAllClick();
+  void MSaveLogClick();
   // ---- the rest
   void MCopyResultClick();
   void MHelpClick();
@@ -123,6 +162,15 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   void BuildComponents();
   void SyncScroller();
   void ShowTopLevelError(const QString& Message);
+  // Puts Text on the clipboard; the error box says so when it did not get there.
+  void PutOnClipboard(const QString& Text);
+  // Accessibility events of the log: lines added, rows shown changed.
+  bool LogListened() const;
+  void NotifyAccessible(QAccessibleEvent& Event);
+  void AnnounceLine(const TLogLine* Dropped);
+  void NotifyLogRows();
+  // Where a keyboard request opens LogContext: at the line at the scroll position.
+  QPoint LogMenuAnchor() const;
   // Runs Handler as the toolkit's top-level error handler would: an exception that
   // escapes it is shown in the error box and the calculator keeps running.
   void Guarded(const std::function<void()>& Handler);
@@ -141,6 +189,15 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   // Wheel deltas from smooth-scrolling devices add up to whole notches.
   int WheelRest = 0;
   QObject* WheelFilter = nullptr;
+  // The line "Copy Line" copies, taken when LogContext opened.
+  QString LogMenuLine;
+  // The oldest line of a full store, which the next added line pushes out; kept so that
+  // its removal can be told to assistive technology.
+  bool LogFull = false;
+  TLogLine LogOldest{};
+  // Rows last reported as shown (First, Last), see NotifyLogRows.
+  int LogRowsFirst = 0;
+  int LogRowsLast = -1;
 };
 
 // The application's single main window (null while none exists).

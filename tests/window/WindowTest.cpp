@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -105,6 +106,33 @@ class TWindowTest : public QObject {
     H.Form->resize(H.Form->width() + 100, H.Form->height());
     QTest::qWait(0);
     QCOMPARE(H.Form->Scripts->width(), 121);
+  }
+
+  void SmallestWindowKeepsTheCommandBoxUsable() {
+    TFormHarness H;
+    TMainForm* F = H.Form;
+    F->show();
+    QVERIFY(QTest::qWaitForWindowExposed(F));
+    const QFontMetrics Metrics(F->EInput->font());
+    const int ThirtyChars = Metrics.horizontalAdvance(QString(30, QLatin1Char('0')));
+    auto CheckUsable = [&](const char* When) {
+      F->resize(1, 1);
+      QTest::qWait(0);
+      QVERIFY2(F->size() == F->minimumSize(), When);
+      QVERIFY2(F->EInput->width() >= ThirtyChars, When);
+      QVERIFY2(F->EInput->height() == 23, When);
+      QVERIFY2(F->Log->height() >= 4 * F->LogLineHeight(), When);
+      QVERIFY2(F->EInput->isVisible(), When);
+      // Still a working calculator.
+      H.TypeLine(QStringLiteral("6*7"));
+      H.Run();
+      QVERIFY2(H.Tail(1) == QStringList{"green 42"}, When);
+    };
+    CheckUsable("list hidden");
+    QVERIFY(F->minimumSize().width() < 480 && F->minimumSize().height() < 314);
+    F->MShowScripts->trigger();
+    CheckUsable("list shown");
+    QVERIFY(F->Scripts->width() > 0);
   }
 
   void CopyLastResult() {
