@@ -269,7 +269,8 @@ std::vector<TValueCase> ValueCases() {
       // Found by fuzzing: commands the compiler never builds, run through the same code.
       {"RegressionBaseWidthNearTwoToThe31IsCapped", 255, Hex, 2147483647, -1,
        std::string(998, '0') + "FF"},
-      {"RegressionFixedWidthMinInt32Scientific", 1e40, 0, std::numeric_limits<int32_t>::min(), 2, " 1.0E+0040"},
+      {"RegressionFixedWidthMinInt32Scientific", 1e40, 0, std::numeric_limits<int32_t>::min(), 2,
+       " 1.0E+0040"},
   };
 }
 
