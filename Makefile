@@ -2,6 +2,7 @@
 # make test   installs what is missing, builds, runs every test (release, then ASan+UBSan)
 # make bench  builds the benchmarks and prints our figures beside the peers'
 # make fuzz   runs every fuzz target for FUZZ_SECONDS each
+# make package builds the Debian package build/nomira_VERSION_ARCH.deb
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 180
 
@@ -41,6 +42,12 @@ bench: build
 fuzz:
 	@tools/install-deps --fuzz
 	@fuzz/run-fuzz $(FUZZ_SECONDS)
+
+package:
+	@tools/install-deps --package
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+	@cd build && cpack -G DEB
 
 clean:
 	rm -rf build build-debug build-asan build-fuzz
