@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window beside a bare Qt 6 window, both on one private Xvfb display, in alternate runs:
-#   - start to window shown (launch until the server maps the window) and resident memory
-#     a second later: nomira against a bare QMainWindow of the same size with a title;
+#   - start to window shown (launch until the server maps the window), start to first paint
+#     and resident memory a second later: nomira against a bare QMainWindow of the same size
+#     with a title;
 #   - commands per second of a long-running script (one command per 1 ms Stepper tick),
 #     silent and with a log line every command, against the ticks per second of a bare
 #     1 ms precise QTimer;
@@ -19,7 +20,7 @@ bin=$(readlink -f "$build/bin" 2>/dev/null || echo "$build/bin")
 if [ "${BENCH_QUICK:-0}" = 1 ]; then
   start_runs=5 rate_rounds=3 commands=2000 paint_lines=1000
 else
-  start_runs=9 rate_rounds=5 commands=3000 paint_lines=3000
+  start_runs=11 rate_rounds=5 commands=3000 paint_lines=3000
 fi
 
 missing=0
@@ -78,12 +79,17 @@ for run in $(seq 1 "$start_runs"); do
   ours=$("$bin/nomira_window_start" "$bin/nomira") || fail "nomira showed no window"
   peer=$("$bin/nomira_window_start" "$bin/nomira_bare_window" $size) ||
     fail "the bare window did not show"
-  echo "start run $run: nomira $(field mapped_ms <<<"$ours") ms $(field rss_kib <<<"$ours") KiB," \
-    "bare window $(field mapped_ms <<<"$peer") ms $(field rss_kib <<<"$peer") KiB"
-  field mapped_ms <<<"$ours" >>"$work/ours.ms"
-  field rss_kib <<<"$ours" >>"$work/ours.kib"
-  field mapped_ms <<<"$peer" >>"$work/peer.ms"
-  field rss_kib <<<"$peer" >>"$work/peer.kib"
+  echo "start run $run: nomira mapped after $(field mapped_ms <<<"$ours") ms," \
+    "painted after $(field painted_ms <<<"$ours") ms, $(field rss_kib <<<"$ours") KiB;" \
+    "bare window $(field mapped_ms <<<"$peer") ms, $(field painted_ms <<<"$peer") ms," \
+    "$(field rss_kib <<<"$peer") KiB"
+  for side in ours peer; do
+    line=${!side}
+    field mapped_ms <<<"$line" >>"$work/$side.ms"
+    field painted_ms <<<"$line" >>"$work/$side.paint"
+    field rss_kib <<<"$line" >>"$work/$side.kib"
+    field cpu_ms <<<"$line" >>"$work/$side.cpu"
+  done
 done
 
 # ---- commands per second, paint cost
@@ -107,6 +113,10 @@ done
 
 ms_ours=$(median <"$work/ours.ms")
 ms_peer=$(median <"$work/peer.ms")
+paint_ours=$(median <"$work/ours.paint")
+paint_peer=$(median <"$work/peer.paint")
+cpu_ours=$(median <"$work/ours.cpu")
+cpu_peer=$(median <"$work/peer.cpu")
 mib_ours=$(median <"$work/ours.kib" | awk '{ printf "%.1f", $1 / 1024 }')
 mib_peer=$(median <"$work/peer.kib" | awk '{ printf "%.1f", $1 / 1024 }')
 timer=$(median <"$work/timer")
@@ -119,13 +129,21 @@ verdict() {  # ratio, goal, "max" or "min"
   awk -v r="$1" -v g="$2" -v k="$3" 'BEGIN { ok = (k == "max") ? r <= g : r >= g; print ok ? "met" : "NOT MET" }'
 }
 r_start=$(ratio "$ms_ours" "$ms_peer")
-r_mem=$(ratio "$mib_ours" "$mib_peer")
+r_paint=$(ratio "$paint_ours" "$paint_peer")
+r_cpu=$(ratio "$cpu_ours" "$cpu_peer")
+r_mem=$(ratio "$(median <"$work/ours.kib")" "$(median <"$work/peer.kib")")
 r_silent=$(ratio "$silent" "$timer")
 r_print=$(ratio "$print" "$timer")
 echo
 echo "medians of $start_runs start runs and $rate_rounds rate rounds on $DISPLAY:"
 echo "  start to window shown:     nomira $ms_ours ms, bare window $ms_peer ms:" \
   "${r_start}× (goal at most 1.2×, $(verdict "$r_start" 1.2 max))"
+# Where the server has no DAMAGE extension the first paint is not seen (-1).
+if awk -v p="$paint_ours" 'BEGIN { exit !(p > 0) }'; then
+  echo "  start to first paint:      nomira $paint_ours ms, bare window $paint_peer ms: ${r_paint}×"
+fi
+echo "  CPU time until mapped:     nomira $cpu_ours ms, bare window $cpu_peer ms: ${r_cpu}×" \
+  "(the wall times above add what a busy machine makes them wait)"
 echo "  resident memory:           nomira $mib_ours MiB, bare window $mib_peer MiB:" \
   "${r_mem}× (goal at most 1.25×, $(verdict "$r_mem" 1.25 max))"
 echo "  script, no output:         $silent commands/s, bare 1 ms timer $timer ticks/s:" \
@@ -133,10 +151,13 @@ echo "  script, no output:         $silent commands/s, bare 1 ms timer $timer ti
 echo "  script, a line a command:  $print commands/s: ${r_print}× the bare timer"
 echo "  an added log line:         $paint µs (block move and synchronous repaint)"
 
-printf 'ROW\t%s\t%s\t%s\t%s\t%s\n' \
-  "start to window shown" "$ms_ours" "bare Qt window" "$ms_peer" "ms" \
-  "resident memory after start" "$mib_ours" "bare Qt window" "$mib_peer" "MiB" \
-  "script commands per second (no output)" "$silent" "bare 1 ms QTimer ticks/s" "$timer" "/s" \
-  "script commands per second (a line per command)" "$print" "bare 1 ms QTimer ticks/s" "$timer" "/s" \
-  "paint cost per added log line" "$paint" "" "" "µs"
+row() { printf 'ROW\t%s\t%s\t%s\t%s\t%s\n' "$@"; }
+row "start to window shown" "$ms_ours" "bare Qt window" "$ms_peer" "ms"
+if awk -v p="$paint_ours" 'BEGIN { exit !(p > 0) }'; then
+  row "start to first paint" "$paint_ours" "bare Qt window" "$paint_peer" "ms"
+fi
+row "resident memory after start" "$mib_ours" "bare Qt window" "$mib_peer" "MiB"
+row "script commands per second (no output)" "$silent" "bare 1 ms QTimer ticks/s" "$timer" "/s"
+row "script commands per second (a line per command)" "$print" "bare 1 ms QTimer ticks/s" "$timer" "/s"
+row "paint cost per added log line" "$paint" "" "" "µs"
 exit 0

@@ -1,39 +1,66 @@
 // Program entry of the window: the application object, its names, the one main window.
 #include <dlfcn.h>
 
+#include <future>
 #include <thread>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QIcon>
 
 #include "console/Main.h"
 
 namespace {
 
-// Fontconfig reads its configuration (some sixty XML files) and font caches the first time
-// any text is measured: the largest single piece of the window's start-up. It does not
-// need the toolkit, so a helper thread does it while the toolkit connects to the display,
-// and the form then finds it done. Fontconfig comes with Qt's GUI library; where Qt was
-// built without it there is nothing to warm.
-std::thread WarmFontConfiguration() {
-  using TFcInit = int (*)();
-  const auto FcInit = reinterpret_cast<TFcInit>(dlsym(RTLD_DEFAULT, "FcInit"));
-  if (!FcInit) return {};
-  return std::thread(FcInit);
-}
+// The font system is the largest piece of the window's start-up: fontconfig reads its
+// configuration (some sixty XML files) and caches, then Qt lists every installed font.
+// Neither needs the GUI thread, so a helper does both while the GUI thread connects to the
+// display and loads the icon; the form then finds them done. Fontconfig comes with Qt's
+// GUI library; where Qt was built without it there is only Qt's own list to make.
+class TFontWarmer {
+ public:
+  // Starts fontconfig at once; Qt's list waits for the application object (AppCreated).
+  TFontWarmer() {
+    using TFcInit = int (*)();
+    const auto FcInit = reinterpret_cast<TFcInit>(dlsym(RTLD_DEFAULT, "FcInit"));
+    FThread = std::thread([FcInit, Created = FAppCreated.get_future()]() mutable {
+      if (FcInit) FcInit();
+      // Thread-safe, and it fills the one database of all threads.
+      if (Created.get()) QFontDatabase::families();
+    });
+  }
+  void AppCreated() { Tell(true); }
+  // Before the form measures its first text: a second thread arriving while the helper
+  // still works would make fontconfig's configuration and Qt's list a second time.
+  void Join() {
+    Tell(false);  // no application object by now: there is no list to make
+    if (FThread.joinable()) FThread.join();
+  }
+  ~TFontWarmer() { Join(); }
+
+ private:
+  void Tell(bool Created) {
+    if (FTold) return;
+    FTold = true;
+    FAppCreated.set_value(Created);
+  }
+
+  std::promise<bool> FAppCreated;
+  bool FTold = false;
+  std::thread FThread;
+};
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  std::thread FontWarmer = WarmFontConfiguration();
+  TFontWarmer FontWarmer;
   QApplication App(argc, argv);
+  FontWarmer.AppCreated();
   QApplication::setApplicationName(QStringLiteral("nomira"));
   QApplication::setApplicationDisplayName(QString::fromUtf8(TMainForm::Caption));
   QGuiApplication::setDesktopFileName(QStringLiteral("nomira"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/nomira.png")));
-  // Joined before the form measures its first text: fontconfig makes its configuration
-  // once, and a second thread arriving while the first still works would make it twice.
-  if (FontWarmer.joinable()) FontWarmer.join();
+  FontWarmer.Join();
 
   TMainForm Form;
   Form.show();
