@@ -610,6 +610,7 @@ void TMainForm::SetStepperEnabled(bool On) {
     Stepper->start();
   else
     Stepper->stop();
+  if (!On && LogRowsStale) RenameLogRows(false);
 }
 
 void TMainForm::SetScriptsEnabled(bool On) {
@@ -754,6 +755,19 @@ void TMainForm::NotifyLogRows() {
   NotifyAccessible(Reorder);
 }
 
+void TMainForm::RenameLogRows(bool BottomOnly) {
+  LogRowsStale = LogRowsStale && BottomOnly;
+  if (!LogListened()) return;
+  QAccessibleInterface* Box = QAccessible::queryAccessibleInterface(Log);
+  const int Rows = Box ? Box->childCount() : 0;
+  for (int Row = BottomOnly ? Rows - 1 : 0; Row >= 0 && Row < Rows; ++Row) {
+    if (QAccessibleInterface* Item = Box->child(Row)) {
+      QAccessibleEvent Renamed(Item, QAccessible::NameChanged);
+      NotifyAccessible(Renamed);
+    }
+  }
+}
+
 void TMainForm::AnnounceLine(const TLogLine* Dropped) {
   NotifyLogRows();
   if (!LogListened()) return;
@@ -767,19 +781,20 @@ void TMainForm::AnnounceLine(const TLogLine* Dropped) {
   const QString Added = LogLineText(TConsole::LogSize - 1) + QLatin1Char('\n');
   QAccessibleTextInsertEvent Inserted(Log, LogText().size() - Added.size(), Added);
   NotifyAccessible(Inserted);
-  // The rows: each shows the line below its old one now; the bottom row the new line.
-  if (QAccessibleInterface* Box = QAccessible::queryAccessibleInterface(Log)) {
-    for (int Row = 0, Rows = Box->childCount(); Row < Rows; ++Row) {
-      if (QAccessibleInterface* Item = Box->child(Row)) {
-        QAccessibleEvent Renamed(Item, QAccessible::NameChanged);
-        NotifyAccessible(Renamed);
-      }
-    }
+  // The rows: each shows the line below its old one now, the bottom row the new line.
+  // While a program runs, lines may come every millisecond: then only the bottom row is
+  // renamed at once, the rows above it when the run stops or waits.
+  if (Console.StepperOn) {
+    LogRowsStale = true;
+    RenameLogRows(true);
+  } else {
+    RenameLogRows(false);
   }
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
   // Read results and messages out wherever the focus is; the echo of typed input is what
-  // the user just heard while typing.
-  if (Newest.Color != clNavy) {
+  // the user just heard while typing, and the output of a running script could come too
+  // fast to be spoken (its result is read out when it ends).
+  if (Newest.Color != clNavy && !Console.StepperOn) {
     QAccessibleAnnouncementEvent Announcement(Log, LogLineText(TConsole::LogSize - 1));
     NotifyAccessible(Announcement);
   }

@@ -169,6 +169,8 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   void NotifyAccessible(QAccessibleEvent& Event);
   void AnnounceLine(const TLogLine* Dropped);
   void NotifyLogRows();
+  // NameChanged for the rows shown, top to bottom, or for the bottom row only.
+  void RenameLogRows(bool BottomOnly);
   // Where a keyboard request opens LogContext: at the line at the scroll position.
   QPoint LogMenuAnchor() const;
   // Runs Handler as the toolkit's top-level error handler would: an exception that
@@ -198,6 +200,8 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   // Rows last reported as shown (First, Last), see NotifyLogRows.
   int LogRowsFirst = 0;
   int LogRowsLast = -1;
+  // Rows above the bottom one show other lines than they were last named for.
+  bool LogRowsStale = false;
 };
 
 // The application's single main window (null while none exists).

@@ -18,13 +18,14 @@ struct TCaught {
   QObject* Object;
   int Position = -1;
   QString Text;  // inserted or removed text; the name for NameChanged
+  int Row = -1;  // for NameChanged: the row's index in its list
 };
 
 // Feeds the form's accessibility events into a list instead of QAccessible (the offscreen
 // platform has no assistive technology that would switch QAccessible on).
 void Capture(TMainForm* Form, QList<TCaught>& Caught) {
   Form->AccessibleUpdate = [&Caught](QAccessibleEvent& Event) {
-    TCaught C{Event.type(), Event.object(), -1, QString()};
+    TCaught C{Event.type(), Event.object(), -1, QString(), -1};
     if (Event.type() == QAccessible::TextInserted) {
       auto& Insert = static_cast<QAccessibleTextInsertEvent&>(Event);
       C.Position = Insert.changePosition();
@@ -34,7 +35,9 @@ void Capture(TMainForm* Form, QList<TCaught>& Caught) {
       C.Position = Remove.changePosition();
       C.Text = Remove.textRemoved();
     } else if (Event.type() == QAccessible::NameChanged) {
-      C.Text = Event.accessibleInterface()->text(QAccessible::Name);
+      QAccessibleInterface* Item = Event.accessibleInterface();
+      C.Text = Item->text(QAccessible::Name);
+      C.Row = Item->parent() ? Item->parent()->indexOfChild(Item) : -1;
     }
     Caught << C;
   };
@@ -172,6 +175,42 @@ class TLogAccessTest : public QObject {
     // The list grew by a row each time.
     QCOMPARE(OfType(Caught, QAccessible::ObjectReorder).size(), 2);
     QCOMPARE(Log->childCount(), 3);
+  }
+
+  void RunningScriptRenamesTheRowsAboveWhenItWaitsOrEnds() {
+    TFormHarness H;
+    ShowAndWait(H.Form);
+    for (int I = 0; I < 40; ++I) H.Console().AddLogLine(clGreen, "old");
+    QList<TCaught> Caught;
+    Capture(H.Form, Caught);
+    QAccessibleInterface* Log = QAccessible::queryAccessibleInterface(H.Form->Log);
+    const int Rows = Log->childCount();
+    QVERIFY(Rows > 5);
+    // In the end every row has been told its current text, the bottom row last.
+    auto EveryRowTold = [&] {
+      const QList<TCaught> Renamed = OfType(Caught, QAccessible::NameChanged);
+      QStringList Told, Shown;
+      for (int I = std::max<int>(0, Renamed.size() - Rows); I < Renamed.size(); ++I)
+        Told << QString::number(Renamed[I].Row) + QLatin1Char(' ') + Renamed[I].Text;
+      for (int I = 0; I < Rows; ++I)
+        Shown << QString::number(I) + QLatin1Char(' ') + Log->child(I)->text(QAccessible::Name);
+      return Told == Shown;
+    };
+    QVERIFY(H.Console().ExecuteLines(
+        {"n:=0", "label 1", "n:=n+1", "print n", "if n<50 then 1", "input x", "print x"}, "count"));
+    H.Run();
+    QVERIFY(H.Console().Waiting());
+    QCOMPARE(H.Tail(1), QStringList{"green 50"});
+    // Every line announced as text; while the script ran only the row of the new line
+    // was renamed, not every row for every line.
+    QCOMPARE(OfType(Caught, QAccessible::TextInserted).size(), 1 + 50);
+    QVERIFY2(OfType(Caught, QAccessible::NameChanged).size() <= 50 + 2 * Rows,
+             qPrintable(QString::number(OfType(Caught, QAccessible::NameChanged).size())));
+    QVERIFY(EveryRowTold());
+    H.TypeLine(QStringLiteral("7"));
+    H.Run();
+    QCOMPARE(H.Tail(3), (QStringList{"navy 7", "green 7", "maroon 50"}));
+    QVERIFY(EveryRowTold());
   }
 
   void TextEventsKeepACopyOfTheLogExactThroughAFullStore() {
