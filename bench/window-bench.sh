@@ -88,7 +88,7 @@ for run in $(seq 1 "$start_runs"); do
     field mapped_ms <<<"$line" >>"$work/$side.ms"
     field painted_ms <<<"$line" >>"$work/$side.paint"
     field rss_kib <<<"$line" >>"$work/$side.kib"
-    field cpu_ms <<<"$line" >>"$work/$side.cpu"
+    field main_cpu_ms <<<"$line" >>"$work/$side.cpu"
   done
 done
 
@@ -142,8 +142,10 @@ echo "  start to window shown:     nomira $ms_ours ms, bare window $ms_peer ms:"
 if awk -v p="$paint_ours" 'BEGIN { exit !(p > 0) }'; then
   echo "  start to first paint:      nomira $paint_ours ms, bare window $paint_peer ms: ${r_paint}×"
 fi
-echo "  CPU time until mapped:     nomira $cpu_ours ms, bare window $cpu_peer ms: ${r_cpu}×" \
-  "(the wall times above add what a busy machine makes them wait)"
+echo "  main thread's CPU time until mapped: nomira $cpu_ours ms, bare window $cpu_peer ms:" \
+  "${r_cpu}× (the wall times add waits: for a CPU on a busy machine, for the X server, for" \
+  "the session bus that Qt's accessibility bridge asks for before nomira's map but after" \
+  "the bare window's)"
 echo "  resident memory:           nomira $mib_ours MiB, bare window $mib_peer MiB:" \
   "${r_mem}× (goal at most 1.25×, $(verdict "$r_mem" 1.25 max))"
 echo "  script, no output:         $silent commands/s, bare 1 ms timer $timer ticks/s:" \

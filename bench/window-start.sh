@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Start-up figures of the window on Xvfb: time from launch until the window is mapped
-# and resident memory right after start. Prints every run and the medians.
+# Start-up figures of the window alone on Xvfb: time from launch until the window is mapped
+# and resident memory right after start. Prints every run and the medians. (The figures
+# beside a bare Qt window, timed without a polling client: bench/window-bench.sh.)
 #   bench/window-start.sh [NOMIRA] [RUNS]     (defaults: build/bin/nomira, 7)
 set -uo pipefail
 
@@ -16,8 +17,8 @@ work=$(mktemp -d)
 xvfb_pid=
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
 # A private X server on a display it picks itself (no race with other servers), probed
-# before use.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# before use; -noreset keeps it from resetting each time its only client ends.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 1 200); do
   [ -s "$work/display" ] && break

@@ -54,6 +54,9 @@ class TFontWarmer {
 
 int main(int argc, char* argv[]) {
   TFontWarmer FontWarmer;
+  // The form keeps its five direct commands on its own bar (a global menu bar would hide
+  // them); saying so before the bar exists also spares the session-bus query for one.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   QApplication App(argc, argv);
   FontWarmer.AppCreated();
   QApplication::setApplicationName(QStringLiteral("nomira"));
