@@ -145,7 +145,10 @@ void TConsole::StepperTimer() {
     case opWriteLn: {
       MathFailed = false;
       std::string Text = FormatValue(Cmd);
-      if (!MathFailed) OutLine += Text;
+      // An endless "write" loop must not grow the pending line without bound: past
+      // OutLineMax characters further output is dropped (the log shows 251 anyway).
+      if (!MathFailed && OutLine.size() < OutLineMax)
+        OutLine.append(Text, 0, std::min(Text.size(), OutLineMax - OutLine.size()));
       if (Cmd.Op == opWriteLn) {
         AddLogLine(clGreen, OutLine);
         OutLine.clear();

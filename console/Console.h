@@ -52,6 +52,8 @@ class TConsole {
   static constexpr int HistoryTextMax = 255;
   static constexpr const char* WelcomeText = "Welcome to Wexo's Calculator!";
   static constexpr const char* ScriptSuffix = ".nomira.txt";
+  // Longest pending output line kept (1 MiB); further writes before a writeln are dropped.
+  static constexpr size_t OutLineMax = size_t{1} << 20;
 
   explicit TConsole(IConsoleHost& Host);
   ~TConsole();

@@ -220,3 +220,15 @@ TEST_F(ConsoleTest, ScriptNotStartedWhileBusy) {
 }
 
 }  // namespace
+
+// An endless write loop keeps the pending output line bounded.
+TEST(ExecutorLimits, PendingOutputLineStopsGrowingAtItsCap) {
+  TFakeHost Host;
+  TConsole Console(Host);
+  Console.FormCreate(1);
+  ASSERT_TRUE(Console.ExecuteLines({"label 1", "write \"" + std::string(1000, 'x') + "\"", "goto 1"}, "w"));
+  for (int I = 0; I < 3 * 2000 && Console.Running(); ++I) Console.StepperTimer();
+  EXPECT_EQ(Console.OutLine.size(), TConsole::OutLineMax);
+  Console.MTerminateClick();
+  EXPECT_FALSE(Console.Running());
+}
