@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The window beside a bare Qt 6 window, both on one private Xvfb display, in alternate runs:
 #   - start to window shown (launch until the server maps the window), start to first paint
-#     and resident memory a second later: nomira against a bare QMainWindow of the same size
-#     with a title;
+#     and resident memory a second after start: nomira against a bare QMainWindow of the
+#     same size with a title;
 #   - commands per second of a long-running script (one command per 1 ms Stepper tick),
 #     silent and with a log line every command, against the ticks per second of a bare
 #     1 ms precise QTimer;
@@ -18,9 +18,9 @@ build=${1:-$root/build}
 bin=$(readlink -f "$build/bin" 2>/dev/null || echo "$build/bin")
 
 if [ "${BENCH_QUICK:-0}" = 1 ]; then
-  start_runs=5 rate_rounds=3 commands=2000 paint_lines=1000
+  start_runs=11 memory_runs=3 rate_rounds=3 commands=2000 paint_lines=1000
 else
-  start_runs=11 rate_rounds=5 commands=3000 paint_lines=3000
+  start_runs=31 memory_runs=7 rate_rounds=5 commands=3000 paint_lines=3000
 fi
 
 missing=0
@@ -35,7 +35,9 @@ command -v Xvfb >/dev/null || { echo "window-bench: Xvfb is not installed" >&2; 
 
 work=$(mktemp -d)
 xvfb_pid=
+bus_pid=
 cleanup() {
+  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null && wait "$bus_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -64,6 +66,25 @@ export XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 cd "$work" || exit 1
 
+# A desktop session has a session bus, which Qt's accessibility bridge connects to at
+# start. Without one, D-Bus tries to launch one for the display (a fork and failed execs),
+# which no desktop user waits for; so both sides get a private bus when there is a
+# dbus-daemon to run it.
+bus="none (D-Bus autolaunch tried at start)"
+unset DBUS_SESSION_BUS_ADDRESS
+if command -v dbus-daemon >/dev/null; then
+  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" 2>/dev/null &
+  bus_pid=$!
+  for _ in $(seq 1 100); do
+    [ -s "$work/bus" ] && break
+    sleep 0.05
+  done
+  if [ -s "$work/bus" ]; then
+    export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+    bus="private dbus-daemon"
+  fi
+fi
+
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print ""; else print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p"; }  # value of key=value in a line
 fail() { echo "window-bench: $*" >&2; exit 1; }
@@ -74,22 +95,32 @@ first=$("$bin/nomira_window_start" "$bin/nomira") || fail "nomira showed no wind
 size="$(field width <<<"$first") $(field height <<<"$first")"
 "$bin/nomira_window_start" "$bin/nomira_bare_window" $size >/dev/null ||
   fail "the bare window did not show"
-# The two runs above only warmed the file cache; the timed runs alternate.
+# The two runs above only warmed the file cache; the measured runs alternate. Start-up
+# takes tens of milliseconds, which a shared machine stretches at random: many short runs
+# (each program ended at its first paint) give the times, a few that let the program
+# settle for a second give the memory.
 for run in $(seq 1 "$start_runs"); do
-  ours=$("$bin/nomira_window_start" "$bin/nomira") || fail "nomira showed no window"
-  peer=$("$bin/nomira_window_start" "$bin/nomira_bare_window" $size) ||
+  ours=$("$bin/nomira_window_start" --settle 0 "$bin/nomira") || fail "nomira showed no window"
+  peer=$("$bin/nomira_window_start" --settle 0 "$bin/nomira_bare_window" $size) ||
     fail "the bare window did not show"
   echo "start run $run: nomira mapped after $(field mapped_ms <<<"$ours") ms," \
-    "painted after $(field painted_ms <<<"$ours") ms, $(field rss_kib <<<"$ours") KiB;" \
-    "bare window $(field mapped_ms <<<"$peer") ms, $(field painted_ms <<<"$peer") ms," \
-    "$(field rss_kib <<<"$peer") KiB"
+    "painted after $(field painted_ms <<<"$ours") ms; bare window" \
+    "$(field mapped_ms <<<"$peer") ms, $(field painted_ms <<<"$peer") ms"
   for side in ours peer; do
     line=${!side}
     field mapped_ms <<<"$line" >>"$work/$side.ms"
     field painted_ms <<<"$line" >>"$work/$side.paint"
-    field rss_kib <<<"$line" >>"$work/$side.kib"
     field main_cpu_ms <<<"$line" >>"$work/$side.cpu"
   done
+done
+for run in $(seq 1 "$memory_runs"); do
+  ours=$("$bin/nomira_window_start" "$bin/nomira") || fail "nomira showed no window"
+  peer=$("$bin/nomira_window_start" "$bin/nomira_bare_window" $size) ||
+    fail "the bare window did not show"
+  echo "memory run $run: nomira $(field rss_kib <<<"$ours") KiB," \
+    "bare window $(field rss_kib <<<"$peer") KiB"
+  field rss_kib <<<"$ours" >>"$work/ours.kib"
+  field rss_kib <<<"$peer" >>"$work/peer.kib"
 done
 
 # ---- commands per second, paint cost
@@ -135,7 +166,8 @@ r_mem=$(ratio "$(median <"$work/ours.kib")" "$(median <"$work/peer.kib")")
 r_silent=$(ratio "$silent" "$timer")
 r_print=$(ratio "$print" "$timer")
 echo
-echo "medians of $start_runs start runs and $rate_rounds rate rounds on $DISPLAY:"
+echo "medians of $start_runs start runs, $memory_runs memory runs and $rate_rounds rate rounds on" \
+  "$DISPLAY, session bus: $bus"
 echo "  start to window shown:     nomira $ms_ours ms, bare window $ms_peer ms:" \
   "${r_start}× (goal at most 1.2×, $(verdict "$r_start" 1.2 max))"
 # Where the server has no DAMAGE extension the first paint is not seen (-1).
