@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"RestAfterTheArgumentIgnored",
          {"print x # note"},
          "0 writeln ch=- param=-1 dec=-1 expr=x text=\"\"\n"},
-        // The word is "x:": an empty specification, and "5" is ignored.
+        // The word is "x:": an empty width and decimals part, and "5" is ignored.
         {"EmptySpecAfterColon",
          {"print x: 5"},
          "0 writeln ch=- param=-1 dec=-1 expr=x text=\"\"\n"},
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
          "0 writeln ch=- param=2147483647 dec=-1 expr=x text=\"\"\n"
          "1 writeln ch=- param=2147483647 dec=-1 expr=x text=\"\"\n"
          "2 writeln ch=- param=16 dec=-1 expr=x text=\"\"\n"},
-        // The specification is cut to 100 characters before it is read.
+        // The width and decimals part is cut to 100 characters before it is read.
         {"SpecCutAtHundredCharacters",
          {"print x:" + std::string(100, '0') + "5"},
          "0 writeln ch=- param=0 dec=-1 expr=x text=\"\"\n"},
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
          "2 writeln ch=\\x03 param=10 dec=-1 expr=x text=\"\"\n"
          "3 writeln ch=\\x04 param=1 dec=-1 expr=x text=\"\"\n"},
         // A base write takes the whole rest of the line, blanks included, and its
-        // specification is not lower-cased.
+        // width and decimals part is not lower-cased.
         {"BaseArgumentIsTheWholeRest",
          {"print hex a+ 1:0X4", "print oct a: 3"},
          "0 writeln ch=\\x04 param=4 dec=-1 expr=(+ a 1) text=\"\"\n"
