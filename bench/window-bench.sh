@@ -156,32 +156,33 @@ print=$(median <"$work/print")
 paint=$(median <"$work/paint")
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'; }
-verdict() {  # ratio, goal, "max" or "min"
-  awk -v r="$1" -v g="$2" -v k="$3" 'BEGIN { ok = (k == "max") ? r <= g : r >= g; print ok ? "met" : "NOT MET" }'
+verdict() {  # ours, peer, goal, "max" or "min": the unrounded ratio against the goal
+  awk -v a="$1" -v b="$2" -v g="$3" -v k="$4" 'BEGIN {
+    r = (b > 0) ? a / b : 0; ok = (k == "max") ? r <= g : r >= g; print ok ? "met" : "NOT MET" }'
 }
+kib_ours=$(median <"$work/ours.kib")
+kib_peer=$(median <"$work/peer.kib")
 r_start=$(ratio "$ms_ours" "$ms_peer")
 r_paint=$(ratio "$paint_ours" "$paint_peer")
 r_cpu=$(ratio "$cpu_ours" "$cpu_peer")
-r_mem=$(ratio "$(median <"$work/ours.kib")" "$(median <"$work/peer.kib")")
+r_mem=$(ratio "$kib_ours" "$kib_peer")
 r_silent=$(ratio "$silent" "$timer")
 r_print=$(ratio "$print" "$timer")
 echo
 echo "medians of $start_runs start runs, $memory_runs memory runs and $rate_rounds rate rounds on" \
   "$DISPLAY, session bus: $bus"
 echo "  start to window shown:     nomira $ms_ours ms, bare window $ms_peer ms:" \
-  "${r_start}× (goal at most 1.2×, $(verdict "$r_start" 1.2 max))"
+  "${r_start}× (goal at most 1.2×, $(verdict "$ms_ours" "$ms_peer" 1.2 max))"
 # Where the server has no DAMAGE extension the first paint is not seen (-1).
 if awk -v p="$paint_ours" 'BEGIN { exit !(p > 0) }'; then
   echo "  start to first paint:      nomira $paint_ours ms, bare window $paint_peer ms: ${r_paint}×"
 fi
-echo "  main thread's CPU time until mapped: nomira $cpu_ours ms, bare window $cpu_peer ms:" \
-  "${r_cpu}× (the wall times add waits: for a CPU on a busy machine, for the X server, for" \
-  "the session bus that Qt's accessibility bridge asks for before nomira's map but after" \
-  "the bare window's)"
+echo "  main thread's CPU until mapped: nomira $cpu_ours ms, bare window $cpu_peer ms:" \
+  "${r_cpu}× (the wall times add the waits for a CPU, the X server and the session bus)"
 echo "  resident memory:           nomira $mib_ours MiB, bare window $mib_peer MiB:" \
-  "${r_mem}× (goal at most 1.25×, $(verdict "$r_mem" 1.25 max))"
+  "${r_mem}× (goal at most 1.25×, $(verdict "$kib_ours" "$kib_peer" 1.25 max))"
 echo "  script, no output:         $silent commands/s, bare 1 ms timer $timer ticks/s:" \
-  "${r_silent}× (goal at least 0.95×, $(verdict "$r_silent" 0.95 min))"
+  "${r_silent}× (goal at least 0.95×, $(verdict "$silent" "$timer" 0.95 min))"
 echo "  script, a line a command:  $print commands/s: ${r_print}× the bare timer"
 echo "  an added log line:         $paint µs (block move and synchronous repaint)"
 
