@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <exception>
 
 #include <QAccessible>
@@ -136,9 +137,9 @@ class TLogBox : public QWidget {
   TMainForm* Form() const { return FForm; }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* Event) override {
     QPainter Painter(this);
-    FForm->LogPaint(Painter);
+    FForm->LogPaint(Painter, Event->rect());
   }
   void resizeEvent(QResizeEvent*) override { FForm->LogResized(); }
 
@@ -438,6 +439,25 @@ TMainForm::~TMainForm() {
   Log = nullptr;
 }
 
+QListWidget* TMainForm::ScriptList() {
+  if (Scripts) return Scripts;
+  Scripts = new QListWidget;
+  Scripts->setObjectName(QStringLiteral("Scripts"));
+  Scripts->setSortingEnabled(true);
+  Scripts->setSelectionMode(QAbstractItemView::SingleSelection);
+  Scripts->setUniformItemSizes(true);
+  Scripts->setAccessibleName(QStringLiteral("Scripts"));
+  Scripts->setAccessibleDescription(QStringLiteral("Script files of the working directory"));
+  Scripts->installEventFilter(this);
+  Scripts->viewport()->installEventFilter(this);
+  Scripts->setEnabled(ScriptsEnabled);
+  Scripts->hide();
+  Splitter->insertWidget(0, Scripts);
+  Splitter->setStretchFactor(0, 0);
+  setTabOrder(Log, Scripts);
+  return Scripts;
+}
+
 void TMainForm::BuildComponents() {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QString::fromUtf8(Caption));
@@ -455,24 +475,12 @@ void TMainForm::BuildComponents() {
   Splitter->setChildrenCollapsible(false);
   setCentralWidget(Splitter);
 
-  Scripts = new QListWidget(Splitter);
-  Scripts->setObjectName(QStringLiteral("Scripts"));
-  Scripts->setSortingEnabled(true);
-  Scripts->setSelectionMode(QAbstractItemView::SingleSelection);
-  Scripts->setUniformItemSizes(true);
-  Scripts->setAccessibleName(QStringLiteral("Scripts"));
-  Scripts->setAccessibleDescription(QStringLiteral("Script files of the working directory"));
-  Scripts->installEventFilter(this);
-  Scripts->viewport()->installEventFilter(this);
-  Scripts->hide();
-
   PConsole = new QWidget(Splitter);
   PConsole->setObjectName(QStringLiteral("PConsole"));
   QFont ConsoleFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   ConsoleFont.setPointSizeF(8);
   PConsole->setFont(ConsoleFont);
-  Splitter->setStretchFactor(0, 0);
-  Splitter->setStretchFactor(1, 1);
+  Splitter->setStretchFactor(Splitter->indexOf(PConsole), 1);
 
   auto* ConsoleLayout = new QVBoxLayout(PConsole);
   ConsoleLayout->setContentsMargins(0, 0, 0, 0);
@@ -491,6 +499,9 @@ void TMainForm::BuildComponents() {
   LogLayout->setSpacing(0);
   Log = new TLogBox(this, PLog);
   Log->setObjectName(QStringLiteral("Log"));
+  // The paint handler fills its own background, which lets an added line move the lines
+  // already drawn instead of drawing them all again (LineAdded).
+  Log->setAttribute(Qt::WA_OpaquePaintEvent);
   Log->setAccessibleName(QStringLiteral("Console log"));
   Log->setAccessibleDescription(QStringLiteral("Newest line at the bottom"));
   // Focusable so that its menu and its lines can be reached from the keyboard; EInput
@@ -576,7 +587,6 @@ void TMainForm::BuildComponents() {
 
   // Tab goes from the command box to the log, then to the script list when it shows.
   setTabOrder(EInput, Log);
-  setTabOrder(Log, Scripts);
 
   // The window's layout makes the console's minimum the window's minimum (with the
   // script list's when it shows).
@@ -614,7 +624,8 @@ void TMainForm::SetStepperEnabled(bool On) {
 }
 
 void TMainForm::SetScriptsEnabled(bool On) {
-  Scripts->setEnabled(On);
+  ScriptsEnabled = On;
+  if (Scripts) Scripts->setEnabled(On);
 }
 
 void TMainForm::SetTerminateEnabled(bool On) {
@@ -623,7 +634,21 @@ void TMainForm::SetTerminateEnabled(bool On) {
 
 void TMainForm::LineAdded(uint32_t, std::string_view) {
   SyncScroller();
-  Log->repaint();  // now, not later: a running script shows each line as it comes
+  // Now, not later: a running script shows each line as it comes. When the log showed
+  // the newest line and still does, the lines drawn move up one line and only the new
+  // one is drawn; a scale that makes a line a fraction of a device pixel, or anything
+  // else, repaints the whole box.
+  const qreal Scale = Log->devicePixelRatioF();
+  const bool Follow = LogShownPos == TConsole::LogSize - 1 &&
+                      Console.ScrollPos() == TConsole::LogSize - 1 && LineHeight > 0 &&
+                      Log->isVisible() && Scale == std::floor(Scale);
+  if (Follow) {
+    Log->scroll(0, -LineHeight);
+    Log->repaint(0, Log->height() - LineHeight, Log->width(), LineHeight);
+  } else {
+    Log->repaint();
+  }
+  LogShownPos = Console.ScrollPos();
   AnnounceLine(LogFull ? &LogOldest : nullptr);
   LogFull = Console.LogFirst == 0;
   if (LogFull) LogOldest = Console.LogLines[0];
@@ -632,6 +657,7 @@ void TMainForm::LineAdded(uint32_t, std::string_view) {
 void TMainForm::ScrollChanged() {
   SyncScroller();
   Log->repaint();
+  LogShownPos = Console.ScrollPos();
   NotifyLogRows();
 }
 
@@ -669,15 +695,22 @@ void TMainForm::SyncScroller() {
 // Console log
 
 void TMainForm::LogPaint(QPainter& Painter) {
+  LogPaint(Painter, Log->rect());
+}
+
+void TMainForm::LogPaint(QPainter& Painter, const QRect& Area) {
   const QFontMetrics Metrics(Log->font());
   if (LineHeight == 0) LineHeight = std::max(1, Metrics.height());
+  Painter.fillRect(Area, Log->palette().color(QPalette::Base));
   Painter.setFont(Log->font());
   int Y = Log->height() - LineHeight;
-  for (int I = Console.ScrollPos(); Y > -LineHeight && I >= Console.LogFirst; --I) {
+  // Only the lines that reach into Area: after a scroll that is the newest alone.
+  for (int I = Console.ScrollPos(); Y > Area.top() - LineHeight && I >= Console.LogFirst;
+       --I, Y -= LineHeight) {
+    if (Y > Area.bottom()) continue;
     const TLogLine& Line = Console.LogLines[I];
     Painter.setPen(LogColor(Line.Color));
     Painter.drawText(1, Y + Metrics.ascent(), DecodeConsoleText(Line.Text()));
-    Y -= LineHeight;
   }
 }
 
@@ -730,6 +763,7 @@ QString TMainForm::LogText() const {
 }
 
 void TMainForm::LogResized() {
+  LogShownPos = -1;  // the next line repaints the whole box
   NotifyLogRows();
 }
 
@@ -901,12 +935,12 @@ std::string ItemScriptName(const QListWidgetItem* Item) {
 }  // namespace
 
 void TMainForm::MShowScriptsClick() {
-  if (!Scripts->isHidden()) {
+  if (Scripts && !Scripts->isHidden()) {
     Scripts->hide();
     MShowScripts->setText(QStringLiteral("Show &Scripts"));
     return;
   }
-  Scripts->clear();
+  ScriptList()->clear();
   for (const std::string& Name : TConsole::ListScripts()) Scripts->addItem(NewScriptItem(Name));
   Scripts->show();
   QList<int> Sizes = Splitter->sizes();
@@ -918,7 +952,7 @@ void TMainForm::MShowScriptsClick() {
 void TMainForm::ScriptsDblClick() {
   // A running program must not be replaced under the executor; the list is disabled then,
   // and this keeps a stray trigger from doing it anyway.
-  if (Console.Running()) return;
+  if (Console.Running() || !Scripts) return;
   const QList<QListWidgetItem*> Selected = Scripts->selectedItems();
   if (Selected.isEmpty()) return;
   const std::string Name = ItemScriptName(Selected.first());
@@ -928,7 +962,7 @@ void TMainForm::ScriptsDblClick() {
 }
 
 bool TMainForm::ScriptsContextPopup(const QPoint& Pos, const QPoint& GlobalPos, bool FromKeyboard) {
-  if (!Scripts->isEnabled()) return false;
+  if (!Scripts || !Scripts->isEnabled()) return false;
   QListWidgetItem* Item = FromKeyboard ? nullptr : Scripts->itemAt(Pos);
   if (!Item) {
     Scripts->clearSelection();
@@ -942,6 +976,7 @@ bool TMainForm::ScriptsContextPopup(const QPoint& Pos, const QPoint& GlobalPos, 
 }
 
 void TMainForm::MEditScriptClick() {
+  if (!Scripts) return;
   const QList<QListWidgetItem*> Selected = Scripts->selectedItems();
   if (Selected.isEmpty()) return;
   if (UrlOpener) UrlOpener(ScriptUrl(ItemScriptName(Selected.first())));
@@ -952,7 +987,7 @@ void TMainForm::MNewScriptClick() {
   if (Answer.isEmpty()) return;
   const std::string Name = EncodeConsoleText(Answer);
   // Throws when the file cannot be created: Guarded shows it, nothing is added or opened.
-  if (TConsole::CreateScriptFile(Name) && !Scripts->isHidden())
+  if (TConsole::CreateScriptFile(Name) && Scripts && !Scripts->isHidden())
     Scripts->addItem(NewScriptItem(Name));
   if (UrlOpener) UrlOpener(ScriptUrl(Name));
 }
@@ -1058,7 +1093,7 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
       }
       break;
     case QEvent::ContextMenu:
-      if (Watched == Scripts || Watched == Scripts->viewport()) {
+      if (Scripts && (Watched == Scripts || Watched == Scripts->viewport())) {
         auto* Menu = static_cast<QContextMenuEvent*>(Event);
         const QPoint Pos =
             Watched == Scripts ? Scripts->viewport()->mapFrom(Scripts, Menu->pos()) : Menu->pos();
@@ -1075,7 +1110,7 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
       }
       break;
     case QEvent::MouseButtonDblClick:
-      if (Watched == Scripts->viewport() && Scripts->isEnabled()) ScriptsDblClick();
+      if (Scripts && Watched == Scripts->viewport() && Scripts->isEnabled()) ScriptsDblClick();
       break;
     default:
       break;

@@ -51,11 +51,16 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   explicit TMainForm(QWidget* Parent = nullptr);
   ~TMainForm() override;
 
+  // The script list, created (hidden) by the first call.
+  QListWidget* ScriptList();
+
   // The console core: executor, log, history, script files.
   TConsole Console;
 
   // Components, named as in the window's design.
   QTimer* Stepper = nullptr;
+  // Null until the list first shows: most sessions never open it, and an item view is
+  // the costliest control to create. ScriptList() makes it on demand.
   QListWidget* Scripts = nullptr;
   QSplitter* Splitter = nullptr;
   QWidget* PConsole = nullptr;
@@ -126,6 +131,8 @@ class TMainForm : public QMainWindow, private IConsoleHost {
  public slots:
   // ---- console log
   void LogPaint(QPainter& Painter);
+  // Paints the part Area of the paint box (its paint event's rectangle).
+  void LogPaint(QPainter& Painter, const QRect& Area);
   void ScrollerChange(int Position);
   void FormMouseWheelUp();    // one notch away from the user: one line older
   void FormMouseWheelDown();  // one notch toward the user: one line newer
@@ -188,6 +195,8 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   void ScrollChanged() override;
   void ShowError(std::string_view Message) override;
 
+  // What SetScriptsEnabled last asked for, for a list created later.
+  bool ScriptsEnabled = true;
   // Wheel deltas from smooth-scrolling devices add up to whole notches.
   int WheelRest = 0;
   QObject* WheelFilter = nullptr;
@@ -202,6 +211,9 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   int LogRowsLast = -1;
   // Rows above the bottom one show other lines than they were last named for.
   bool LogRowsStale = false;
+  // The scroll position the paint box last showed; -1 when its drawing is not to be
+  // moved (not painted yet, resized).
+  int32_t LogShownPos = -1;
 };
 
 // The application's single main window (null while none exists).

@@ -19,14 +19,14 @@ class TCommandLineTest : public QObject {
     // While it runs: timer on, abort enabled, list disabled.
     QVERIFY(H.Form->Stepper->isActive());
     QVERIFY(H.Form->MTerminate->isEnabled());
-    QVERIFY(!H.Form->Scripts->isEnabled());
+    QVERIFY(!H.Form->ScriptList()->isEnabled());
     QCOMPARE(H.Run(), 2);
     QCOMPARE(H.Tail(2),
              (QStringList{QStringLiteral("navy x:=2^10"), QStringLiteral("green 1024")}));
     QCOMPARE(Vars['x'], 1024.0);
     QVERIFY(!H.Form->Stepper->isActive());
     QVERIFY(!H.Form->MTerminate->isEnabled());
-    QVERIFY(H.Form->Scripts->isEnabled());
+    QVERIFY(H.Form->ScriptList()->isEnabled());
   }
 
   void TypedLinesLogTheirResults_data() {
@@ -169,7 +169,7 @@ class TCommandLineTest : public QObject {
     QCOMPARE(H.Tail(1), QStringList{"maroon script aborted by user"});
     QVERIFY(!H.Form->Stepper->isActive());
     QVERIFY(!H.Form->MTerminate->isEnabled());
-    QVERIFY(H.Form->Scripts->isEnabled());
+    QVERIFY(H.Form->ScriptList()->isEnabled());
     QCOMPARE(H.Console().PC, -1);
   }
 

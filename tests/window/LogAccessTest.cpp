@@ -262,7 +262,7 @@ class TLogAccessTest : public QObject {
       return I ? I->text(QAccessible::Name) : QString();
     };
     QCOMPARE(Name(H.Form->EInput), QStringLiteral("Command line"));
-    QCOMPARE(Name(H.Form->Scripts), QStringLiteral("Scripts"));
+    QCOMPARE(Name(H.Form->ScriptList()), QStringLiteral("Scripts"));
     QCOMPARE(Name(H.Form->Scroller), QStringLiteral("Log position"));
     QCOMPARE(Name(H.Form->Log), QStringLiteral("Console log"));
     auto ItemNames = [](QWidget* Menu) {

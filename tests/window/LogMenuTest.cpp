@@ -191,7 +191,7 @@ class TLogMenuTest : public QObject {
     H.Form->MShowScripts->trigger();
     H.Form->Log->setFocus();
     QTest::keyClick(H.Form->Log, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), H.Form->Scripts);
+    QCOMPARE(QApplication::focusWidget(), H.Form->ScriptList());
 
     QTest::mouseClick(H.Form->Log, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     QCOMPARE(QApplication::focusWidget(), H.Form->Log);

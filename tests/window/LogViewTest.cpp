@@ -2,6 +2,7 @@
 // line per notch over any control; the painter draws the lines bottom up in their colours.
 #include <QImage>
 #include <QListWidget>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -86,7 +87,7 @@ class TLogViewTest : public QObject {
     QCOMPARE(S->value(), 254);
     QCOMPARE(H.Console().ScrollPos(), 254);
     QVERIFY(Wheel(H.Form->Log, 120));
-    QVERIFY(Wheel(H.Form->Scripts->viewport(), 120));  // hidden or not, the list does not scroll
+    QVERIFY(Wheel(H.Form->ScriptList()->viewport(), 120));  // hidden or not, the list does not scroll
     QVERIFY(Wheel(H.Form->Scroller, 120));
     QCOMPARE(S->value(), 251);
     QVERIFY(Wheel(H.Form->EInput, -120));
@@ -158,6 +159,28 @@ class TLogViewTest : public QObject {
     H.Form->PConsole->setFont(Larger);
     H.Console().AddLogLine(clNavy, "bigger");
     QCOMPARE(H.Form->LineHeight, LineHeight);
+  }
+
+  void AddedLinesLookAsIfTheLogWereDrawnWhole() {
+    // An added line moves the lines already on screen and draws only itself; the screen
+    // must then hold what drawing the whole box gives, also with a part of the box still
+    // waiting to be painted and after the view was scrolled back.
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(H.Form));
+    const auto Screen = [&] { return H.Form->screen()->grabWindow(H.Form->winId()).toImage(); };
+    const uint32_t Colors[] = {clNavy, clGreen, clMaroon};
+    for (int I = 0; I < 300; ++I)
+      H.Console().AddLogLine(Colors[I % 3], "line " + std::to_string(I) + " gyp|_ descends");
+    H.Form->Log->update(QRect(0, 0, 100, 40));
+    H.Console().AddLogLine(clNavy, "while a part waits");
+    H.Console().SetScrollPos(250);
+    H.Console().AddLogLine(clGreen, "back at the newest line");
+    H.Console().AddLogLine(clMaroon, "and one more");
+    QApplication::processEvents();
+    const QImage Moved = Screen();
+    H.Form->Log->repaint();
+    QCOMPARE(Screen(), Moved);
   }
 
   void TallerWindowShowsMoreOlderLines() {

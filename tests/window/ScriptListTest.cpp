@@ -62,18 +62,18 @@ class TScriptListTest : public QObject {
 
   void ShowListsScriptFilesSorted() {
     TFormHarness H;
-    QVERIFY(H.Form->Scripts->isHidden());
+    QVERIFY(H.Form->ScriptList()->isHidden());
     H.Form->MShowScripts->trigger();
-    QVERIFY(!H.Form->Scripts->isHidden());
+    QVERIFY(!H.Form->ScriptList()->isHidden());
     QCOMPARE(H.Form->MShowScripts->text(), QStringLiteral("Hide &Scripts"));
-    QCOMPARE(Items(H.Form->Scripts), (QStringList{"A", "b"}));
+    QCOMPARE(Items(H.Form->ScriptList()), (QStringList{"A", "b"}));
     H.Form->MShowScripts->trigger();
-    QVERIFY(H.Form->Scripts->isHidden());
+    QVERIFY(H.Form->ScriptList()->isHidden());
     QCOMPARE(H.Form->MShowScripts->text(), QStringLiteral("Show &Scripts"));
     // Each showing reads the directory afresh.
     WriteFile("a2.nomira.txt", "");
     H.Form->MShowScripts->trigger();
-    QCOMPARE(Items(H.Form->Scripts), (QStringList{"A", "a2", "b"}));
+    QCOMPARE(Items(H.Form->ScriptList()), (QStringList{"A", "a2", "b"}));
   }
 
   void ExecuteRunsTheSelectedScript() {
@@ -81,16 +81,16 @@ class TScriptListTest : public QObject {
     H.Form->show();
     QVERIFY(QTest::qWaitForWindowActive(H.Form));
     H.Form->MShowScripts->trigger();
-    H.Form->Scripts->setFocus();
-    H.Form->Scripts->setCurrentRow(0);  // A
+    H.Form->ScriptList()->setFocus();
+    H.Form->ScriptList()->setCurrentRow(0);  // A
     const int Mark = H.LineCount();
     H.Form->MExecute->trigger();
     QCOMPARE(QApplication::focusWidget(), H.Form->EInput);
-    QVERIFY(!H.Form->Scripts->isEnabled());
+    QVERIFY(!H.Form->ScriptList()->isEnabled());
     H.Run();
     QCOMPARE(H.Since(Mark),
              (QStringList{"maroon compiling and executing script A", "green 15", "maroon 15"}));
-    QVERIFY(H.Form->Scripts->isEnabled());
+    QVERIFY(H.Form->ScriptList()->isEnabled());
   }
 
   void DoubleClickRunsTheItemUnderThePointer() {
@@ -98,7 +98,7 @@ class TScriptListTest : public QObject {
     H.Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(H.Form));
     H.Form->MShowScripts->trigger();
-    QListWidget* List = H.Form->Scripts;
+    QListWidget* List = H.Form->ScriptList();
     const QPoint Item = List->visualItemRect(List->item(1)).center();  // b
     // A real double click starts with a click, which selects the item.
     QTest::mouseClick(List->viewport(), Qt::LeftButton, Qt::NoModifier, Item);
@@ -119,7 +119,7 @@ class TScriptListTest : public QObject {
   void DeletedScriptRunsNothingVisible() {
     TFormHarness H;
     H.Form->MShowScripts->trigger();
-    H.Form->Scripts->setCurrentRow(1);
+    H.Form->ScriptList()->setCurrentRow(1);
     QVERIFY(QFile::remove("b.nomira.txt"));
     const int Mark = H.LineCount();
     H.Form->MExecute->trigger();
@@ -131,12 +131,12 @@ class TScriptListTest : public QObject {
     WriteFile("big.nomira.txt", "x:=1\nprint 1e400\n");
     TFormHarness H;
     H.Form->MShowScripts->trigger();
-    H.Form->Scripts->setCurrentItem(H.Form->Scripts->findItems("big", Qt::MatchExactly).first());
+    H.Form->ScriptList()->setCurrentItem(H.Form->ScriptList()->findItems("big", Qt::MatchExactly).first());
     H.Form->MExecute->trigger();
     QCOMPARE(H.Errors, QStringList{"Floating point overflow"});
     QCOMPARE(H.Tail(1), QStringList{"maroon compiling and executing script big"});
     QVERIFY(!H.Console().Running());
-    QVERIFY(H.Form->Scripts->isEnabled());
+    QVERIFY(H.Form->ScriptList()->isEnabled());
   }
 
   void ContextMenuOnlyOverARealItem() {
@@ -144,7 +144,7 @@ class TScriptListTest : public QObject {
     H.Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(H.Form));
     H.Form->MShowScripts->trigger();
-    QListWidget* List = H.Form->Scripts;
+    QListWidget* List = H.Form->ScriptList();
     // Over the second item: it becomes the selection and the menu opens.
     ContextMenu(List, List->visualItemRect(List->item(1)).center(), QContextMenuEvent::Mouse);
     QCOMPARE(List->selectedItems().value(0), List->item(1));
@@ -177,7 +177,7 @@ class TScriptListTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(H.Form));
     H.Form->MShowScripts->trigger();
     H.TypeLine(QStringLiteral("1+1"));  // runs on the next ticks
-    QListWidget* List = H.Form->Scripts;
+    QListWidget* List = H.Form->ScriptList();
     List->item(0)->setSelected(true);
     ContextMenu(List, List->visualItemRect(List->item(1)).center(), QContextMenuEvent::Mouse);
     QVERIFY(!H.Form->ScriptContext->isVisible());
@@ -193,7 +193,7 @@ class TScriptListTest : public QObject {
     H.Form->MShowScripts->trigger();
     H.Form->MEditScript->trigger();  // nothing selected
     QVERIFY(H.Opened.isEmpty());
-    H.Form->Scripts->setCurrentRow(1);
+    H.Form->ScriptList()->setCurrentRow(1);
     H.Form->MEditScript->trigger();
     QCOMPARE(H.Opened, QList<QUrl>{ScriptFileUrl("b")});
     QVERIFY(H.Opened.first().isLocalFile());
@@ -207,13 +207,13 @@ class TScriptListTest : public QObject {
     QFileInfo File("Ab.nomira.txt");
     QVERIFY(File.exists());
     QCOMPARE(File.size(), 0);
-    QCOMPARE(Items(H.Form->Scripts), (QStringList{"A", "Ab", "b"}));
+    QCOMPARE(Items(H.Form->ScriptList()), (QStringList{"A", "Ab", "b"}));
     QCOMPARE(H.Opened, QList<QUrl>{ScriptFileUrl("Ab")});
     // Asking again for an existing script only opens it; the file stays as it was.
     WriteFile("Ab.nomira.txt", "print 1");
     H.Answers << QStringLiteral("Ab");
     H.Form->MNewScript->trigger();
-    QCOMPARE(Items(H.Form->Scripts), (QStringList{"A", "Ab", "b"}));
+    QCOMPARE(Items(H.Form->ScriptList()), (QStringList{"A", "Ab", "b"}));
     QCOMPARE(QFileInfo("Ab.nomira.txt").size(), 7);
     QCOMPARE(H.Opened.size(), 2);
   }
@@ -223,16 +223,16 @@ class TScriptListTest : public QObject {
     H.Answers << QStringLiteral("zeta");
     H.Form->MNewScript->trigger();
     QVERIFY(QFile::exists("zeta.nomira.txt"));
-    QCOMPARE(H.Form->Scripts->count(), 0);
+    QCOMPARE(H.Form->ScriptList()->count(), 0);
     H.Form->MShowScripts->trigger();
-    QCOMPARE(Items(H.Form->Scripts), (QStringList{"A", "b", "zeta"}));
+    QCOMPARE(Items(H.Form->ScriptList()), (QStringList{"A", "b", "zeta"}));
   }
 
   void NewScriptCancelledDoesNothing() {
     TFormHarness H;
     H.Form->MShowScripts->trigger();
     H.Form->MNewScript->trigger();  // no answer: cancelled
-    QCOMPARE(H.Form->Scripts->count(), 2);
+    QCOMPARE(H.Form->ScriptList()->count(), 2);
     QVERIFY(H.Opened.isEmpty());
   }
 
@@ -243,7 +243,7 @@ class TScriptListTest : public QObject {
     H.Form->MNewScript->trigger();
     QCOMPARE(H.Errors.size(), 1);
     QVERIFY2(H.Errors.first().contains("No such file or directory"), qPrintable(H.Errors.first()));
-    QCOMPARE(H.Form->Scripts->count(), 2);
+    QCOMPARE(H.Form->ScriptList()->count(), 2);
     QVERIFY(H.Opened.isEmpty());
   }
 
@@ -252,9 +252,9 @@ class TScriptListTest : public QObject {
     TFormHarness H;
     H.Form->MShowScripts->trigger();
     const QList<QListWidgetItem*> Found =
-        H.Form->Scripts->findItems(QString::fromUtf8("Größe"), Qt::MatchExactly);
+        H.Form->ScriptList()->findItems(QString::fromUtf8("Größe"), Qt::MatchExactly);
     QCOMPARE(Found.size(), 1);
-    H.Form->Scripts->setCurrentItem(Found.first());
+    H.Form->ScriptList()->setCurrentItem(Found.first());
     H.Form->MExecute->trigger();
     H.Run();
     QCOMPARE(

@@ -58,6 +58,8 @@ class TWindowTest : public QObject {
     TMainForm* F = H.Form;
     QCOMPARE(F->objectName(), QStringLiteral("MainForm"));
     QCOMPARE(F->windowTitle(), QStringLiteral("Wexo's Calculator"));
+    QVERIFY(!F->Scripts);  // made when the list first shows
+    F->ScriptList();
     for (const char* Name :
          {"Stepper", "Scripts", "Splitter", "PConsole", "PLog", "Log", "Scroller", "PInput",
           "EInput", "MainMenu", "MShowScripts", "MTerminate", "MNewScript", "ScriptContext",
@@ -66,8 +68,8 @@ class TWindowTest : public QObject {
     QCOMPARE(F->Stepper->interval(), 1);
     QCOMPARE(F->Stepper->timerType(), Qt::PreciseTimer);
     QVERIFY(!F->Stepper->isActive());
-    QVERIFY(F->Scripts->isHidden());
-    QVERIFY(F->Scripts->isSortingEnabled());
+    QVERIFY(F->ScriptList()->isHidden());
+    QVERIFY(F->ScriptList()->isSortingEnabled());
     QVERIFY(!F->MTerminate->isEnabled());
     QCOMPARE(F->EInput->height(), 23);
     QCOMPARE(F->PInput->height(), 25);
@@ -101,11 +103,11 @@ class TWindowTest : public QObject {
     // The client area is 480 x 314 device-independent pixels, the script list 121 wide.
     QCOMPARE(H.Form->centralWidget()->size(), QSize(480, 314));
     H.Form->MShowScripts->trigger();
-    QCOMPARE(H.Form->Scripts->width(), 121);
+    QCOMPARE(H.Form->ScriptList()->width(), 121);
     // Only the console grows with the window.
     H.Form->resize(H.Form->width() + 100, H.Form->height());
     QTest::qWait(0);
-    QCOMPARE(H.Form->Scripts->width(), 121);
+    QCOMPARE(H.Form->ScriptList()->width(), 121);
   }
 
   void SmallestWindowKeepsTheCommandBoxUsable() {
@@ -132,7 +134,7 @@ class TWindowTest : public QObject {
     QVERIFY(F->minimumSize().width() < 480 && F->minimumSize().height() < 314);
     F->MShowScripts->trigger();
     CheckUsable("list shown");
-    QVERIFY(F->Scripts->width() > 0);
+    QVERIFY(F->ScriptList()->width() > 0);
   }
 
   void CopyLastResult() {
