@@ -25,14 +25,20 @@ enum TCode : uint8_t {
   cFunc1,
   cFunc2,
   // An operation whose right operand is a constant (Value) or a variable (cell Arg),
-  // fused into one instruction.
+  // fused into one instruction; family order: + - * / < = >.
   cAddC, cSubC, cMulC, cDivC, cLessC, cEqualC, cGreaterC,
   cAddV, cSubV, cMulV, cDivV, cLessV, cEqualV, cGreaterV,
+  // Both operands fused as well, pushing the result: variable op constant (cell Arg,
+  // Value), variable op variable (cells Arg & 0xFF and Arg >> 8), constant op variable
+  // (Value, cell Arg).
+  cAddVC, cSubVC, cMulVC, cDivVC, cLessVC, cEqualVC, cGreaterVC,
+  cAddVV, cSubVV, cMulVV, cDivVV, cLessVV, cEqualVV, cGreaterVV,
+  cAddCV, cSubCV, cMulCV, cDivCV, cLessCV, cEqualCV, cGreaterCV,
   cEnd,  // closes every program, so the loop needs no bounds test
 };
 
-// The fused form of a basic operation or comparison: +0 with a constant, +7 with a
-// variable as its right operand.
+// From a basic operation or comparison to its form with a constant right operand
+// (cAddC + family); -1 for the others.
 constexpr int FusedOffset(TCode Op) {
   switch (Op) {
     case cAdd: return cAddC - cAdd;
@@ -132,13 +138,27 @@ void FoldOrFuse(std::vector<TInstr>& Code, PExprNode N) {
   const int Offset = FusedOffset(Op.Code);
   if (Offset < 0) return;
   const TInstr Right = Code[Len - 2];
-  if (Right.Code == cConst) {
-    Code.resize(Len - 2);
-    Code.push_back({static_cast<TCode>(Op.Code + Offset), 0, Right.Value});
-  } else if (Right.Code == cVar) {
-    Code.resize(Len - 2);
-    Code.push_back({static_cast<TCode>(Op.Code + Offset + 7), Right.Arg, 0});
+  if (Right.Code != cConst && Right.Code != cVar) return;
+  const int Family = Op.Code + Offset - cAddC;  // 0..6
+  // The left operand is one instruction when the code before the right one ends in a
+  // leaf: every other subtree's code ends with the instruction of its root.
+  const TInstr Left = Len >= 3 ? Code[Len - 3] : TInstr{cEnd, 0, 0};
+  const bool LeftLeaf = Left.Code == cConst || Left.Code == cVar;
+  if (LeftLeaf && !(Left.Code == cConst && Right.Code == cConst)) {
+    Code.resize(Len - 3);
+    if (Left.Code == cVar && Right.Code == cConst)
+      Code.push_back({static_cast<TCode>(cAddVC + Family), Left.Arg, Right.Value});
+    else if (Left.Code == cVar)
+      Code.push_back({static_cast<TCode>(cAddVV + Family), Left.Arg | (Right.Arg << 8), 0});
+    else
+      Code.push_back({static_cast<TCode>(cAddCV + Family), Right.Arg, Left.Value});
+    return;
   }
+  Code.resize(Len - 2);
+  if (Right.Code == cConst)
+    Code.push_back({static_cast<TCode>(cAddC + Family), 0, Right.Value});
+  else
+    Code.push_back({static_cast<TCode>(cAddV + Family), Right.Arg, 0});
 }
 
 // Post-order translation with a stack of our own (trees can be a million nodes deep
@@ -267,8 +287,21 @@ inline double Basic(double R, bool& Suspect) {
   return R;
 }
 
+// Family K of the fused instructions: + - * / < = >.
+template <int K>
+[[gnu::always_inline]] inline double Apply(double A, double B, bool& Suspect) {
+  if constexpr (K == 0) return Basic(A + B, Suspect);
+  if constexpr (K == 1) return Basic(A - B, Suspect);
+  if constexpr (K == 2) return Basic(A * B, Suspect);
+  if constexpr (K == 3) return Basic(A / B, Suspect);
+  if constexpr (K == 4) return A < B ? 1 : 0;
+  if constexpr (K == 5) return A == B ? 1 : 0;
+  if constexpr (K == 6) return A > B ? 1 : 0;
+}
+
 [[gnu::always_inline]] inline double Run(const TCompiled& P, bool& Suspect) {
-  // Most programs need a few slots; deep ones use a buffer that grows as needed.
+  // The top of the stack lives in T; the values under it in S[1..Top]. Most programs
+  // need a few slots; deep ones use a buffer that grows as needed.
   double Small[32];
   double* Base = Small;
   if (P.MaxStack >= 32) {
@@ -276,68 +309,69 @@ inline double Basic(double R, bool& Suspect) {
     if (Storage.size() < static_cast<size_t>(P.MaxStack) + 1) Storage.resize(P.MaxStack + 1);
     Base = Storage.data();
   }
-  double* S = Base - 1;  // S[1] is the bottom; Top indexes the top
+  double* S = Base - 1;
   size_t Top = 0;
+  double T = 0;
+  const double* V = Vars.Cells;
   const TInstr* Code = P.Code.data();
   for (size_t Pc = 0;; ++Pc) {
     const TInstr& I = Code[Pc];
     switch (I.Code) {
-      case cEnd: return S[1];
-      case cConst: S[++Top] = I.Value; break;
-      case cVar: S[++Top] = Vars.Cells[I.Arg]; break;
-      case cAdd: --Top; S[Top] = Basic(S[Top] + S[Top + 1], Suspect); break;
-      case cSub: --Top; S[Top] = Basic(S[Top] - S[Top + 1], Suspect); break;
-      case cMul: --Top; S[Top] = Basic(S[Top] * S[Top + 1], Suspect); break;
-      case cDiv: --Top; S[Top] = Basic(S[Top] / S[Top + 1], Suspect); break;
-      case cPow: --Top; S[Top] = static_cast<double>(PowerL(S[Top], S[Top + 1])); break;
-      case cLess: --Top; S[Top] = S[Top] < S[Top + 1] ? 1 : 0; break;
-      case cEqual: --Top; S[Top] = S[Top] == S[Top + 1] ? 1 : 0; break;
-      case cGreater: --Top; S[Top] = S[Top] > S[Top + 1] ? 1 : 0; break;
+#define NOMIRA_FAMILY(K)                                                                   \
+  case cAddC + K: T = Apply<K>(T, I.Value, Suspect); break;                                \
+  case cAddV + K: T = Apply<K>(T, V[I.Arg], Suspect); break;                               \
+  case cAddVC + K: S[++Top] = T; T = Apply<K>(V[I.Arg], I.Value, Suspect); break;          \
+  case cAddVV + K: S[++Top] = T; T = Apply<K>(V[I.Arg & 0xFF], V[I.Arg >> 8], Suspect); break; \
+  case cAddCV + K: S[++Top] = T; T = Apply<K>(I.Value, V[I.Arg], Suspect); break;
+      NOMIRA_FAMILY(0)
+      NOMIRA_FAMILY(1)
+      NOMIRA_FAMILY(2)
+      NOMIRA_FAMILY(3)
+      NOMIRA_FAMILY(4)
+      NOMIRA_FAMILY(5)
+      NOMIRA_FAMILY(6)
+#undef NOMIRA_FAMILY
+      case cEnd: return T;
+      case cConst: S[++Top] = T; T = I.Value; break;
+      case cVar: S[++Top] = T; T = V[I.Arg]; break;
+      case cAdd: T = Apply<0>(S[Top--], T, Suspect); break;
+      case cSub: T = Apply<1>(S[Top--], T, Suspect); break;
+      case cMul: T = Apply<2>(S[Top--], T, Suspect); break;
+      case cDiv: T = Apply<3>(S[Top--], T, Suspect); break;
+      case cLess: T = Apply<4>(S[Top--], T, Suspect); break;
+      case cEqual: T = Apply<5>(S[Top--], T, Suspect); break;
+      case cGreater: T = Apply<6>(S[Top--], T, Suspect); break;
+      case cPow: T = static_cast<double>(PowerL(S[Top--], T)); break;
       case cAndJump:
-        if (S[Top] == 0) {
-          S[Top] = 0;
+        if (T == 0) {
+          T = 0;
           Pc = static_cast<size_t>(I.Arg) - 1;
         } else {
-          --Top;
+          T = S[Top--];
         }
         break;
       case cOrJump:
-        if (S[Top] != 0) {
-          S[Top] = 1;
+        if (T != 0) {
+          T = 1;
           Pc = static_cast<size_t>(I.Arg) - 1;
         } else {
-          --Top;
+          T = S[Top--];
         }
         break;
-      case cBool: S[Top] = S[Top] != 0 ? 1 : 0; break;
-      case cAddC: S[Top] = Basic(S[Top] + I.Value, Suspect); break;
-      case cSubC: S[Top] = Basic(S[Top] - I.Value, Suspect); break;
-      case cMulC: S[Top] = Basic(S[Top] * I.Value, Suspect); break;
-      case cDivC: S[Top] = Basic(S[Top] / I.Value, Suspect); break;
-      case cLessC: S[Top] = S[Top] < I.Value ? 1 : 0; break;
-      case cEqualC: S[Top] = S[Top] == I.Value ? 1 : 0; break;
-      case cGreaterC: S[Top] = S[Top] > I.Value ? 1 : 0; break;
-      case cAddV: S[Top] = Basic(S[Top] + Vars.Cells[I.Arg], Suspect); break;
-      case cSubV: S[Top] = Basic(S[Top] - Vars.Cells[I.Arg], Suspect); break;
-      case cMulV: S[Top] = Basic(S[Top] * Vars.Cells[I.Arg], Suspect); break;
-      case cDivV: S[Top] = Basic(S[Top] / Vars.Cells[I.Arg], Suspect); break;
-      case cLessV: S[Top] = S[Top] < Vars.Cells[I.Arg] ? 1 : 0; break;
-      case cEqualV: S[Top] = S[Top] == Vars.Cells[I.Arg] ? 1 : 0; break;
-      case cGreaterV: S[Top] = S[Top] > Vars.Cells[I.Arg] ? 1 : 0; break;
+      case cBool: T = T != 0 ? 1 : 0; break;
       case cFunc1: {
         const TFunc1Entry& E = Func1Table[static_cast<size_t>(I.Arg)];
-        S[Top] = E.Handler(E.Id, S[Top]);
+        T = E.Handler(E.Id, T);
         break;
       }
       case cFunc2: {
         const TFunc2Entry& E = Func2Table[static_cast<size_t>(I.Arg)];
-        --Top;
-        S[Top] = E.Handler(E.Id, S[Top], S[Top + 1]);
+        T = E.Handler(E.Id, S[Top--], T);
         break;
       }
+      default: __builtin_unreachable();  // only the translation above writes code
     }
   }
-  return S[1];
 }
 
 }  // namespace
@@ -354,20 +388,29 @@ void ForgetTreeNode(PExprNode Node) {
   if (S.Root == Node) Clear(S);
 }
 
-bool RunCompiled(PExprNode Root, double& Value, bool& Suspect, bool& NeedsFlags) {
-  if (Root == nullptr) return false;
+namespace {
+
+// The first evaluations of a registered tree: it is translated on the second one.
+[[gnu::noinline]] TCompiled* CompileOnUse(TSlot& S) {
+  if (S.Failed || ++S.Uses < 2) return nullptr;
+  S.Program = Compile(S.Root);
+  if (S.Program == nullptr) S.Failed = true;
+  return S.Program;
+}
+
+}  // namespace
+
+TCompiledRun RunCompiled(PExprNode Root, double& Value) {
   TSlot& S = SlotOf(Root);
-  if (S.Root != Root || S.Failed) return false;
-  if (S.Program == nullptr) {
-    // One evaluation is not worth a translation; from the second on it is.
-    if (++S.Uses < 2) return false;
-    S.Program = Compile(Root);
-    if (S.Program == nullptr) {
-      S.Failed = true;
-      return false;
-    }
+  if (Root == nullptr || S.Root != Root) return TCompiledRun::None;
+  const TCompiled* P = S.Program;
+  if (P == nullptr && (P = CompileOnUse(S)) == nullptr) return TCompiledRun::None;
+  bool Suspect = false;
+  double V = Run(*P, Suspect);
+  if (P->NeedsFlags) {
+    FpuBarrier(V);
+    if (FpuFailed()) Suspect = true;
   }
-  NeedsFlags = S.Program->NeedsFlags;
-  Value = Run(*S.Program, Suspect);
-  return true;
+  Value = V;
+  return Suspect ? TCompiledRun::Suspect : TCompiledRun::Clean;
 }

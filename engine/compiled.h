@@ -15,7 +15,11 @@ void RegisterParsedTree(PExprNode Root);
 // Called by FreeExpression for the root it releases.
 void ForgetTreeNode(PExprNode Node);
 
-// Runs the compiled form of Root when there is one (or it is worth making now). Sets
-// Suspect when a basic operation gave a non-finite result and NeedsFlags when a power or
-// a function ran. Returns false when Root has no compiled form.
-bool RunCompiled(PExprNode Root, double& Value, bool& Suspect, bool& NeedsFlags);
+enum class TCompiledRun {
+  None,     // Root has no compiled form (yet): evaluate the tree
+  Clean,    // Value is the result, unless a handler set MathFailed
+  Suspect,  // a basic operation gave a non-finite result or a flag is raised: judge again
+};
+
+// Runs the compiled form of Root when there is one (or it is worth making now).
+TCompiledRun RunCompiled(PExprNode Root, double& Value);

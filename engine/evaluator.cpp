@@ -21,7 +21,13 @@ bool MathFailed = false;
 long double PowerL(long double B, long double X) {
   if (X == 0) return 1;
   if (B == 0 && X > 0) return 0;
-  if (std::fabs(X) <= 2147483647.0L && X == std::floor(X)) {
+  // A whole exponent. Exponents are doubles in practice, whose truncation is one SSE
+  // instruction (an x87 truncation switches the rounding mode, and floorl is a call).
+  const double Xd = static_cast<double>(X);
+  const bool Whole = Xd == X ? std::fabs(Xd) <= 2147483647.0 &&
+                                   static_cast<double>(static_cast<int32_t>(Xd)) == Xd
+                             : std::fabs(X) <= 2147483647.0L && X == std::floor(X);
+  if (Whole) {
     // Repeated squaring at extended precision; s is not squared after the highest bit,
     // so an overflow of the extended range fails only when the squares really reach it.
     uint32_t Bits = static_cast<uint32_t>(std::fabs(X));
@@ -279,23 +285,31 @@ double FastEval(PExprNode N) {
 double EvaluateExpression(PExprNode Tree) {
   MathFailed = false;
   const uint32_t Seed = RandomSeed;
-  FastBroken = FastSuspect = FastNeedsFlags = false;
-  FastLeftFrames = 0;
   double V;
-  if (!RunCompiled(Tree, V, FastSuspect, FastNeedsFlags)) V = FastEval(Tree);
-  FpuBarrier(V);
-  // A flag left over from work outside the evaluator also sends us down the checked
-  // path, which is exact whatever the flags held before; afterwards they are clear.
-  if (FastBroken || FastSuspect || MathFailed || (FastNeedsFlags && FpuFailed())) {
-    RandomSeed = Seed;
-    MathFailed = false;
-    V = EvalNode(Tree);
-    ClearFpuFlags();
+  TCompiledRun Run = RunCompiled(Tree, V);
+  if (Run == TCompiledRun::Clean && !MathFailed) {
+    Vars[AnsVar] = V;
+    return V;
   }
+  if (Run == TCompiledRun::None) {
+    FastBroken = FastSuspect = FastNeedsFlags = false;
+    FastLeftFrames = 0;
+    V = FastEval(Tree);
+    FpuBarrier(V);
+    // A flag left over from work outside the evaluator also sends us down the checked
+    // path, which is exact whatever the flags held before; afterwards they are clear.
+    if (!FastBroken && !FastSuspect && !MathFailed && !(FastNeedsFlags && FpuFailed())) {
+      Vars[AnsVar] = V;
+      return V;
+    }
+  }
+  RandomSeed = Seed;
+  MathFailed = false;
+  V = EvalNode(Tree);
+  ClearFpuFlags();
   Vars[AnsVar] = V;
   return V;
 }
-
 double EvaluateExpressionChecked(PExprNode Tree) {
   MathFailed = false;
   const double V = EvalNode(Tree);

@@ -223,9 +223,28 @@ PExprNode NewLinked(TNodeKind Kind, int32_t OpOrIndex) {
 // that was lower-cased).
 template <typename TTable>
 int32_t FindRow(const TTable& Table, std::string_view Name) {
-  for (size_t R = 0; R < Table.size(); ++R)
-    if (Table[R].Name == Name) return static_cast<int32_t>(R);
+  if (Name.empty()) return -1;
+  // Length and first letter rule out nearly every row; names are short.
+  for (size_t R = 0; R < Table.size(); ++R) {
+    const std::string_view Row = Table[R].Name;
+    if (Row.size() != Name.size() || Row[0] != Name[0]) continue;
+    size_t K = 1;
+    while (K < Name.size() && Row[K] == Name[K]) ++K;
+    if (K == Name.size()) return static_cast<int32_t>(R);
+  }
   return -1;
+}
+
+// Whether a decimal number can start with C: blanks, signs, digits, the point and the
+// exponent letter (a mantissa may be empty).
+constexpr auto NumberStartTable = [] {
+  std::array<bool, 256> T{};
+  for (unsigned char C : std::string_view(" +-.eE0123456789")) T[C] = true;
+  return T;
+}();
+
+inline bool MayBeNumber(std::string_view P) {
+  return NumberStartTable[static_cast<unsigned char>(P[0])];
 }
 
 // A variable, "pi", "ans" or a decimal literal that reads without any risk of overflow.
@@ -245,9 +264,8 @@ bool ReadLeaf(std::string_view P, PExprNode& Slot) {
     Slot = NewVariable(AnsVar);
     return true;
   }
-  if (C == '$' || C == '%' || C == '&') return false;
   double V;
-  if (!ReadDecimal(P, V, true)) return false;
+  if (!MayBeNumber(P) || !ReadDecimal(P, V, true)) return false;
   Slot = NewConst(V);
   return true;
 }
@@ -297,7 +315,7 @@ struct TPlainScans {
 // operator first, so one reading that notes the rightmost operator of every set at depth
 // 0 sees all that the five scans would see.
 struct TOnePassScans {
-  bool IsNumber(std::string_view) const { return true; }
+  bool IsNumber(std::string_view P) const { return MayBeNumber(P); }
   int32_t Split(std::string_view P) const {
     int32_t Rightmost[5] = {0, 0, 0, 0, 0};
     int64_t Depth = 0;
@@ -540,6 +558,7 @@ class TIndexedScans {
   // done once per start and remembered when it is long, so pieces that share a start
   // (every left piece of a chain) do not read the same run again.
   bool IsNumber(std::string_view P) const {
+    if (!MayBeNumber(P)) return false;
     const size_t A = static_cast<size_t>(P.data() - FText.data());
     const size_t B = A + P.size();
     TNumberRun Run;
@@ -631,8 +650,13 @@ PExprNode ParseNode(std::string_view Piece) {
 
 PExprNode ParseExpression(std::string_view Text) {
   ParseFailed = false;
-  const std::string Lower = LowerCased(Text);
+  // One buffer for the lower-cased copy, kept between parses: trees hold no text.
+  static std::string Lower;
+  Lower.assign(Text);
+  for (char& C : Lower)
+    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
   PExprNode Root = ParseNode(Lower);
+  if (Lower.capacity() > (size_t{1} << 20)) std::string().swap(Lower);  // no long text kept
   RegisterParsedTree(Root);
   return Root;
 }

@@ -20,28 +20,21 @@ namespace {
 constexpr long double PiOver2Hi = 0x1.921fb54442c00000p+0L;
 constexpr long double PiOver2Mid = 0x1.18469898cc400000p-44L;
 constexpr long double PiOver2Lo = 0x1.1701b839a252049cp-88L;
-constexpr long double TwoOverPi = 0x1.45f306dc9c882a54p-1L;
-constexpr long double SinCoef[] = {
-    -0x1.2f49b4681415724cp-57L,
-    0x1.952c77030ad4a6b2p-49L,
-    -0x1.ae7f3e733b81f11ep-41L,
-    0x1.6124613a86d097cap-33L,
-    -0x1.ae64567f544e38fep-26L,
-    0x1.71de3a556c7338fap-19L,
-    -0x1.a01a01a01a01a01ap-13L,
-    0x1.1111111111111112p-7L,
-    -0x1.5555555555555556p-3L,
+constexpr long double SinC3 = -0x1.5555555555555556p-3L;  // -1/3!
+constexpr long double SinC5 = 0x1.1111111111111112p-7L;   // 1/5!
+constexpr long double CosC2 = -0x1.0000000000000000p-1L;  // -1/2!
+constexpr long double CosC4 = 0x1.5555555555555556p-5L;   // 1/4!
+// The tails, from 1/7! (1/6!) on, highest first, rounded to double: written as double
+// literals so that no conversion from the extended format is left for run time.
+constexpr double SinTail[] = {
+    -0x1.2f49b46814157p-57, 0x1.952c77030ad4ap-49, -0x1.ae7f3e733b81fp-41,
+    0x1.6124613a86d09p-33,  -0x1.ae64567f544e4p-26, 0x1.71de3a556c734p-19,
+    -0x1.a01a01a01a01ap-13,
 };
-constexpr long double CosCoef[] = {
-    -0x1.6827863b97d977bcp-53L,
-    0x1.ae7f3e733b81f11ep-45L,
-    -0x1.93974a8c07c9d20cp-37L,
-    0x1.1eed8eff8d897b54p-29L,
-    -0x1.27e4fb7789f5c72ep-22L,
-    0x1.a01a01a01a01a01ap-16L,
-    -0x1.6c16c16c16c16c16p-10L,
-    0x1.5555555555555556p-5L,
-    -0x1.0000000000000000p-1L,
+constexpr double CosTail[] = {
+    -0x1.6827863b97d97p-53, 0x1.ae7f3e733b81fp-45, -0x1.93974a8c07c9dp-37,
+    0x1.1eed8eff8d898p-29,  -0x1.27e4fb7789f5cp-22, 0x1.a01a01a01a01ap-16,
+    -0x1.6c16c16c16c17p-10,
 };
 
 constexpr long double ReduceLimit = 1048576.0L;  // 2^20
@@ -50,20 +43,20 @@ constexpr long double ReduceLimit = 1048576.0L;  // 2^20
 // r^7 for the sine and r^6 for the cosine, below 1/5000 and 1/700 of the result) in
 // double arithmetic, where its rounding stays below 2^-64 of the result. That keeps the
 // slow loads of extended constants to two per kernel.
-inline double TailPoly(const long double (&C)[9], double X) {
-  double R = static_cast<double>(C[0]);
-  for (int I = 1; I < 7; ++I) R = R * X + static_cast<double>(C[I]);
+inline double TailPoly(const double (&C)[7], double X) {
+  double R = C[0];
+  for (int I = 1; I < 7; ++I) R = R * X + C[I];
   return R;
 }
 
 inline long double SinKernel(long double R, long double R2) {
-  const double Tail = TailPoly(SinCoef, static_cast<double>(R2));
-  return R + R * R2 * (SinCoef[8] + R2 * (SinCoef[7] + R2 * Tail));
+  const double Tail = TailPoly(SinTail, static_cast<double>(R2));
+  return R + R * R2 * (SinC3 + R2 * (SinC5 + R2 * Tail));
 }
 
 inline long double CosKernel(long double R2) {
-  const double Tail = TailPoly(CosCoef, static_cast<double>(R2));
-  return 1.0L + R2 * (CosCoef[8] + R2 * (CosCoef[7] + R2 * Tail));
+  const double Tail = TailPoly(CosTail, static_cast<double>(R2));
+  return 1.0L + R2 * (CosC2 + R2 * (CosC4 + R2 * Tail));
 }
 
 // Quarter turns added: 0 for the sine, 1 for the cosine.
@@ -72,11 +65,12 @@ long double SinOrCos(long double X, unsigned QuarterTurns) {
   if (X == 0) return QuarterTurns ? 1.0L : X;  // keeps the sign of a zero sine
   // X is a double, so the quadrant count can come from double arithmetic: it only has
   // to be the nearest integer or one off, the reduction below is exact either way.
-  const double Kd = std::nearbyint(static_cast<double>(X) * 0.63661977236758134);
-  const long double K = Kd;
+  const double Scaled = static_cast<double>(X) * 0x1.45f306dc9c883p-1;  // X * 2/pi
+  const int64_t Ki = static_cast<int64_t>(Scaled + (Scaled < 0 ? -0.5 : 0.5));
+  const long double K = static_cast<long double>(Ki);
   const long double R = ((X - K * PiOver2Hi) - K * PiOver2Mid) - K * PiOver2Lo;
   const long double R2 = R * R;
-  switch ((static_cast<unsigned>(static_cast<int64_t>(K)) + QuarterTurns) & 3u) {
+  switch ((static_cast<unsigned>(Ki) + QuarterTurns) & 3u) {
     case 0: return SinKernel(R, R2);
     case 1: return CosKernel(R2);
     case 2: return -SinKernel(R, R2);
