@@ -233,7 +233,16 @@ TEST(FastPaths, AgreeWithTheCheckedEvaluationOnRandomExpressions) {
     const unsigned K = Depth <= 0 ? 0 : Rng() % 4;
     switch (K) {
       case 0: return Pick(Atoms);
-      case 1: return "(" + Gen(Depth - 1) + ")" + Pick(Ops) + "(" + Gen(Depth - 1) + ")";
+      case 1: {
+        std::string S = "(";
+        S += Gen(Depth - 1);
+        S += ")";
+        S += Pick(Ops);
+        S += "(";
+        S += Gen(Depth - 1);
+        S += ")";
+        return S;
+      }
       case 2: return std::string(Pick(Funcs)) + Gen(Depth - 1) + ")";
       default: return std::string(Pick(Funcs2)) + Gen(Depth - 1) + "," + Gen(Depth - 1) + ")";
     }
@@ -260,6 +269,30 @@ TEST(FastPaths, AgreeWithTheCheckedEvaluationOnRandomExpressions) {
   EXPECT_GT(Parsed, 10000);
   EXPECT_GT(Failures, Parsed / 10);
   EXPECT_LT(Failures, Parsed * 9 / 10);
+}
+
+// Leaf operands fused into one instruction, next to jumps of & and |, with failures and
+// infinities among them: the compiled form must agree with the checked evaluation.
+TEST(FastPaths, FusedOperandsAgreeWithTheCheckedEvaluation) {
+  EngineStartup();
+  Vars['x'] = 3;
+  Vars['y'] = 0;
+  Vars['z'] = 1e308;
+  static const char* const Cases[] = {
+      "x+1",       "x-y",          "2*x",         "x*x",         "2/y",      "x/y",
+      "z*10",      "1e308*z",      "y<x",         "2=x",         "x>y",      "3=x",
+      "(x&y)+1",   "1+(x&y)",      "(y|x)*x",     "x-(y|1)",     "(x&1)&(y|x)",
+      "(x+1)*(x-1)/(x*x+1)",       "x*3.5+y/2-z", "z+z-z",       "(1/y)*y",  "0*(z*z)",
+      "ans+x",     "log(2,x)+x*y", "-x+x",        "x^2+y^x",     "(y-y)/y",  "1e9999-x",
+  };
+  for (const char* Text : Cases) {
+    PExprNode T = ParseExpression(Text);
+    ASSERT_NE(T, nullptr) << Text;
+    const TEvalResult Checked = EvaluateFrom(EvaluateExpressionChecked, T, 7);
+    for (int Run = 0; Run < 3; ++Run)  // tree walk, then the compiled form twice
+      EXPECT_EQ(EvaluateFrom(EvaluateExpression, T, 7), Checked) << Text << " run " << Run;
+    FreeExpression(T);
+  }
 }
 
 TEST(FastPaths, LeftoverFlagsFromOutsideDoNotFailAnEvaluation) {
