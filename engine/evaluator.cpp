@@ -14,6 +14,7 @@
 #include "engine/parser_oracle.h"
 #include "engine/fpu.h"
 #include "engine/functions.h"
+#include "engine/node_pool.h"
 
 TVarStore Vars = {};
 bool MathFailed = false;
@@ -318,64 +319,23 @@ double EvaluateExpressionChecked(PExprNode Tree) {
   return V;
 }
 
-#if defined(NOMIRA_ADDRESS_SANITIZER)
-// Under AddressSanitizer every node is its own allocation, so that a use after free or
-// a leak of a single node is caught.
-void* TExprNode::operator new(std::size_t Size) { return ::operator new(Size); }
-void TExprNode::operator delete(void* P) noexcept { ::operator delete(P); }
-#else
-namespace {
-// Nodes are carved from blocks that are never returned, in address order; freed nodes go
-// on a list threaded through their first bytes and are used first. When no node is
-// alive the list is dropped and carving starts again at the first block, so the nodes
-// of each new tree lie next to each other in the order the parser makes them (a list
-// that had gone through many trees would scatter them over the whole pool).
-union TPoolNode {
-  TPoolNode* Next;
-  alignas(TExprNode) unsigned char Bytes[sizeof(TExprNode)];
-};
-struct TBlock {
-  TPoolNode* Nodes;
-  size_t Count;
-};
-std::vector<TBlock> Blocks;
-size_t CurrentBlock = 0;  // carving position: block and index within it
-size_t CarvedInBlock = 0;
-TPoolNode* FreeNodes = nullptr;
-size_t LiveNodes = 0;
+void* TExprNode::operator new(std::size_t Size) {
+  if (Size != sizeof(TExprNode)) return ::operator new(Size);
+  return NodePoolAllocate();
+}
 
-TPoolNode* Carve() {
-  while (CurrentBlock < Blocks.size() && CarvedInBlock == Blocks[CurrentBlock].Count) {
-    ++CurrentBlock;
-    CarvedInBlock = 0;
-  }
+void TExprNode::operator delete(void* P) noexcept { NodePoolRelease(P); }
+
+#if !defined(NOMIRA_ADDRESS_SANITIZER)
+TPoolNode* TNodePool::CarveFromNextBlock() {
+  if (CarveEnd != nullptr) ++CurrentBlock;  // not the very first node
   if (CurrentBlock == Blocks.size()) {
     const size_t Count = Blocks.empty() ? 256 : std::min<size_t>(Blocks.back().Count * 2, 1 << 16);
     Blocks.push_back({static_cast<TPoolNode*>(::operator new(Count * sizeof(TPoolNode))), Count});
   }
-  return &Blocks[CurrentBlock].Nodes[CarvedInBlock++];
-}
-}  // namespace
-
-void* TExprNode::operator new(std::size_t Size) {
-  if (Size != sizeof(TExprNode)) return ::operator new(Size);
-  ++LiveNodes;
-  if (FreeNodes == nullptr) return Carve();
-  TPoolNode* N = FreeNodes;
-  FreeNodes = N->Next;
-  return N;
-}
-
-void TExprNode::operator delete(void* P) noexcept {
-  if (P == nullptr) return;
-  if (--LiveNodes == 0) {
-    FreeNodes = nullptr;
-    CurrentBlock = CarvedInBlock = 0;
-    return;
-  }
-  auto* N = static_cast<TPoolNode*>(P);
-  N->Next = FreeNodes;
-  FreeNodes = N;
+  CarveNext = Blocks[CurrentBlock].Nodes;
+  CarveEnd = CarveNext + Blocks[CurrentBlock].Count;
+  return CarveNext++;
 }
 #endif
 
@@ -383,24 +343,33 @@ void FreeExpression(PExprNode& Tree) {
   if (Tree == nullptr) return;
   // Only roots returned by the parser have compiled forms.
   ForgetTreeNode(Tree);
+  // Left links are followed in a loop and leaves released at once, so a chain's right
+  // operands do not pile up on the stack of pending subtrees.
   static std::vector<PExprNode> Pending;
   const size_t Base = Pending.size();
   Pending.push_back(Tree);
   while (Pending.size() > Base) {
     PExprNode N = Pending.back();
     Pending.pop_back();
-    switch (N->Kind) {
-      case nkOperator:
-      case nkFunc2:
-        if (N->Right) Pending.push_back(N->Right);
-        if (N->Left) Pending.push_back(N->Left);
-        break;
-      case nkFunc1:
-        if (N->Left) Pending.push_back(N->Left);
-        break;
-      default: break;
+    while (N != nullptr) {
+      PExprNode Next = nullptr;
+      switch (N->Kind) {
+        case nkOperator:
+        case nkFunc2:
+          if (PExprNode R = N->Right) {
+            if (R->Kind == nkConst || R->Kind == nkVariable)
+              delete R;
+            else
+              Pending.push_back(R);
+          }
+          Next = N->Left;
+          break;
+        case nkFunc1: Next = N->Left; break;
+        default: break;
+      }
+      delete N;
+      N = Next;
     }
-    delete N;
   }
   Tree = nullptr;
 }

@@ -20,6 +20,7 @@
 #include "engine/fparse.h"
 #include "engine/parser_oracle.h"
 #include "engine/compiled.h"
+#include "engine/node_pool.h"
 
 bool ParseFailed = false;
 
@@ -197,21 +198,21 @@ bool ReadDecimal(std::string_view P, double& Value, bool SmallOnly = false) {
 }
 
 PExprNode NewConst(double V) {
-  PExprNode N = new TExprNode{};
+  PExprNode N = NewPoolNode();
   N->Kind = nkConst;
   N->Value = V;
   return N;
 }
 
 PExprNode NewVariable(char C) {
-  PExprNode N = new TExprNode{};
+  PExprNode N = NewPoolNode();
   N->Kind = nkVariable;
   N->VarName = C;
   return N;
 }
 
 PExprNode NewLinked(TNodeKind Kind, int32_t OpOrIndex) {
-  PExprNode N = new TExprNode{};
+  PExprNode N = NewPoolNode();
   N->Kind = Kind;
   N->OpChar = OpOrIndex;
   N->Left = nullptr;
@@ -223,14 +224,36 @@ PExprNode NewLinked(TNodeKind Kind, int32_t OpOrIndex) {
 // that was lower-cased).
 template <typename TTable>
 int32_t FindRow(const TTable& Table, std::string_view Name) {
-  if (Name.empty()) return -1;
-  // Length and first letter rule out nearly every row; names are short.
-  for (size_t R = 0; R < Table.size(); ++R) {
-    const std::string_view Row = Table[R].Name;
-    if (Row.size() != Name.size() || Row[0] != Name[0]) continue;
-    size_t K = 1;
+  // Rows chained by name length and first character, first row first; rebuilt when the
+  // table is refilled. Names are at most 15 characters; longer text matches no row.
+  struct TIndex {
+    const void* Data = nullptr;
+    size_t Size = 0;
+    int32_t Head[16][256];
+    std::vector<int32_t> Next;
+  };
+  static TIndex Index;
+  if (Name.empty() || Name.size() > 15) return -1;
+  if (Index.Data != Table.data() || Index.Size != Table.size() || Index.Next.empty()) {
+    for (auto& Row : Index.Head)
+      for (int32_t& H : Row) H = -1;
+    Index.Next.assign(Table.size() + 1, -1);
+    for (size_t R = Table.size(); R-- > 0;) {
+      const std::string_view RowName = Table[R].Name;
+      if (RowName.empty() || RowName.size() > 15) continue;
+      int32_t& H = Index.Head[RowName.size()][static_cast<unsigned char>(RowName[0])];
+      Index.Next[R] = H;
+      H = static_cast<int32_t>(R);
+    }
+    Index.Data = Table.data();
+    Index.Size = Table.size();
+  }
+  for (int32_t R = Index.Head[Name.size()][static_cast<unsigned char>(Name[0])]; R >= 0;
+       R = Index.Next[static_cast<size_t>(R)]) {
+    const std::string_view Row = Table[static_cast<size_t>(R)].Name;
+    size_t K = 1;  // same length and first character
     while (K < Name.size() && Row[K] == Name[K]) ++K;
-    if (K == Name.size()) return static_cast<int32_t>(R);
+    if (K == Name.size()) return R;
   }
   return -1;
 }
@@ -252,15 +275,21 @@ bool ReadLeaf(std::string_view P, PExprNode& Slot) {
   const size_t N = P.size();
   if (N == 0) return false;
   const unsigned char C = static_cast<unsigned char>(P[0]);
-  if (N == 1 && C >= 95 && C <= 122) {
-    Slot = NewVariable(static_cast<char>(C));
-    return true;
+  if (N == 1) {
+    if (C >= 95 && C <= 122) {
+      Slot = NewVariable(static_cast<char>(C));
+      return true;
+    }
+    if (C >= '0' && C <= '9') {
+      Slot = NewConst(C - '0');
+      return true;
+    }
   }
-  if (P == "pi") {
+  if (N == 2 && C == 'p' && P[1] == 'i') {
     Slot = NewConst(3.141592653589793);
     return true;
   }
-  if (P == "ans") {
+  if (N == 3 && C == 'a' && P[1] == 'n' && P[2] == 's') {
     Slot = NewVariable(AnsVar);
     return true;
   }
@@ -492,7 +521,7 @@ class TIndexedScans {
  public:
   explicit TIndexedScans(std::string_view Text) : FText(Text) {
     const size_t N = Text.size();
-    FH.reset(new int32_t[N + 1]);
+    FH = Buffer(0, N + 1);
     int32_t Level = 0, MinLevel = 0, MaxLevel = 0;
     bool Present[5] = {};
     for (size_t I = 0; I < N; ++I) {
@@ -516,9 +545,9 @@ class TIndexedScans {
     const size_t Levels = static_cast<size_t>(MaxLevel - MinLevel + 2);
     std::vector<int32_t> LastAt(Levels, -1);
     std::vector<int32_t> LastOpAt(Levels * 5, -1);
-    FLastBelow.reset(new int32_t[N + 1]);
+    FLastBelow = Buffer(1, N + 1);
     for (int K = 0; K < 5; ++K)
-      if (Present[K]) FLastOp[K].reset(new int32_t[N + 1]);
+      FLastOp[K] = Present[K] ? Buffer(2 + K, N + 1) : nullptr;
     for (size_t B = 0; B <= N; ++B) {
       const size_t L = static_cast<size_t>(FH[B] + Offset);
       FLastBelow[B] = LastAt[L - 1];
@@ -608,9 +637,18 @@ class TIndexedScans {
   }
 
   std::string_view FText;
-  std::unique_ptr<int32_t[]> FH;
-  std::unique_ptr<int32_t[]> FLastBelow;
-  std::unique_ptr<int32_t[]> FLastOp[5];
+  // The tables live in buffers kept from one parse to the next, like the nodes: a long
+  // text then costs no fresh pages (and their clearing by the system) on every parse.
+  static int32_t* Buffer(int Which, size_t Size) {
+    static std::vector<int32_t> Buffers[7];
+    std::vector<int32_t>& B = Buffers[Which];
+    if (B.size() < Size) B.resize(Size);
+    return B.data();
+  }
+
+  int32_t* FH;
+  int32_t* FLastBelow;
+  int32_t* FLastOp[5];
   mutable std::unordered_map<size_t, TNumberRun> FRuns;
 };
 
