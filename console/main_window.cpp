@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+#include <QStyle>
 
 #include "console/Main.h"
 
@@ -50,6 +53,14 @@ class TFontWarmer {
   std::thread FThread;
 };
 
+// The icon read as the PNG it is. Left to guess the format, Qt's image reader loads and
+// asks every image format plugin first (a few milliseconds of the start-up).
+QIcon LoadIcon() {
+  QImageReader Reader(QStringLiteral(":/nomira.png"), "png");
+  Reader.setAutoDetectImageFormat(false);
+  return QIcon(QPixmap::fromImage(Reader.read()));
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -62,7 +73,10 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("nomira"));
   QApplication::setApplicationDisplayName(QString::fromUtf8(TMainForm::Caption));
   QGuiApplication::setDesktopFileName(QStringLiteral("nomira"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/nomira.png")));
+  QApplication::setWindowIcon(LoadIcon());
+  // While the helper finishes: the menu bar's extension button asks the style for an icon,
+  // whose reading loads the image format plugins; that needs no fonts.
+  QApplication::style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
   FontWarmer.Join();
 
   TMainForm Form;
