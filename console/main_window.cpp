@@ -1,6 +1,7 @@
 // Program entry of the window: the application object, its names, the one main window.
 #include <dlfcn.h>
 
+#include <array>
 #include <future>
 #include <thread>
 
@@ -9,7 +10,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
-#include <QStyle>
+#include <QProxyStyle>
 
 #include "console/Main.h"
 
@@ -53,13 +54,43 @@ class TFontWarmer {
   std::thread FThread;
 };
 
-// The icon read as the PNG it is. Left to guess the format, Qt's image reader loads and
-// asks every image format plugin first (a few milliseconds of the start-up).
-QIcon LoadIcon() {
-  QImageReader Reader(QStringLiteral(":/nomira.png"), "png");
+// A PNG from the resources, read as PNG. Left to guess the format, Qt's image reader
+// first loads every image format plugin and asks each whether it can read the file: a
+// few milliseconds of the start-up and half a megabyte that the window never uses.
+QImage ReadPng(const QString& Path) {
+  QImageReader Reader(Path, "png");
   Reader.setAutoDetectImageFormat(false);
-  return QIcon(QPixmap::fromImage(Reader.read()));
+  return Reader.read();
 }
+
+// The application's style with the one standard icon the window asks for at start (the
+// menu bar's extension button) read that way; every other answer is the style's own.
+class TStartStyle final : public QProxyStyle {
+ public:
+  QIcon standardIcon(StandardPixmap Which, const QStyleOption* Option,
+                     const QWidget* Widget) const override {
+    QString Stem;
+    std::array<int, 3> Sizes = {8, 16, 32};
+    if (Which == SP_ToolBarHorizontalExtensionButton) {
+      const bool Rtl = (Widget ? Widget->layoutDirection() : QGuiApplication::layoutDirection()) ==
+                       Qt::RightToLeft;
+      Stem = Rtl ? QStringLiteral("toolbar-ext-h-rtl-") : QStringLiteral("toolbar-ext-h-");
+    } else if (Which == SP_ToolBarVerticalExtensionButton) {
+      Stem = QStringLiteral("toolbar-ext-v-");
+      Sizes = {5, 10, 20};
+    } else {
+      return QProxyStyle::standardIcon(Which, Option, Widget);
+    }
+    QIcon Icon;
+    for (int Size : Sizes) {
+      const QImage Image = ReadPng(QStringLiteral(":/qt-project.org/styles/commonstyle/images/") +
+                                   Stem + QString::number(Size) + QStringLiteral(".png"));
+      if (Image.isNull()) return QProxyStyle::standardIcon(Which, Option, Widget);
+      Icon.addPixmap(QPixmap::fromImage(Image));
+    }
+    return Icon;
+  }
+};
 
 }  // namespace
 
@@ -73,10 +104,8 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("nomira"));
   QApplication::setApplicationDisplayName(QString::fromUtf8(TMainForm::Caption));
   QGuiApplication::setDesktopFileName(QStringLiteral("nomira"));
-  QApplication::setWindowIcon(LoadIcon());
-  // While the helper finishes: the menu bar's extension button asks the style for an icon,
-  // whose reading loads the image format plugins; that needs no fonts.
-  QApplication::style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ReadPng(QStringLiteral(":/nomira.png")))));
+  QApplication::setStyle(new TStartStyle);
   FontWarmer.Join();
 
   TMainForm Form;
