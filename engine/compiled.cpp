@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -299,7 +300,14 @@ template <int K>
   if constexpr (K == 6) return A > B ? 1 : 0;
 }
 
-[[gnu::always_inline]] inline double Run(const TCompiled& P, bool& Suspect) {
+// GCC would merge the handlers' identical tails, and with them their jumps to the next
+// handler, into one shared jump again; keeping them apart makes evaluation a third faster.
+#if defined(__clang__)
+#define NOMIRA_SEPARATE_TAILS
+#else
+#define NOMIRA_SEPARATE_TAILS gnu::optimize("no-crossjumping"),
+#endif
+[[NOMIRA_SEPARATE_TAILS gnu::noinline]] double Run(const TCompiled& P, bool& Suspect) {
   // The top of the stack lives in T; the values under it in S[1..Top]. Most programs
   // need a few slots; deep ones use a buffer that grows as needed.
   double Small[32];
@@ -314,64 +322,106 @@ template <int K>
   double T = 0;
   const double* V = Vars.Cells;
   const TInstr* Code = P.Code.data();
-  for (size_t Pc = 0;; ++Pc) {
-    const TInstr& I = Code[Pc];
-    switch (I.Code) {
-#define NOMIRA_FAMILY(K)                                                                   \
-  case cAddC + K: T = Apply<K>(T, I.Value, Suspect); break;                                \
-  case cAddV + K: T = Apply<K>(T, V[I.Arg], Suspect); break;                               \
-  case cAddVC + K: S[++Top] = T; T = Apply<K>(V[I.Arg], I.Value, Suspect); break;          \
-  case cAddVV + K: S[++Top] = T; T = Apply<K>(V[I.Arg & 0xFF], V[I.Arg >> 8], Suspect); break; \
-  case cAddCV + K: S[++Top] = T; T = Apply<K>(I.Value, V[I.Arg], Suspect); break;
-      NOMIRA_FAMILY(0)
-      NOMIRA_FAMILY(1)
-      NOMIRA_FAMILY(2)
-      NOMIRA_FAMILY(3)
-      NOMIRA_FAMILY(4)
-      NOMIRA_FAMILY(5)
-      NOMIRA_FAMILY(6)
+  const TInstr* I = Code;
+  // Threaded dispatch: every handler ends in a jump of its own to the next handler,
+  // which predicts better than one shared jump. The table follows the order of TCode.
+#define NOMIRA_LABELS(F) &&F##0, &&F##1, &&F##2, &&F##3, &&F##4, &&F##5, &&F##6
+  static const void* const Handlers[] = {
+      &&LConst, &&LVar,  &&LAdd,    &&LSub,     &&LMul,    &&LDiv,  &&LPow,   &&LLess,
+      &&LEqual, &&LGreater, &&LAndJump, &&LOrJump, &&LBool, &&LFunc1, &&LFunc2,
+      NOMIRA_LABELS(LC), NOMIRA_LABELS(LV), NOMIRA_LABELS(LVC), NOMIRA_LABELS(LVV),
+      NOMIRA_LABELS(LCV), &&LEnd,
+  };
+#undef NOMIRA_LABELS
+  static_assert(std::size(Handlers) == cEnd + 1);
+#define NOMIRA_NEXT goto* Handlers[(++I)->Code]
+  goto* Handlers[I->Code];
+#define NOMIRA_FAMILY(K)                                                   \
+  LC##K : T = Apply<K>(T, I->Value, Suspect);                               \
+  NOMIRA_NEXT;                                                              \
+  LV##K : T = Apply<K>(T, V[I->Arg], Suspect);                              \
+  NOMIRA_NEXT;                                                              \
+  LVC##K : S[++Top] = T;                                                    \
+  T = Apply<K>(V[I->Arg], I->Value, Suspect);                               \
+  NOMIRA_NEXT;                                                              \
+  LVV##K : S[++Top] = T;                                                    \
+  T = Apply<K>(V[I->Arg & 0xFF], V[I->Arg >> 8], Suspect);                  \
+  NOMIRA_NEXT;                                                              \
+  LCV##K : S[++Top] = T;                                                    \
+  T = Apply<K>(I->Value, V[I->Arg], Suspect);                               \
+  NOMIRA_NEXT;
+  NOMIRA_FAMILY(0)
+  NOMIRA_FAMILY(1)
+  NOMIRA_FAMILY(2)
+  NOMIRA_FAMILY(3)
+  NOMIRA_FAMILY(4)
+  NOMIRA_FAMILY(5)
+  NOMIRA_FAMILY(6)
 #undef NOMIRA_FAMILY
-      case cEnd: return T;
-      case cConst: S[++Top] = T; T = I.Value; break;
-      case cVar: S[++Top] = T; T = V[I.Arg]; break;
-      case cAdd: T = Apply<0>(S[Top--], T, Suspect); break;
-      case cSub: T = Apply<1>(S[Top--], T, Suspect); break;
-      case cMul: T = Apply<2>(S[Top--], T, Suspect); break;
-      case cDiv: T = Apply<3>(S[Top--], T, Suspect); break;
-      case cLess: T = Apply<4>(S[Top--], T, Suspect); break;
-      case cEqual: T = Apply<5>(S[Top--], T, Suspect); break;
-      case cGreater: T = Apply<6>(S[Top--], T, Suspect); break;
-      case cPow: T = static_cast<double>(PowerL(S[Top--], T)); break;
-      case cAndJump:
-        if (T == 0) {
-          T = 0;
-          Pc = static_cast<size_t>(I.Arg) - 1;
-        } else {
-          T = S[Top--];
-        }
-        break;
-      case cOrJump:
-        if (T != 0) {
-          T = 1;
-          Pc = static_cast<size_t>(I.Arg) - 1;
-        } else {
-          T = S[Top--];
-        }
-        break;
-      case cBool: T = T != 0 ? 1 : 0; break;
-      case cFunc1: {
-        const TFunc1Entry& E = Func1Table[static_cast<size_t>(I.Arg)];
-        T = E.Handler(E.Id, T);
-        break;
-      }
-      case cFunc2: {
-        const TFunc2Entry& E = Func2Table[static_cast<size_t>(I.Arg)];
-        T = E.Handler(E.Id, S[Top--], T);
-        break;
-      }
-      default: __builtin_unreachable();  // only the translation above writes code
-    }
+LConst:
+  S[++Top] = T;
+  T = I->Value;
+  NOMIRA_NEXT;
+LVar:
+  S[++Top] = T;
+  T = V[I->Arg];
+  NOMIRA_NEXT;
+LAdd:
+  T = Apply<0>(S[Top--], T, Suspect);
+  NOMIRA_NEXT;
+LSub:
+  T = Apply<1>(S[Top--], T, Suspect);
+  NOMIRA_NEXT;
+LMul:
+  T = Apply<2>(S[Top--], T, Suspect);
+  NOMIRA_NEXT;
+LDiv:
+  T = Apply<3>(S[Top--], T, Suspect);
+  NOMIRA_NEXT;
+LLess:
+  T = Apply<4>(S[Top--], T, Suspect);
+  NOMIRA_NEXT;
+LEqual:
+  T = Apply<5>(S[Top--], T, Suspect);
+  NOMIRA_NEXT;
+LGreater:
+  T = Apply<6>(S[Top--], T, Suspect);
+  NOMIRA_NEXT;
+LPow:
+  T = static_cast<double>(PowerL(S[Top--], T));
+  NOMIRA_NEXT;
+LAndJump:
+  if (T == 0) {
+    T = 0;
+    I = Code + I->Arg;
+    goto* Handlers[I->Code];
   }
+  T = S[Top--];
+  NOMIRA_NEXT;
+LOrJump:
+  if (T != 0) {
+    T = 1;
+    I = Code + I->Arg;
+    goto* Handlers[I->Code];
+  }
+  T = S[Top--];
+  NOMIRA_NEXT;
+LBool:
+  T = T != 0 ? 1 : 0;
+  NOMIRA_NEXT;
+LFunc1: {
+  const TFunc1Entry& E = Func1Table[static_cast<size_t>(I->Arg)];
+  T = E.Handler(E.Id, T);
+  NOMIRA_NEXT;
+}
+LFunc2: {
+  const TFunc2Entry& E = Func2Table[static_cast<size_t>(I->Arg)];
+  T = E.Handler(E.Id, S[Top--], T);
+  NOMIRA_NEXT;
+}
+LEnd:
+  return T;
+#undef NOMIRA_NEXT
 }
 
 }  // namespace
