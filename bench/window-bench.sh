@@ -2,7 +2,8 @@
 # The window beside a bare Qt 6 window, both on one private Xvfb display, in alternate runs:
 #   - start to window shown (launch until the server maps the window), start to first paint
 #     and resident memory a second after start: nomira against a bare QMainWindow of the
-#     same size with a title;
+#     same size with a title (and, for the start, against the same with one line of text,
+#     which has to start the font system as every window that shows text does);
 #   - commands per second of a long-running script (one command per 1 ms Stepper tick),
 #     silent and with a log line every command, against the ticks per second of a bare
 #     1 ms precise QTimer;
@@ -24,7 +25,8 @@ else
 fi
 
 missing=0
-for program in nomira nomira_window_rate nomira_bare_window nomira_bare_timer nomira_window_start; do
+for program in nomira nomira_window_rate nomira_bare_window nomira_text_window nomira_bare_timer \
+  nomira_window_start; do
   if [ ! -x "$bin/$program" ]; then
     echo "window-bench: $bin/$program is missing (build it first)" >&2
     missing=1
@@ -103,9 +105,13 @@ for run in $(seq 1 "$start_runs"); do
   ours=$("$bin/nomira_window_start" --settle 0 "$bin/nomira") || fail "nomira showed no window"
   peer=$("$bin/nomira_window_start" --settle 0 "$bin/nomira_bare_window" $size) ||
     fail "the bare window did not show"
+  text=$("$bin/nomira_window_start" --settle 0 "$bin/nomira_text_window" $size) ||
+    fail "the text window did not show"
   echo "start run $run: nomira mapped after $(field mapped_ms <<<"$ours") ms," \
     "painted after $(field painted_ms <<<"$ours") ms; bare window" \
-    "$(field mapped_ms <<<"$peer") ms, $(field painted_ms <<<"$peer") ms"
+    "$(field mapped_ms <<<"$peer") ms, $(field painted_ms <<<"$peer") ms; text window" \
+    "$(field mapped_ms <<<"$text") ms"
+  field mapped_ms <<<"$text" >>"$work/text.ms"
   for side in ours peer; do
     line=${!side}
     field mapped_ms <<<"$line" >>"$work/$side.ms"
@@ -144,6 +150,7 @@ done
 
 ms_ours=$(median <"$work/ours.ms")
 ms_peer=$(median <"$work/peer.ms")
+ms_text=$(median <"$work/text.ms")
 paint_ours=$(median <"$work/ours.paint")
 paint_peer=$(median <"$work/peer.paint")
 cpu_ours=$(median <"$work/ours.cpu")
@@ -163,6 +170,8 @@ verdict() {  # ours, peer, goal, "max" or "min": the unrounded ratio against the
 kib_ours=$(median <"$work/ours.kib")
 kib_peer=$(median <"$work/peer.kib")
 r_start=$(ratio "$ms_ours" "$ms_peer")
+r_text=$(ratio "$ms_ours" "$ms_text")
+r_text_bare=$(ratio "$ms_text" "$ms_peer")
 r_paint=$(ratio "$paint_ours" "$paint_peer")
 r_cpu=$(ratio "$cpu_ours" "$cpu_peer")
 r_mem=$(ratio "$kib_ours" "$kib_peer")
@@ -173,6 +182,8 @@ echo "medians of $start_runs start runs, $memory_runs memory runs and $rate_roun
   "$DISPLAY, session bus: $bus"
 echo "  start to window shown:     nomira $ms_ours ms, bare window $ms_peer ms:" \
   "${r_start}× (goal at most 1.2×, $(verdict "$ms_ours" "$ms_peer" 1.2 max))"
+echo "                             the bare window with one line of text $ms_text ms" \
+  "(${r_text_bare}× the bare window): nomira ${r_text}× it"
 # Where the server has no DAMAGE extension the first paint is not seen (-1).
 if awk -v p="$paint_ours" 'BEGIN { exit !(p > 0) }'; then
   echo "  start to first paint:      nomira $paint_ours ms, bare window $paint_peer ms: ${r_paint}×"
@@ -188,6 +199,7 @@ echo "  an added log line:         $paint µs (block move and synchronous repain
 
 row() { printf 'ROW\t%s\t%s\t%s\t%s\t%s\n' "$@"; }
 row "start to window shown" "$ms_ours" "bare Qt window" "$ms_peer" "ms"
+row "start to window shown" "$ms_ours" "bare Qt window with a line of text" "$ms_text" "ms"
 if awk -v p="$paint_ours" 'BEGIN { exit !(p > 0) }'; then
   row "start to first paint" "$paint_ours" "bare Qt window" "$paint_peer" "ms"
 fi

@@ -63,6 +63,7 @@ struct TCompiled {
   std::vector<TInstr> Code;
   int32_t MaxStack = 0;
   bool NeedsFlags = false;
+  bool Constant = false;  // folded into one constant: Code[0].Value is the result
 };
 
 struct TSlot {
@@ -274,6 +275,7 @@ TCompiled* Compile(PExprNode Root) {
   P->NeedsFlags = false;
   for (const TInstr& I : P->Code)
     if (I.Code == cPow || I.Code == cFunc1 || I.Code == cFunc2) P->NeedsFlags = true;
+  P->Constant = P->Code.size() == 1 && P->Code[0].Code == cConst;
   P->Code.push_back({cEnd, 0, 0});
   return P;
 }
@@ -455,6 +457,10 @@ TCompiledRun RunCompiled(PExprNode Root, double& Value) {
   if (Root == nullptr || S.Root != Root) return TCompiledRun::None;
   const TCompiled* P = S.Program;
   if (P == nullptr && (P = CompileOnUse(S)) == nullptr) return TCompiledRun::None;
+  if (P->Constant) {
+    Value = P->Code[0].Value;
+    return TCompiledRun::Clean;
+  }
   bool Suspect = false;
   double V = Run(*P, Suspect);
   if (P->NeedsFlags) {
