@@ -49,15 +49,20 @@ inline double TailPoly(const double (&C)[7], double X) {
   return R;
 }
 
-inline long double SinKernel(long double R, long double R2) {
-  const double Tail = TailPoly(SinTail, static_cast<double>(R2));
+inline long double SinKernel(long double R, long double R2, double R2d) {
+  const double Tail = TailPoly(SinTail, R2d);
   return R + R * R2 * (SinC3 + R2 * (SinC5 + R2 * Tail));
 }
 
-inline long double CosKernel(long double R2) {
-  const double Tail = TailPoly(CosTail, static_cast<double>(R2));
+inline long double CosKernel(long double R2, double R2d) {
+  const double Tail = TailPoly(CosTail, R2d);
   return 1.0L + R2 * (CosC2 + R2 * (CosC4 + R2 * Tail));
 }
+
+// pi/2 in two doubles for the tails' own reduction: the first has 33 significant bits,
+// so k times it is exact for |k| < 2^20.
+constexpr double PiOver2Hi33 = 0x1.921fb544p+0;
+constexpr double PiOver2Rest = 0x1.0b4611a626331p-34;
 
 // Quarter turns added: 0 for the sine, 1 for the cosine.
 long double SinOrCos(long double X, unsigned QuarterTurns) {
@@ -70,11 +75,17 @@ long double SinOrCos(long double X, unsigned QuarterTurns) {
   const long double K = static_cast<long double>(Ki);
   const long double R = ((X - K * PiOver2Hi) - K * PiOver2Mid) - K * PiOver2Lo;
   const long double R2 = R * R;
+  // The tails need r^2 only to about 1e-15 (their weight is below 2^-12 of the result
+  // and they change slowly with r^2): a reduction in double, within about 1e-16 of r,
+  // lets the double unit work on them at once, beside the extended reduction.
+  const double Kd = static_cast<double>(Ki);
+  const double Rd = (static_cast<double>(X) - Kd * PiOver2Hi33) - Kd * PiOver2Rest;
+  const double R2d = Rd * Rd;
   switch ((static_cast<unsigned>(Ki) + QuarterTurns) & 3u) {
-    case 0: return SinKernel(R, R2);
-    case 1: return CosKernel(R2);
-    case 2: return -SinKernel(R, R2);
-    default: return -CosKernel(R2);
+    case 0: return SinKernel(R, R2, R2d);
+    case 1: return CosKernel(R2, R2d);
+    case 2: return -SinKernel(R, R2, R2d);
+    default: return -CosKernel(R2, R2d);
   }
 }
 
