@@ -335,7 +335,9 @@ template <int K>
       NOMIRA_LABELS(LCV), &&LEnd,
   };
 #undef NOMIRA_LABELS
-  static_assert(std::size(Handlers) == cEnd + 1);
+  static_assert(std::size(Handlers) == cEnd + 1 && cFunc2 == 14 && cAddC == 15 &&
+                cAddV == cAddC + 7 && cAddVC == cAddV + 7 && cAddVV == cAddVC + 7 &&
+                cAddCV == cAddVV + 7 && cEnd == cAddCV + 7);
 #define NOMIRA_NEXT goto* Handlers[(++I)->Code]
   goto* Handlers[I->Code];
 #define NOMIRA_FAMILY(K)                                                   \

@@ -311,6 +311,7 @@ double EvaluateExpression(PExprNode Tree) {
   Vars[AnsVar] = V;
   return V;
 }
+
 double EvaluateExpressionChecked(PExprNode Tree) {
   MathFailed = false;
   const double V = EvalNode(Tree);

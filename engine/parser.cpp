@@ -694,7 +694,6 @@ PExprNode ParseExpression(std::string_view Text) {
   for (char& C : Lower)
     if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
   PExprNode Root = ParseNode(Lower);
-  if (Lower.capacity() > (size_t{1} << 20)) std::string().swap(Lower);  // no long text kept
   RegisterParsedTree(Root);
   return Root;
 }
