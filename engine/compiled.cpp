@@ -302,14 +302,8 @@ template <int K>
   if constexpr (K == 6) return A > B ? 1 : 0;
 }
 
-// GCC would merge the handlers' identical tails, and with them their jumps to the next
-// handler, into one shared jump again; keeping them apart makes evaluation a third faster.
-#if defined(__clang__)
-#define NOMIRA_SEPARATE_TAILS
-#else
-#define NOMIRA_SEPARATE_TAILS gnu::optimize("no-crossjumping"),
-#endif
-[[NOMIRA_SEPARATE_TAILS gnu::noinline]] double Run(const TCompiled& P, bool& Suspect) {
+// The handlers' identical tails must stay apart (no cross-jumping: see CMakeLists.txt).
+[[gnu::noinline]] double Run(const TCompiled& P, bool& Suspect) {
   // The top of the stack lives in T; the values under it in S[1..Top]. Most programs
   // need a few slots; deep ones use a buffer that grows as needed.
   double Small[32];
