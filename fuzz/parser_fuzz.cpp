@@ -139,15 +139,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Plain.Failed && Plain.Tree != nullptr) Mismatch("plain", "tree after a failure", Text);
   if (!Plain.Failed && !Plain.Overflow && Plain.Tree == nullptr) Mismatch("plain", "no tree", Text);
   FreeExpression(Plain.Tree);
-  FreeExpression(Public.Tree);
+  FreeExpression(Indexed.Tree);
 
-  if (Indexed.Tree != nullptr) {
+  if (Public.Tree != nullptr) {
     // The evaluation with a flag test at every node decides; the ordinary evaluation,
-    // three times from the same state (a tree evaluated again may run as compiled
-    // code), must give the same value and the same failure bit for bit.
+    // three times from the same state (a tree ParseExpression returned runs as compiled
+    // code from its second evaluation on), must give the same value and the same
+    // failure bit for bit.
     const TVarStore Before = Vars;
     RandomSeed = 12345;
-    const double Want = EvaluateExpressionChecked(Indexed.Tree);
+    const double Want = EvaluateExpressionChecked(Public.Tree);
     const bool WantFailed = MathFailed;
     if (std::isnan(Want)) {
       std::fprintf(stderr, "evaluation produced a NaN\n");
@@ -156,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     for (int Round = 0; Round < 3; ++Round) {
       Vars = Before;
       RandomSeed = 12345;
-      const double V = EvaluateExpression(Indexed.Tree);
+      const double V = EvaluateExpression(Public.Tree);
       if (std::memcmp(&V, &Vars[AnsVar], sizeof V) != 0) {
         std::fprintf(stderr, "the result did not land in Ans\n");
         std::abort();
@@ -167,8 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         std::abort();
       }
     }
-    FreeExpression(Indexed.Tree);
-    if (Indexed.Tree != nullptr) std::abort();
+    FreeExpression(Public.Tree);
+    if (Public.Tree != nullptr) std::abort();
   }
   return 0;
 }
