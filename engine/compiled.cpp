@@ -290,7 +290,7 @@ inline double Basic(double R, bool& Suspect) {
   return R;
 }
 
-// Family K of the fused instructions: + - * / < = >.
+// Family K of the basic operations and comparisons: + - * / < = >.
 template <int K>
 [[gnu::always_inline]] inline double Apply(double A, double B, bool& Suspect) {
   if constexpr (K == 0) return Basic(A + B, Suspect);
@@ -323,8 +323,8 @@ template <int K>
   // which predicts better than one shared jump. The table follows the order of TCode.
 #define NOMIRA_LABELS(F) &&F##0, &&F##1, &&F##2, &&F##3, &&F##4, &&F##5, &&F##6
   static const void* const Handlers[] = {
-      &&LConst, &&LVar,  &&LAdd,    &&LSub,     &&LMul,    &&LDiv,  &&LPow,   &&LLess,
-      &&LEqual, &&LGreater, &&LAndJump, &&LOrJump, &&LBool, &&LFunc1, &&LFunc2,
+      &&LConst, &&LVar,   &&LS0,    &&LS1,   &&LS2,   &&LS3,   &&LPow,  &&LS4,
+      &&LS5,    &&LS6,    &&LAndJump, &&LOrJump, &&LBool, &&LFunc1, &&LFunc2,
       NOMIRA_LABELS(LC), NOMIRA_LABELS(LV), NOMIRA_LABELS(LVC), NOMIRA_LABELS(LVV),
       NOMIRA_LABELS(LCV), &&LEnd,
   };
@@ -335,6 +335,8 @@ template <int K>
 #define NOMIRA_NEXT goto* Handlers[(++I)->Code]
   goto* Handlers[I->Code];
 #define NOMIRA_FAMILY(K)                                                   \
+  LS##K : T = Apply<K>(S[Top--], T, Suspect);                               \
+  NOMIRA_NEXT;                                                              \
   LC##K : T = Apply<K>(T, I->Value, Suspect);                               \
   NOMIRA_NEXT;                                                              \
   LV##K : T = Apply<K>(T, V[I->Arg], Suspect);                              \
@@ -363,27 +365,6 @@ LConst:
 LVar:
   S[++Top] = T;
   T = V[I->Arg];
-  NOMIRA_NEXT;
-LAdd:
-  T = Apply<0>(S[Top--], T, Suspect);
-  NOMIRA_NEXT;
-LSub:
-  T = Apply<1>(S[Top--], T, Suspect);
-  NOMIRA_NEXT;
-LMul:
-  T = Apply<2>(S[Top--], T, Suspect);
-  NOMIRA_NEXT;
-LDiv:
-  T = Apply<3>(S[Top--], T, Suspect);
-  NOMIRA_NEXT;
-LLess:
-  T = Apply<4>(S[Top--], T, Suspect);
-  NOMIRA_NEXT;
-LEqual:
-  T = Apply<5>(S[Top--], T, Suspect);
-  NOMIRA_NEXT;
-LGreater:
-  T = Apply<6>(S[Top--], T, Suspect);
   NOMIRA_NEXT;
 LPow:
   T = static_cast<double>(PowerL(S[Top--], T));
