@@ -63,10 +63,12 @@ QImage ReadPng(const QString& Path) {
   return Reader.read();
 }
 
-// The application's style with the one standard icon the window asks for at start (the
-// menu bar's extension button) read that way; every other answer is the style's own.
+// The application's style (the one the user chose, if any) with the one standard icon the
+// window asks for at start (the menu bar's extension button) read that way; every other
+// answer is the style's own.
 class TStartStyle final : public QProxyStyle {
  public:
+  using QProxyStyle::QProxyStyle;
   QIcon standardIcon(StandardPixmap Which, const QStyleOption* Option,
                      const QWidget* Widget) const override {
     QString Stem;
@@ -105,7 +107,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationDisplayName(QString::fromUtf8(TMainForm::Caption));
   QGuiApplication::setDesktopFileName(QStringLiteral("nomira"));
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ReadPng(QStringLiteral(":/nomira.png")))));
-  QApplication::setStyle(new TStartStyle);
+  QApplication::setStyle(new TStartStyle(QApplication::style()));
   FontWarmer.Join();
 
   TMainForm Form;
