@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -171,7 +172,7 @@ TCompiled* Compile(PExprNode Root) {
     int State;
     size_t Jump;
   };
-  auto* P = new TCompiled;
+  auto P = std::make_unique<TCompiled>();
   std::vector<TFrame> Stack{{Root, 0, 0}};
   int32_t Depth = 0;
   auto Push = [&](TInstr I) {
@@ -182,7 +183,6 @@ TCompiled* Compile(PExprNode Root) {
     TFrame& F = Stack.back();
     PExprNode N = F.Node;
     if (N == nullptr) {
-      delete P;
       return nullptr;
     }
     switch (N->Kind) {
@@ -194,7 +194,6 @@ TCompiled* Compile(PExprNode Root) {
       case nkVariable: {
         const unsigned char C = static_cast<unsigned char>(N->VarName);
         if (C < 95 || C > 122) {
-          delete P;
           return nullptr;
         }
         ++Depth;
@@ -204,13 +203,11 @@ TCompiled* Compile(PExprNode Root) {
       }
       case nkFunc1:
         if (N->Index < 0 || static_cast<size_t>(N->Index) >= Func1Table.size()) {
-          delete P;
           return nullptr;
         }
         if (F.State++ == 0) {
           Stack.push_back({N->Left, 0, 0});
         } else {
-          P->NeedsFlags = true;
           Push({cFunc1, N->Index, 0});
           FoldOrFuse(P->Code, N);
           Stack.pop_back();
@@ -218,7 +215,6 @@ TCompiled* Compile(PExprNode Root) {
         break;
       case nkFunc2:
         if (N->Index < 0 || static_cast<size_t>(N->Index) >= Func2Table.size()) {
-          delete P;
           return nullptr;
         }
         if (F.State == 0) {
@@ -228,7 +224,6 @@ TCompiled* Compile(PExprNode Root) {
           F.State = 2;
           Stack.push_back({N->Right, 0, 0});
         } else {
-          P->NeedsFlags = true;
           --Depth;
           Push({cFunc2, N->Index, 0});
           FoldOrFuse(P->Code, N);
@@ -238,7 +233,6 @@ TCompiled* Compile(PExprNode Root) {
       case nkOperator: {
         const int Code = OperatorCode(N->OpChar);
         if (Code < 0) {
-          delete P;
           return nullptr;
         }
         if (F.State == 0) {
@@ -257,7 +251,6 @@ TCompiled* Compile(PExprNode Root) {
             Push({cBool, 0, 0});
             P->Code[F.Jump].Arg = static_cast<int32_t>(P->Code.size());
           } else {
-            if (Code == cPow) P->NeedsFlags = true;
             --Depth;
             Push({static_cast<TCode>(Code), 0, 0});
             FoldOrFuse(P->Code, N);
@@ -267,17 +260,15 @@ TCompiled* Compile(PExprNode Root) {
         break;
       }
       default:
-        delete P;
         return nullptr;
     }
   }
   // Only powers and calls that were not folded away need the flags tested.
-  P->NeedsFlags = false;
   for (const TInstr& I : P->Code)
     if (I.Code == cPow || I.Code == cFunc1 || I.Code == cFunc2) P->NeedsFlags = true;
   P->Constant = P->Code.size() == 1 && P->Code[0].Code == cConst;
   P->Code.push_back({cEnd, 0, 0});
-  return P;
+  return P.release();
 }
 
 std::vector<double>& ValueStack() {

@@ -237,7 +237,7 @@ int32_t FindRow(const TTable& Table, std::string_view Name) {
   if (Index.Data != Table.data() || Index.Size != Table.size() || Index.Next.empty()) {
     for (auto& Row : Index.Head)
       for (int32_t& H : Row) H = -1;
-    Index.Next.assign(Table.size() + 1, -1);
+    Index.Next.assign(Table.size(), -1);
     for (size_t R = Table.size(); R-- > 0;) {
       const std::string_view RowName = Table[R].Name;
       if (RowName.empty() || RowName.size() > 15) continue;
