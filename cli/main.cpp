@@ -131,7 +131,9 @@ class TCliHost : public IConsoleHost {
   void LineAdded(uint32_t Color, std::string_view FullText) override {
     if (FTranscript) {
       const std::string_view Stored = FullText.substr(0, TConsole::LogTextMax);
-      std::fputs(ColorName(Color), stdout);
+      const std::string_view Name = LogColorName(Color);
+      const std::string_view Shown = Name.empty() ? std::string_view("black") : Name;
+      std::fwrite(Shown.data(), 1, Shown.size(), stdout);
       std::fputc('\t', stdout);
       std::fwrite(Stored.data(), 1, Stored.size(), stdout);
       std::fputc('\n', stdout);
@@ -150,19 +152,6 @@ class TCliHost : public IConsoleHost {
   }
 
  private:
-  static const char* ColorName(uint32_t Color) {
-    switch (Color) {
-      case clMaroon:
-        return "maroon";
-      case clGreen:
-        return "green";
-      case clNavy:
-        return "navy";
-      default:
-        return "black";
-    }
-  }
-
   bool FTranscript;
   bool FUseColor;
 };
