@@ -1,9 +1,12 @@
 # make run    installs what is missing, builds, starts the window (or says how to use nomira-cli)
-# make test   installs what is missing, builds, runs every test (release, then ASan+UBSan)
+# make test   installs what is missing, builds, runs every test (release, then ASan+UBSan,
+#             window tests included); with CI set, warnings are errors
 # make bench  builds the benchmarks and prints our figures beside the peers'
 # make fuzz   runs every fuzz target for FUZZ_SECONDS each
 # make package builds the Debian package build/nomira_VERSION_ARCH.deb
 JOBS ?= $(shell nproc)
+# The CI build (CI set, as CI services do) treats warnings as errors.
+WERROR := $(if $(filter-out 0 false,$(CI)),ON,OFF)
 FUZZ_SECONDS ?= 180
 
 .PHONY: all deps build run test test-release test-asan bench fuzz package clean
@@ -14,7 +17,7 @@ deps:
 	@tools/install-deps
 
 build: deps
-	@cmake --preset release >/dev/null
+	@cmake --preset release -DNOMIRA_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
 run: build
@@ -29,9 +32,9 @@ test-release: build
 	@QT_QPA_PLATFORM=offscreen ctest --preset release -j $(JOBS)
 
 test-asan: deps
-	@cmake --preset asan >/dev/null
+	@cmake --preset asan -DNOMIRA_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
-	@ctest --preset asan -j $(JOBS)
+	@QT_QPA_PLATFORM=offscreen ctest --preset asan -j $(JOBS)
 
 test: test-release test-asan
 
@@ -45,7 +48,7 @@ fuzz:
 
 package:
 	@tools/install-deps --package
-	@cmake --preset release >/dev/null
+	@cmake --preset release -DNOMIRA_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@cd build && cpack -G DEB
 

@@ -10,22 +10,23 @@ if [ $# -ne 2 ]; then
   echo "usage: $0 NOMIRA ARTIFACT_DIR" >&2
   exit 2
 fi
-nomira=$(readlink -f "$1")
-mkdir -p "$2" && artifacts=$(readlink -f "$2")
-
 for tool in Xvfb xdotool xclip; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIPPED: $tool is not installed (tools/install-deps installs xvfb, xdotool and xclip)"
     exit 77
   fi
 done
+# On a private X server of its own (the same one the window benchmarks use).
+if [ -z "${NOMIRA_XVFB:-}" ]; then
+  exec "$(dirname "$0")/../../tools/with-xvfb" -- bash "$0" "$@"
+fi
+nomira=$(readlink -f "$1")
+mkdir -p "$2" && artifacts=$(readlink -f "$2")
 
 work=$(mktemp -d)
 app_pid=
-xvfb_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -34,34 +35,6 @@ fail() {
   echo "FAILED: $*" >&2
   exit 1
 }
-
-# The server picks a free display itself (-displayfd): no race with other X servers
-# started at the same time, as xvfb-run -a has. The display is probed before use, and a
-# server that does not answer is replaced (other test runs start and stop theirs nearby).
-start_xvfb() {
-  local attempt
-  for attempt in 1 2 3; do
-    : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 1 200); do
-      [ -s "$work/display" ] && break
-      sleep 0.05
-    done
-    if [ -s "$work/display" ]; then
-      export DISPLAY=":$(head -n1 "$work/display")"
-      for _ in $(seq 1 50); do
-        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-        sleep 0.1
-      done
-    fi
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=
-  done
-  return 1
-}
-start_xvfb || fail "no usable Xvfb display ($(cat "$work/xvfb.log"))"
 
 cd "$work" || exit 1
 # Keep the test away from the user's settings and caches; the offscreen platform that
