@@ -400,7 +400,8 @@ int main(int Argc, char** Argv) {
   TWork W{&Options, OutTerminal && std::getenv("NO_COLOR") == nullptr,
           !Options.Transcript && OutTerminal && ::isatty(STDIN_FILENO) != 0, ExitOk};
 
-  // Only the worker takes SIGINT, so that its waits for input are the ones cut short.
+  // SIGINT is held back until the session runs, so that its waits for input are the ones
+  // cut short.
   sigset_t Set;
   sigemptyset(&Set);
   sigaddset(&Set, SIGINT);
@@ -411,17 +412,6 @@ int main(int Argc, char** Argv) {
   Action.sa_flags = 0;
   sigaction(SIGINT, &Action, nullptr);
 
-  // The parser recurses once per nesting level; a large stack keeps deep but accepted
-  // nesting from overflowing it.
-  pthread_attr_t Attr;
-  pthread_attr_init(&Attr);
-  pthread_attr_setstacksize(&Attr, size_t{256} << 20);
-  pthread_t Thread;
-  if (pthread_create(&Thread, &Attr, Work, &W) == 0) {
-    pthread_join(Thread, nullptr);
-  } else {
-    Work(&W);  // no room for the big stack: run here with what there is
-  }
-  pthread_attr_destroy(&Attr);
+  Work(&W);
   return W.Status;
 }

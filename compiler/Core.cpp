@@ -123,7 +123,7 @@ class TCompilation {
   size_t LineIndex = 0;
   std::string_view Rest;  // views into the current line
   std::string Word;       // lower-cased
-  TCommand Cmd = BlankCommand;
+  TCommand Cmd;
   int32_t CommandCount = 0;
   std::array<int32_t, 'z' - '0' + 1> Labels{};
   std::vector<int32_t> IfStack;
@@ -140,8 +140,8 @@ void TCompilation::EmitCommand() {
   // command, so the slot always exists.
   Program.Commands[CommandCount] = std::move(Cmd);
   ++CommandCount;
-  // The tree now belongs to the program; the next statement starts from BlankCommand.
-  Cmd = BlankCommand;
+  // The tree now belongs to the program; the next statement starts from a blank command.
+  Cmd = TCommand{};
 }
 
 void TCompilation::NextWord() {
@@ -157,7 +157,12 @@ void TCompilation::NextWord() {
 }
 
 void TCompilation::Run() {
-  Program.Commands.resize(Lines.size());
+  // One slot per line; slots that no statement fills (a failed compilation leaves them)
+  // hold zeros.
+  Program.Commands.clear();
+  Program.Commands.reserve(Lines.size());
+  for (size_t I = 0; I < Lines.size(); ++I)
+    Program.Commands.push_back(TCommand{opLabel, '\0', nullptr, 0, 0, std::string()});
   Labels.fill(-1);
   IfStack.clear();
   CommandCount = 0;
@@ -167,7 +172,7 @@ void TCompilation::Run() {
   } catch (const TCompileStop&) {
     // The command under construction is dropped; the emitted ones stay for the caller
     // to release with the program.
-    FreeExpression(Cmd.Expr);
+    Cmd = TCommand{};
     return;
   }
 
@@ -179,7 +184,7 @@ void TCompilation::Run() {
 }
 
 void TCompilation::Abandon() {
-  FreeExpression(Cmd.Expr);
+  Cmd = TCommand{};
   FreeProgram(Program);
 }
 
@@ -189,7 +194,7 @@ void TCompilation::CompileLine(std::string_view Line) {
   if (Line[0] == '#' || Line[0] == '/' || Line[0] == ';') return;
 
   const size_t Assign = Line.find(":=");
-  Cmd = BlankCommand;
+  Cmd = TCommand{};
   if (Assign == 1) {
     CompileAssignment(Line);
   } else if (Assign != std::string_view::npos) {
@@ -211,7 +216,7 @@ void TCompilation::CompileAssignment(std::string_view Line) {
 }
 
 void TCompilation::ParseInto(std::string_view Text) {
-  Cmd.Expr = ParseExpression(Text);
+  Cmd.Expr.reset(ParseExpression(Text));
   if (ParseFailed || Cmd.Expr == nullptr) Fail("invalid expression");
 }
 
@@ -367,26 +372,9 @@ void TCompilation::ResolveForwardJumps() {
 
 }  // namespace
 
-TProgram::TProgram(TProgram&& Other) noexcept : Commands(std::move(Other.Commands)) {
-  Other.Commands.clear();
-}
-
-TProgram& TProgram::operator=(TProgram&& Other) noexcept {
-  if (this != &Other) {
-    FreeProgram(*this);
-    Commands = std::move(Other.Commands);
-    Other.Commands.clear();
-  }
-  return *this;
-}
-
-TProgram::~TProgram() {
-  FreeProgram(*this);
-}
-
 void FreeProgram(TProgram& Program) {
   for (TCommand& Cmd : Program.Commands) {
-    FreeExpression(Cmd.Expr);
+    Cmd.Expr.reset();
     Cmd.Text.clear();
   }
   // Give the storage back too: a million-line script would otherwise keep its array
@@ -547,7 +535,7 @@ std::string DumpProgram(const TProgram& Program) {
       AppendHexByte(Out, Ch);
     Out += " param=" + std::to_string(C.Param);
     Out += " dec=" + std::to_string(C.Decimals);
-    Out += " expr=" + DumpExpression(C.Expr);
+    Out += " expr=" + DumpExpression(C.Expr.get());
     Out += " text=\"";
     for (char T : C.Text) {
       const auto U = static_cast<unsigned char>(T);

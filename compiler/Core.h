@@ -30,27 +30,23 @@ enum TOpcode : int32_t {
   opExit = 99,     // end the run
 };
 
+// One compiled statement. It owns its tree, so it can be moved, never copied; a command
+// made fresh holds the values of BlankCommand.
 struct TCommand {
-  int32_t Op;
-  char Ch;         // variable, label character, or bits per digit of a number base
-  PExprNode Expr;  // owned by the program holding the command
-  int32_t Param;   // jump target or output width; -1 when unset
-  int32_t Decimals;
+  int32_t Op = opLabel;
+  char Ch = '\0';     // variable, label character, or bits per digit of a number base
+  TExprTree Expr;     // the command's tree, or null
+  int32_t Param = -1;  // jump target or output width; -1 when unset
+  int32_t Decimals = -1;
   std::string Text;
 };
 
 extern const TCommand BlankCommand;
 
-// A compiled script. It owns the trees of its commands; it can be moved, never copied.
+// A compiled script. It owns the trees of its commands through them: it can be moved
+// (a move into a program releases what that one held), never copied.
 struct TProgram {
   std::vector<TCommand> Commands;
-
-  TProgram() = default;
-  TProgram(const TProgram&) = delete;
-  TProgram& operator=(const TProgram&) = delete;
-  TProgram(TProgram&& Other) noexcept;
-  TProgram& operator=(TProgram&& Other) noexcept;  // releases what this held
-  ~TProgram();
 };
 
 // Frees every tree and text of the program and empties Commands.

@@ -157,7 +157,7 @@ void TConsole::StepperTimer() {
 
   switch (Cmd.Op) {
     case opAssign:
-      LastResult = EvaluateExpression(Cmd.Expr);
+      LastResult = EvaluateExpression(Cmd.Expr.get());
       // The compiler only ever names a cell of the store; any other character fails
       // like a math error instead of writing outside it.
       if (IsVariableCell(Cmd.Ch))
@@ -196,13 +196,13 @@ void TConsole::StepperTimer() {
       PC = JumpTarget(Cmd.Param, Prog.Commands.size());
       break;
     case opIf:
-      if (EvaluateExpression(Cmd.Expr) == 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
+      if (EvaluateExpression(Cmd.Expr.get()) == 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
       break;
     case opIfGoto:
-      if (EvaluateExpression(Cmd.Expr) != 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
+      if (EvaluateExpression(Cmd.Expr.get()) != 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
       break;
     case opSkip:
-      if (EvaluateExpression(Cmd.Expr) != 0) ++PC;
+      if (EvaluateExpression(Cmd.Expr.get()) != 0) ++PC;
       break;
     case opExit:
       AddLogLine(clMaroon, "script aborted with EXIT");
