@@ -22,6 +22,8 @@ bool MathFailed = false;
 long double PowerL(long double B, long double X) {
   if (X == 0) return 1;
   if (B == 0 && X > 0) return 0;
+  // Squares are the most common power; the loop below gives exactly this product.
+  if (X == 2) return B * B;
   // A whole exponent. Exponents are doubles in practice, whose truncation is one SSE
   // instruction (an x87 truncation switches the rounding mode, and floorl is a call).
   const double Xd = static_cast<double>(X);
