@@ -83,6 +83,10 @@ const EvalCase kPower[] = {
     {"2^0.5", 1.4142135623730951, false},
     {"9^0.5", 3, false},
     {"1e9999^2", Inf, false},
+    // Squares take a shortcut: the same failures and the same silent underflow.
+    {"(-3)^2", 9, false},
+    {"1e200^2", 0, true},  // fails at the rounding to double, not in the product
+    {"(1/1e200)^2", 0, false},
     {"1e9999^(-1)", 0, false},
     {"1e9999^0.5", 0, true},  // e^(x ln b) with an infinite product
     {"2^1e9999", 0, true},
