@@ -321,6 +321,21 @@ TEST(FastPaths, AFreedTreeNeverRunsAsAnotherTreeAtTheSameAddress) {
     EXPECT_EQ(EvaluateExpression(T), I + 1) << Text;  // compiled on the second run
     FreeExpression(T);
   }
+  // A folded constant answered inline, then a tree with a variable (and one that fails)
+  // in its place: neither may be answered with the old constant.
+  Vars['x'] = 0.5;
+  for (int I = 0; I < 500; ++I) {
+    const std::string Texts[] = {std::to_string(I) + "*2", "x+" + std::to_string(I), "1/(x-x)"};
+    const std::string& Text = Texts[I % 3];
+    PExprNode T = ParseExpression(Text);
+    const double Want = I % 3 == 0 ? I * 2 : I % 3 == 1 ? 0.5 + I : 0;
+    for (int K = 0; K < 3; ++K) {
+      EXPECT_EQ(EvaluateExpression(T), Want) << Text;
+      EXPECT_EQ(MathFailed, I % 3 == 2) << Text;
+      EXPECT_EQ(Vars['_'], Want) << Text;
+    }
+    FreeExpression(T);
+  }
 }
 
 }  // namespace
