@@ -382,17 +382,22 @@ void TConsole::SplitScriptText(std::string_view Text, std::vector<std::string>& 
   Lines.clear();
   const size_t Nul = Text.find('\0');
   if (Nul != std::string_view::npos) Text = Text.substr(0, Nul);
-  size_t Start = 0;
-  while (Start < Text.size()) {
-    size_t End = Text.find_first_of("\r\n", Start);
-    if (End == std::string_view::npos) {
-      Lines.emplace_back(Text.substr(Start));
-      break;
-    }
-    Lines.emplace_back(Text.substr(Start, End - Start));
-    Start = End + 1;
-    if (Text[End] == '\r' && Start < Text.size() && Text[Start] == '\n') ++Start;
+  const char* Start = Text.data();
+  const char* const End = Start + Text.size();
+  // Counting the breaks first (a loop the compiler vectorises) sizes the array once: a
+  // long script's lines are then never moved while it grows. CR LF counts twice, which
+  // only reserves more than needed.
+  size_t Breaks = 0;
+  for (const char* Q = Start; Q != End; ++Q) Breaks += (*Q == '\n') | (*Q == '\r');
+  Lines.reserve(Breaks + 1);
+  for (const char* Q = Start; Q != End; ++Q) {
+    // Both break characters lie below every printable one: one test passes the rest.
+    if (static_cast<unsigned char>(*Q) > '\r' || (*Q != '\n' && *Q != '\r')) continue;
+    Lines.emplace_back(Start, static_cast<size_t>(Q - Start));
+    if (*Q == '\r' && Q + 1 != End && Q[1] == '\n') ++Q;
+    Start = Q + 1;
   }
+  if (Start != End) Lines.emplace_back(Start, static_cast<size_t>(End - Start));
 }
 
 bool TConsole::ReadScriptLines(const std::string& Path, std::vector<std::string>& Lines) {
@@ -409,21 +414,30 @@ bool TConsole::ReadScriptLines(const std::string& Path, std::vector<std::string>
     Error.assign(errno, std::generic_category());
     return false;
   }
-  std::string Text;
-  char Buffer[65536];
+  // A regular file is read straight into a text of its size and one byte more, where
+  // the end shows; whatever the size does not tell (a file that grew meanwhile, a pipe, a
+  // file of /proc) makes the text grow by doubling.
+  struct stat Info;
+  size_t Size = 0;
+  if (::fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size > 0)
+    Size = static_cast<size_t>(Info.st_size);
+  std::string Text(Size > 0 ? Size + 1 : 65536, '\0');
+  size_t Filled = 0;
   for (;;) {
-    const ssize_t Got = ::read(Fd, Buffer, sizeof Buffer);
+    if (Filled == Text.size()) Text.resize(std::max<size_t>(Text.size() * 2, 65536));
+    const ssize_t Got = ::read(Fd, Text.data() + Filled, Text.size() - Filled);
     if (Got < 0) {
       if (errno == EINTR) continue;
       Error.assign(errno, std::generic_category());  // e.g. EISDIR for a directory
       ::close(Fd);
+      Lines.clear();
       return false;
     }
     if (Got == 0) break;
-    Text.append(Buffer, static_cast<size_t>(Got));
+    Filled += static_cast<size_t>(Got);
   }
   ::close(Fd);
-  SplitScriptText(Text, Lines);
+  SplitScriptText(std::string_view(Text.data(), Filled), Lines);
   return true;
 }
 

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+TFoldedRoot FoldedRoots[size_t{1} << CompiledSlotBits];
+
 namespace {
 
 // The family operators: every operator that neither short-circuits nor needs the flags
@@ -77,12 +79,15 @@ struct TSlot {
   uint32_t Uses = 0;
 };
 
-constexpr size_t SlotBits = 10;
-TSlot Cache[size_t{1} << SlotBits];
+TSlot Cache[size_t{1} << CompiledSlotBits];
 
-inline TSlot& SlotOf(PExprNode P) {
-  const uint64_t H = (reinterpret_cast<uintptr_t>(P) >> 4) * 0x9E3779B97F4A7C15ull;
-  return Cache[H >> (64 - SlotBits)];
+inline TSlot& SlotOf(PExprNode P) { return Cache[CompiledSlotOf(P)]; }
+
+inline TFoldedRoot& FoldedOf(const TSlot& S) { return FoldedRoots[&S - Cache]; }
+
+void Clear(TSlot& S) {
+  S = TSlot{};
+  FoldedOf(S) = TFoldedRoot{nullptr, 0};
 }
 
 int OperatorCode(int32_t OpChar) {
@@ -391,13 +396,13 @@ LEnd:
 void RegisterParsedTree(PExprNode Root) {
   if (Root == nullptr) return;
   TSlot& S = SlotOf(Root);
-  S = TSlot{};
+  Clear(S);
   S.Root = Root;
 }
 
 void ForgetTreeNode(PExprNode Node) {
   TSlot& S = SlotOf(Node);
-  if (S.Root == Node) S = TSlot{};
+  if (S.Root == Node) Clear(S);
 }
 
 namespace {
@@ -407,14 +412,16 @@ namespace {
   if (S.Failed || ++S.Uses < 2) return nullptr;
   S.Program = Compile(S.Root);
   if (S.Program == nullptr) S.Failed = true;
+  else if (S.Program->Constant) FoldedOf(S) = {S.Root, S.Program->Code[0].Value};
   return S.Program.get();
 }
 
 }  // namespace
 
-TCompiledRun RunCompiled(PExprNode Root, double& Value) {
-  TSlot& S = SlotOf(Root);
-  if (Root == nullptr || S.Root != Root) return TCompiledRun::None;
+namespace {
+
+// Runs a program that is not a constant (made now when it is worth making).
+[[gnu::noinline]] TCompiledRun RunProgram(TSlot& S, double& Value) {
   const TCompiled* P = S.Program.get();
   if (P == nullptr && (P = CompileOnUse(S)) == nullptr) return TCompiledRun::None;
   if (P->Constant) {
@@ -429,4 +436,12 @@ TCompiledRun RunCompiled(PExprNode Root, double& Value) {
   }
   Value = V;
   return Suspect ? TCompiledRun::Suspect : TCompiledRun::Clean;
+}
+
+}  // namespace
+
+TCompiledRun RunCompiled(PExprNode Root, double& Value) {
+  TSlot& S = SlotOf(Root);
+  if (Root == nullptr || S.Root != Root) return TCompiledRun::None;
+  return RunProgram(S, Value);
 }

@@ -23,6 +23,8 @@ bool MathFailed = false;
 long double PowerL(long double B, long double X) {
   if (X == 0) return 1;
   if (B == 0 && X > 0) return 0;
+  // Squares are the most common power; the loop below gives exactly this product.
+  if (X == 2) return B * B;
   // A whole exponent. Exponents are doubles in practice, whose truncation is one SSE
   // instruction (an x87 truncation switches the rounding mode, and floorl is a call).
   const double Xd = static_cast<double>(X);
@@ -175,11 +177,14 @@ double EvalNode(PExprNode Node) {
   return WalkTree(Node, Step);
 }
 
-double EvaluateExpression(PExprNode Tree) {
-  MathFailed = false;
+namespace {
+
+// A tree that did not fold: its compiled form when it has one, the fast path when it has
+// none, and the checked evaluation when anything may have failed.
+[[gnu::noinline]] double EvaluateUnfolded(PExprNode Tree) {
   const uint32_t Seed = RandomSeed;
   double V;
-  TCompiledRun Run = RunCompiled(Tree, V);
+  const TCompiledRun Run = RunCompiled(Tree, V);
   if (Run == TCompiledRun::Clean && !MathFailed) {
     Vars[AnsVar] = V;
     return V;
@@ -201,6 +206,19 @@ double EvaluateExpression(PExprNode Tree) {
   ClearFpuFlags();
   Vars[AnsVar] = V;
   return V;
+}
+
+}  // namespace
+
+double EvaluateExpression(PExprNode Tree) {
+  MathFailed = false;
+  // A tree folded into one constant costs a lookup.
+  const TFoldedRoot& Folded = FoldedRoots[CompiledSlotOf(Tree)];
+  if (Folded.Root == Tree && Tree != nullptr) {
+    Vars[AnsVar] = Folded.Value;
+    return Folded.Value;
+  }
+  return EvaluateUnfolded(Tree);
 }
 
 double EvaluateExpressionChecked(PExprNode Tree) {

@@ -7,6 +7,7 @@
 // other failure is left in the floating-point exception flags (invalid, division by zero,
 // overflow), either raised by the computation itself or raised explicitly where libm's
 // long double functions would not signal what the calculator requires.
+#include <bit>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -401,6 +402,25 @@ double ToDouble(LD R) {
   return static_cast<double>(R);
 }
 
+// The sine and cosine of the last argument below 2^63 in magnitude, each rounded to
+// double as the handler returns it. Expressions take both of one value (sin(x)^2 +
+// cos(x)^2, a rotation), and loops take them of the same value again: such a call is a
+// load. One reduction serves both, and the two kernels overlap. Starts at +0.
+struct TSinCosMemo {
+  uint64_t Bits;  // the argument's bits: +0 and -0 are different arguments
+  double Sin, Cos;
+};
+TSinCosMemo SinCosMemo{0, 0.0, 1.0};
+
+// Fills the memo for X; false for an argument only the general path handles (an
+// infinity, a NaN, 2^63 and beyond).
+[[gnu::noinline]] bool FillSinCos(double X) {
+  if (!(std::fabs(X) < static_cast<double>(kTwoTo63))) return false;
+  const TSinCos R = SinCosExtended(X);
+  SinCosMemo = {std::bit_cast<uint64_t>(X), static_cast<double>(R.Sin), static_cast<double>(R.Cos)};
+  return true;
+}
+
 }  // namespace
 
 // The exponential splits its argument into integer and fractional parts, so an infinite
@@ -422,6 +442,9 @@ void ReleaseFunctionTables() {
 }
 
 double Func1Handler(int32_t Id, double X) {
+  if (static_cast<uint32_t>(Id - idSin) < 2u &&
+      (std::bit_cast<uint64_t>(X) == SinCosMemo.Bits || FillSinCos(X)))
+    return Id == idSin ? SinCosMemo.Sin : SinCosMemo.Cos;
   return ToDouble(Func1(Id, X));
 }
 
