@@ -93,8 +93,9 @@ struct TCompileStop {};
 // The state of one compilation, shared by CompileScript's steps.
 class TCompilation {
  public:
-  TCompilation(const std::vector<std::string>& Lines, TProgram& Program)
-      : Lines(Lines), Program(Program) {}
+  TCompilation(const std::vector<std::string>& Lines, TProgram& Program,
+               TLineReading* Reading = nullptr)
+      : Lines(Lines), Program(Program), Reading(Reading) {}
 
   void Run();
   // Releases everything built so far when the compilation is abandoned by an exception.
@@ -113,7 +114,9 @@ class TCompilation {
   void CompileAssignment(std::string_view Line);
   void CompileStatement();
   void CompileWrite(TOpcode Op);
-  void ParseInto(std::string_view Text);
+  // Source is the same text as it stands in the line, for the line's reading.
+  void ParseInto(std::string_view Text, std::string_view Source);
+  TTextSpan InLine(std::string_view Source) const;
   char ReadLabel();
   void SetJumpTarget(char Label);
   void ResolveForwardJumps();
@@ -123,6 +126,8 @@ class TCompilation {
   size_t LineIndex = 0;
   std::string_view Rest;  // views into the current line
   std::string Word;       // lower-cased
+  std::string_view WordSource;  // the word as it stands in the line
+  TLineReading* Reading;  // when set: record the line's parts, log nothing
   TCommand Cmd = BlankCommand;
   int32_t CommandCount = 0;
   std::array<int32_t, 'z' - '0' + 1> Labels{};
@@ -131,7 +136,7 @@ class TCompilation {
 
 void TCompilation::CompileError(const std::string& Msg) {
   CompileFailed = true;
-  if (CompileLogSink)
+  if (CompileLogSink && !Reading)
     CompileLogSink(clMaroon, "compile error in line " + std::to_string(LineIndex + 1) + ": " + Msg);
 }
 
@@ -147,12 +152,13 @@ void TCompilation::EmitCommand() {
 void TCompilation::NextWord() {
   const size_t End = Rest.find_first_of(" \t\n\r");
   if (End == std::string_view::npos) {
-    Word.assign(Rest);
-    Rest = {};
+    WordSource = Rest;
+    Rest = Rest.substr(Rest.size());
   } else {
-    Word.assign(Rest.substr(0, End));
+    WordSource = Rest.substr(0, End);
     Rest = Trim(Rest.substr(End + 1));
   }
+  Word.assign(WordSource);
   LowerCase(Word);
 }
 
@@ -190,6 +196,7 @@ void TCompilation::CompileLine(std::string_view Line) {
 
   const size_t Assign = Line.find(":=");
   Cmd = BlankCommand;
+  Rest = Line.substr(Line.size());  // an assignment reads the whole line
   if (Assign == 1) {
     CompileAssignment(Line);
   } else if (Assign != std::string_view::npos) {
@@ -198,6 +205,12 @@ void TCompilation::CompileLine(std::string_view Line) {
     Rest = Line;
     CompileStatement();
   }
+  // Whatever the statement left of the line is ignored.
+  if (Reading && !Rest.empty()) Reading->IgnoredTail = InLine(Rest);
+}
+
+TTextSpan TCompilation::InLine(std::string_view Source) const {
+  return {static_cast<size_t>(Source.data() - Lines[LineIndex].data()), Source.size()};
 }
 
 void TCompilation::CompileAssignment(std::string_view Line) {
@@ -206,13 +219,21 @@ void TCompilation::CompileAssignment(std::string_view Line) {
   Cmd.Op = opAssign;
   if (Text[0] < 'a' || Text[0] > 'z') Fail("invalid assignment destination");
   Cmd.Ch = Text[0];
-  ParseInto(std::string_view(Text).substr(3));
+  ParseInto(std::string_view(Text).substr(3), Line.substr(3));
   EmitCommand();
 }
 
-void TCompilation::ParseInto(std::string_view Text) {
+void TCompilation::ParseInto(std::string_view Text, std::string_view Source) {
   Cmd.Expr = ParseExpression(Text);
-  if (ParseFailed || Cmd.Expr == nullptr) Fail("invalid expression");
+  if (ParseFailed || Cmd.Expr == nullptr) {
+    if (Reading) {
+      const TTextSpan Expr = InLine(Source);
+      Reading->RefusedExpression = Expr;
+      if (const auto Piece = DiagnoseExpression(Source))
+        Reading->UnreadPiece = TTextSpan{Expr.Start + Piece->Start, Piece->Length};
+    }
+    Fail("invalid expression");
+  }
 }
 
 char TCompilation::ReadLabel() {
@@ -261,7 +282,7 @@ void TCompilation::CompileStatement() {
     EmitCommand();
   } else if (Word == "if") {
     NextWord();
-    ParseInto(Word);
+    ParseInto(Word, WordSource);
     NextWord();
     if (Word.empty()) {
       IfStack.push_back(CommandCount);
@@ -292,7 +313,7 @@ void TCompilation::CompileStatement() {
   } else if (Word == "skip") {
     NextWord();
     Cmd.Op = opSkip;
-    ParseInto(Word);
+    ParseInto(Word, WordSource);
     EmitCommand();
   } else if (Word == "exit") {
     Cmd.Op = opExit;
@@ -301,7 +322,7 @@ void TCompilation::CompileStatement() {
     // An expression line: one word, its value goes to Ans.
     Cmd.Op = opAssign;
     Cmd.Ch = AnsVar;
-    ParseInto(Word);
+    ParseInto(Word, WordSource);
     EmitCommand();
   }
 }
@@ -310,16 +331,19 @@ void TCompilation::CompileWrite(TOpcode Op) {
   Cmd.Op = Op;
   if (Rest.size() >= 2 && Rest.front() == '"' && Rest.back() == '"') {
     Cmd.Text.assign(Rest.substr(1, Rest.size() - 2));
+    Rest = Rest.substr(Rest.size());
     EmitCommand();
     return;
   }
 
   NextWord();
   std::string_view Arg = Word;
+  std::string_view ArgSource = WordSource;
   if (Word == "hex" || Word == "bin" || Word == "oct") {
     Cmd.Ch = Word == "hex" ? 4 : Word == "bin" ? 1 : 3;
     // A base write takes the whole rest, so its expression may hold blanks.
-    Arg = Rest;
+    Arg = ArgSource = Rest;
+    Rest = Rest.substr(Rest.size());
   }
 
   const size_t Colon = Arg.find(':');
@@ -327,8 +351,9 @@ void TCompilation::CompileWrite(TOpcode Op) {
   if (Colon != std::string_view::npos) {
     Spec = Arg.substr(Colon + 1, 100);
     Arg = Arg.substr(0, Colon);
+    ArgSource = ArgSource.substr(0, Colon);
   }
-  ParseInto(Arg);
+  ParseInto(Arg, ArgSource);
   if (Spec.empty()) {
     EmitCommand();
     return;
@@ -411,6 +436,22 @@ void CompileScript(const std::vector<std::string>& Lines, TProgram& Program) {
     Compilation.Abandon();
     throw;
   }
+}
+
+TLineReading ReadLine(std::string_view Line) {
+  TLineReading Reading;
+  const bool Failed = CompileFailed;
+  const std::vector<std::string> Lines{std::string(Line)};
+  TProgram Program;
+  TCompilation Compilation(Lines, Program, &Reading);
+  try {
+    Compilation.Run();
+  } catch (...) {
+    // A literal beyond the double range: the line is no syntax error, nothing to mark.
+    Compilation.Abandon();
+  }
+  CompileFailed = Failed;
+  return Reading;
 }
 
 // ---------------------------------------------------------------------------------------
