@@ -5,6 +5,7 @@
 #include <array>
 
 #include "compiler/Core.h"
+#include "console/Format.h"
 #include "engine/fparse.h"
 
 namespace {
@@ -215,9 +216,34 @@ std::string IgnoredWarning(std::string_view Line, TTextSpan Tail) {
   return std::string(IgnoredTip) + ": \"" + std::string(Line.substr(Tail.Start, Tail.Length)) + "\"";
 }
 
+namespace {
+
+bool Continues(char C) {
+  return (static_cast<unsigned char>(C) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
 std::string CaretLine(std::string_view Line, TTextSpan Piece) {
   std::string Out;
-  for (size_t I = 0; I < Piece.Start && I < Line.size(); ++I) Out += Line[I] == '\t' ? '\t' : ' ';
-  Out.append(std::max<size_t>(Piece.Length, 1), '^');
+  for (size_t I = 0; I < Piece.Start && I < Line.size(); ++I)
+    if (!Continues(Line[I])) Out += Line[I] == '\t' ? '\t' : ' ';
+  size_t Marks = 0;
+  for (size_t I = Piece.Start; I < Piece.Start + Piece.Length && I < Line.size(); ++I)
+    if (!Continues(Line[I])) ++Marks;
+  Out.append(std::max<size_t>(Marks, 1), '^');
   return Out;
+}
+
+std::vector<TVariableRow> VariableRows() {
+  static constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyz";
+  std::vector<TVariableRow> Rows;
+  Rows.reserve(28);
+  Rows.push_back({"Ans", "ans", FormatNumber(Vars[AnsVar])});
+  Rows.push_back({"`", "`", FormatNumber(Vars[FailVar])});
+  for (size_t I = 0; I < Letters.size(); ++I) {
+    const std::string_view L = Letters.substr(I, 1);
+    Rows.push_back({L, L, FormatNumber(Vars[L[0]])});
+  }
+  return Rows;
 }

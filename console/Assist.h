@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,5 +84,39 @@ constexpr std::string_view IgnoredTip = "ignored after the blank";
 std::string IgnoredWarning(std::string_view Line, TTextSpan Tail);
 // A line of "^" under the piece, to print below the line itself: blanks up to the
 // piece (tabs stay tabs, so the marks line up on a terminal), then one "^" per
-// character, at least one.
+// character, at least one. A character of several UTF-8 bytes takes one column.
 std::string CaretLine(std::string_view Line, TTextSpan Piece);
+
+// ---------------------------------------------------------------------------------------
+// The variables panel
+
+struct TVariableRow {
+  std::string_view Name;    // as listed: "Ans", "`", "a" … "z"
+  std::string_view Insert;  // as typed into an expression: "ans", "`", "a" … "z"
+  std::string Value;        // in the general number format
+};
+
+// Every variable of the language with its current value: Ans, the backtick variable,
+// then a to z.
+std::vector<TVariableRow> VariableRows();
+
+// Lets a refresh through at most once per interval (50 ms: 20 a second), for a panel
+// that follows a running program. Times are milliseconds of any steady clock.
+class TRefreshGate {
+ public:
+  explicit TRefreshGate(int64_t IntervalMs = 50) : FInterval(IntervalMs) {}
+  // True when a refresh may happen at Now; it then counts as done.
+  bool Ask(int64_t Now) {
+    if (FDone && Now - FLast < FInterval) return false;
+    FDone = true;
+    FLast = Now;
+    return true;
+  }
+  // The next Ask passes whatever the time (after a typed line, at the end of a run).
+  void Reset() { FDone = false; }
+
+ private:
+  int64_t FInterval;
+  int64_t FLast = 0;
+  bool FDone = false;
+};
