@@ -114,9 +114,7 @@ class TCompilation {
   void CompileAssignment(std::string_view Line);
   void CompileStatement();
   void CompileWrite(TOpcode Op);
-  // Source is the same text as it stands in the line, for the line's reading.
-  void ParseInto(std::string_view Text, std::string_view Source);
-  TTextSpan InLine(std::string_view Source) const;
+  void ParseInto(std::string_view Text);
   char ReadLabel();
   void SetJumpTarget(char Label);
   void ResolveForwardJumps();
@@ -126,17 +124,29 @@ class TCompilation {
   size_t LineIndex = 0;
   std::string_view Rest;  // views into the current line
   std::string Word;       // lower-cased
-  std::string_view WordSource;  // the word as it stands in the line
-  TLineReading* Reading;  // when set: record the line's parts, log nothing
   TCommand Cmd = BlankCommand;
   int32_t CommandCount = 0;
   std::array<int32_t, 'z' - '0' + 1> Labels{};
   std::vector<int32_t> IfStack;
+
+  // The reading of a line (ReadLine): where the last word and the text handed to the
+  // parser stand in the line. With a reading, errors are noted instead of logged.
+  TLineReading* Reading;
+  std::string_view WordSource;
+  std::string_view ExprSource;
+  TTextSpan InLine(std::string_view Source) const {
+    return {static_cast<size_t>(Source.data() - Lines[LineIndex].data()), Source.size()};
+  }
+  void NoteRefusedExpression();
 };
 
 void TCompilation::CompileError(const std::string& Msg) {
   CompileFailed = true;
-  if (CompileLogSink && !Reading)
+  if (Reading) {
+    if (Msg == "invalid expression") NoteRefusedExpression();
+    return;
+  }
+  if (CompileLogSink)
     CompileLogSink(clMaroon, "compile error in line " + std::to_string(LineIndex + 1) + ": " + Msg);
 }
 
@@ -151,6 +161,7 @@ void TCompilation::EmitCommand() {
 
 void TCompilation::NextWord() {
   const size_t End = Rest.find_first_of(" \t\n\r");
+  // The views stay inside the line, also when empty: the reading measures them.
   if (End == std::string_view::npos) {
     WordSource = Rest;
     Rest = Rest.substr(Rest.size());
@@ -159,6 +170,7 @@ void TCompilation::NextWord() {
     Rest = Trim(Rest.substr(End + 1));
   }
   Word.assign(WordSource);
+  ExprSource = WordSource;  // a word is what most statements hand to the parser
   LowerCase(Word);
 }
 
@@ -193,10 +205,10 @@ void TCompilation::CompileLine(std::string_view Line) {
   Line = Trim(Line);
   if (Line.empty()) return;
   if (Line[0] == '#' || Line[0] == '/' || Line[0] == ';') return;
+  Rest = Line.substr(Line.size());  // an assignment reads the whole line
 
   const size_t Assign = Line.find(":=");
   Cmd = BlankCommand;
-  Rest = Line.substr(Line.size());  // an assignment reads the whole line
   if (Assign == 1) {
     CompileAssignment(Line);
   } else if (Assign != std::string_view::npos) {
@@ -209,8 +221,11 @@ void TCompilation::CompileLine(std::string_view Line) {
   if (Reading && !Rest.empty()) Reading->IgnoredTail = InLine(Rest);
 }
 
-TTextSpan TCompilation::InLine(std::string_view Source) const {
-  return {static_cast<size_t>(Source.data() - Lines[LineIndex].data()), Source.size()};
+void TCompilation::NoteRefusedExpression() {
+  const TTextSpan Expr = InLine(ExprSource);
+  Reading->RefusedExpression = Expr;
+  if (const auto Piece = DiagnoseExpression(ExprSource))
+    Reading->UnreadPiece = TTextSpan{Expr.Start + Piece->Start, Piece->Length};
 }
 
 void TCompilation::CompileAssignment(std::string_view Line) {
@@ -219,21 +234,14 @@ void TCompilation::CompileAssignment(std::string_view Line) {
   Cmd.Op = opAssign;
   if (Text[0] < 'a' || Text[0] > 'z') Fail("invalid assignment destination");
   Cmd.Ch = Text[0];
-  ParseInto(std::string_view(Text).substr(3), Line.substr(3));
+  ExprSource = Line.substr(3);
+  ParseInto(std::string_view(Text).substr(3));
   EmitCommand();
 }
 
-void TCompilation::ParseInto(std::string_view Text, std::string_view Source) {
+void TCompilation::ParseInto(std::string_view Text) {
   Cmd.Expr = ParseExpression(Text);
-  if (ParseFailed || Cmd.Expr == nullptr) {
-    if (Reading) {
-      const TTextSpan Expr = InLine(Source);
-      Reading->RefusedExpression = Expr;
-      if (const auto Piece = DiagnoseExpression(Source))
-        Reading->UnreadPiece = TTextSpan{Expr.Start + Piece->Start, Piece->Length};
-    }
-    Fail("invalid expression");
-  }
+  if (ParseFailed || Cmd.Expr == nullptr) Fail("invalid expression");
 }
 
 char TCompilation::ReadLabel() {
@@ -282,7 +290,7 @@ void TCompilation::CompileStatement() {
     EmitCommand();
   } else if (Word == "if") {
     NextWord();
-    ParseInto(Word, WordSource);
+    ParseInto(Word);
     NextWord();
     if (Word.empty()) {
       IfStack.push_back(CommandCount);
@@ -313,7 +321,7 @@ void TCompilation::CompileStatement() {
   } else if (Word == "skip") {
     NextWord();
     Cmd.Op = opSkip;
-    ParseInto(Word, WordSource);
+    ParseInto(Word);
     EmitCommand();
   } else if (Word == "exit") {
     Cmd.Op = opExit;
@@ -322,7 +330,7 @@ void TCompilation::CompileStatement() {
     // An expression line: one word, its value goes to Ans.
     Cmd.Op = opAssign;
     Cmd.Ch = AnsVar;
-    ParseInto(Word, WordSource);
+    ParseInto(Word);
     EmitCommand();
   }
 }
@@ -353,7 +361,8 @@ void TCompilation::CompileWrite(TOpcode Op) {
     Arg = Arg.substr(0, Colon);
     ArgSource = ArgSource.substr(0, Colon);
   }
-  ParseInto(Arg, ArgSource);
+  ExprSource = ArgSource;
+  ParseInto(Arg);
   if (Spec.empty()) {
     EmitCommand();
     return;

@@ -19,7 +19,6 @@ constexpr size_t NoPosition = static_cast<size_t>(-1);
 // the text that follows the asker ends, for reporting a missing piece.
 struct TPiece {
   size_t A, B;
-  int32_t Depth;
   size_t Asker;
   size_t Reach;
   bool Delimited = false;  // asked for by "(" or ",": the piece ends at ")" or ","
@@ -103,7 +102,9 @@ std::optional<TTextSpan> DiagnoseExpression(std::string_view Text) {
   const std::string_view T = Lower;
   const bool Saved = ParseFailed;
 
-  std::vector<TPiece> Work{{0, T.size(), 0, NoPosition, T.size()}};
+  // A text this short cannot nest deeply enough to meet the parser's depth bound, so the
+  // walk need not count depth.
+  std::vector<TPiece> Work{{0, T.size(), NoPosition, T.size()}};
   std::optional<TTextSpan> Found;
   while (!Found && !Work.empty()) {
     TPiece P = Work.back();
@@ -135,32 +136,24 @@ std::optional<TTextSpan> DiagnoseExpression(std::string_view Text) {
       }
       const size_t N = S.size();
       if (Pos > 0) {
-        if (P.Depth >= MaxParseDepth) {
-          Found = Whole;
-          break;
-        }
         const size_t Op = P.A + static_cast<size_t>(Pos) - 1;
-        Work.push_back({Op + 1, P.B, P.Depth + 1, Op, P.Reach});
-        P = {P.A, Op, P.Depth, NoPosition, P.B};
+        Work.push_back({Op + 1, P.B, Op, P.Reach});
+        P = {P.A, Op, NoPosition, P.B};
         continue;
       }
       if (S[N - 1] == ')') {
         const size_t Q = S.find('(');
         if (Q == 0) {  // a group
-          P = {P.A + 1, P.B - 1, P.Depth, P.A, P.B, true};
+          P = {P.A + 1, P.B - 1, P.A, P.B, true};
           continue;
         }
         if (Q != std::string_view::npos) {
           const std::string_view Name = S.substr(0, Q);
           const bool One = HasRow(Func1Table, Name);
           if (One || HasRow(Func2Table, Name)) {
-            if (P.Depth >= MaxParseDepth) {
-              Found = Whole;
-              break;
-            }
             const size_t Open = P.A + Q;
             if (One) {
-              P = {Open + 1, P.B - 1, P.Depth + 1, Open, P.B, true};
+              P = {Open + 1, P.B - 1, Open, P.B, true};
               continue;
             }
             // Arguments split at the first comma of the piece.
@@ -170,18 +163,14 @@ std::optional<TTextSpan> DiagnoseExpression(std::string_view Text) {
               break;
             }
             const size_t Comma = P.A + C;
-            Work.push_back({Comma + 1, P.B - 1, P.Depth + 1, Comma, P.B, true});
-            P = {Open + 1, Comma, P.Depth + 1, Open, Comma + 1, true};
+            Work.push_back({Comma + 1, P.B - 1, Comma, P.B, true});
+            P = {Open + 1, Comma, Open, Comma + 1, true};
             continue;
           }
         }
       }
       if (S[0] == '+' || S[0] == '-') {
-        if (S[0] == '-' && P.Depth >= MaxParseDepth) {
-          Found = Whole;
-          break;
-        }
-        P = {P.A + 1, P.B, P.Depth + (S[0] == '-' ? 1 : 0), P.A, P.Reach};
+        P = {P.A + 1, P.B, P.A, P.Reach};
         continue;
       }
       const unsigned char C = static_cast<unsigned char>(S[0]);

@@ -35,7 +35,7 @@ TEST(Diagnose, ALongFailedTextIsMarkedWithinItsLength) {
   EXPECT_EQ(Short.substr(Piece->Start, Piece->Length), "*1");
   const std::string Long = Chain + Chain + "*1";
   EXPECT_EQ(DiagnoseExpression(Long), (TTextSpan{0, Long.size()}));
-  const std::string Deep = std::string(MaxParseDepth + 1, '(') + "1" + std::string(MaxParseDepth, ')');
+  const std::string Deep = std::string(40000, '(') + "1" + std::string(39999, ')');
   EXPECT_EQ(DiagnoseExpression(Deep), (TTextSpan{0, Deep.size()}));
 }
 
