@@ -93,8 +93,9 @@ struct TCompileStop {};
 // The state of one compilation, shared by CompileScript's steps.
 class TCompilation {
  public:
-  TCompilation(const std::vector<std::string>& Lines, TProgram& Program)
-      : Lines(Lines), Program(Program) {}
+  TCompilation(const std::vector<std::string>& Lines, TProgram& Program,
+               TLineReading* Reading = nullptr)
+      : Lines(Lines), Program(Program), Reading(Reading) {}
 
   void Run();
   // Releases everything built so far when the compilation is abandoned by an exception.
@@ -127,10 +128,24 @@ class TCompilation {
   int32_t CommandCount = 0;
   std::array<int32_t, 'z' - '0' + 1> Labels{};
   std::vector<int32_t> IfStack;
+
+  // The reading of a line (ReadLine): where the last word and the text handed to the
+  // parser stand in the line. With a reading, errors are noted instead of logged.
+  TLineReading* Reading;
+  std::string_view WordSource;
+  std::string_view ExprSource;
+  TTextSpan InLine(std::string_view Source) const {
+    return {static_cast<size_t>(Source.data() - Lines[LineIndex].data()), Source.size()};
+  }
+  void NoteRefusedExpression();
 };
 
 void TCompilation::CompileError(const std::string& Msg) {
   CompileFailed = true;
+  if (Reading) {
+    if (Msg == "invalid expression") NoteRefusedExpression();
+    return;
+  }
   if (CompileLogSink)
     CompileLogSink(clMaroon, "compile error in line " + std::to_string(LineIndex + 1) + ": " + Msg);
 }
@@ -146,13 +161,16 @@ void TCompilation::EmitCommand() {
 
 void TCompilation::NextWord() {
   const size_t End = Rest.find_first_of(" \t\n\r");
+  // The views stay inside the line, also when empty: the reading measures them.
   if (End == std::string_view::npos) {
-    Word.assign(Rest);
-    Rest = {};
+    WordSource = Rest;
+    Rest = Rest.substr(Rest.size());
   } else {
-    Word.assign(Rest.substr(0, End));
+    WordSource = Rest.substr(0, End);
     Rest = Trim(Rest.substr(End + 1));
   }
+  Word.assign(WordSource);
+  ExprSource = WordSource;  // a word is what most statements hand to the parser
   LowerCase(Word);
 }
 
@@ -192,6 +210,7 @@ void TCompilation::CompileLine(std::string_view Line) {
   Line = Trim(Line);
   if (Line.empty()) return;
   if (Line[0] == '#' || Line[0] == '/' || Line[0] == ';') return;
+  Rest = Line.substr(Line.size());  // an assignment reads the whole line
 
   const size_t Assign = Line.find(":=");
   Cmd = TCommand{};
@@ -203,6 +222,15 @@ void TCompilation::CompileLine(std::string_view Line) {
     Rest = Line;
     CompileStatement();
   }
+  // Whatever the statement left of the line is ignored.
+  if (Reading && !Rest.empty()) Reading->IgnoredTail = InLine(Rest);
+}
+
+void TCompilation::NoteRefusedExpression() {
+  const TTextSpan Expr = InLine(ExprSource);
+  Reading->RefusedExpression = Expr;
+  if (const auto Piece = DiagnoseExpression(ExprSource))
+    Reading->UnreadPiece = TTextSpan{Expr.Start + Piece->Start, Piece->Length};
 }
 
 void TCompilation::CompileAssignment(std::string_view Line) {
@@ -211,6 +239,7 @@ void TCompilation::CompileAssignment(std::string_view Line) {
   Cmd.Op = opAssign;
   if (Text[0] < 'a' || Text[0] > 'z') Fail("invalid assignment destination");
   Cmd.Ch = Text[0];
+  ExprSource = Line.substr(3);
   ParseInto(std::string_view(Text).substr(3));
   EmitCommand();
 }
@@ -315,16 +344,19 @@ void TCompilation::CompileWrite(TOpcode Op) {
   Cmd.Op = Op;
   if (Rest.size() >= 2 && Rest.front() == '"' && Rest.back() == '"') {
     Cmd.Text.assign(Rest.substr(1, Rest.size() - 2));
+    Rest = Rest.substr(Rest.size());
     EmitCommand();
     return;
   }
 
   NextWord();
   std::string_view Arg = Word;
+  std::string_view ArgSource = WordSource;
   if (Word == "hex" || Word == "bin" || Word == "oct") {
     Cmd.Ch = Word == "hex" ? 4 : Word == "bin" ? 1 : 3;
     // A base write takes the whole rest, so its expression may hold blanks.
-    Arg = Rest;
+    Arg = ArgSource = Rest;
+    Rest = Rest.substr(Rest.size());
   }
 
   const size_t Colon = Arg.find(':');
@@ -332,7 +364,9 @@ void TCompilation::CompileWrite(TOpcode Op) {
   if (Colon != std::string_view::npos) {
     Spec = Arg.substr(Colon + 1, 100);
     Arg = Arg.substr(0, Colon);
+    ArgSource = ArgSource.substr(0, Colon);
   }
+  ExprSource = ArgSource;
   ParseInto(Arg);
   if (Spec.empty()) {
     EmitCommand();
@@ -399,6 +433,22 @@ void CompileScript(const std::vector<std::string>& Lines, TProgram& Program) {
     Compilation.Abandon();
     throw;
   }
+}
+
+TLineReading ReadLine(std::string_view Line) {
+  TLineReading Reading;
+  const bool Failed = CompileFailed;
+  const std::vector<std::string> Lines{std::string(Line)};
+  TProgram Program;
+  TCompilation Compilation(Lines, Program, &Reading);
+  try {
+    Compilation.Run();
+  } catch (...) {
+    // A literal beyond the double range: the line is no syntax error, nothing to mark.
+    Compilation.Abandon();
+  }
+  CompileFailed = Failed;
+  return Reading;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/diagnose.h"
 #include "engine/fparse.h"
 
 // Colours of the console log, as 32-bit values with red in the lowest byte.
@@ -64,6 +66,21 @@ void SetCompileLogSink(TLogSink Sink);
 // and leave CompileFailed true. EOverflow from the parser goes on up to the caller after
 // the program has been released; nothing is logged then and CompileFailed stays false.
 void CompileScript(const std::vector<std::string>& Lines, TProgram& Program);
+
+// What the compiler makes of one line, as runs of the line's own characters: for showing
+// a typed line with the piece where it stops and the text it ignores. Reading a line
+// logs nothing and leaves CompileFailed as it was.
+struct TLineReading {
+  // The expression that the parser refused ("invalid expression"), and inside it the first
+  // piece the parser could not read. An empty expression is an empty span where it
+  // was expected.
+  std::optional<TTextSpan> RefusedExpression;
+  std::optional<TTextSpan> UnreadPiece;
+  // What follows the last word the statement takes, when the line compiles: the text
+  // after the first blank of an expression line («2 + 3»), or after the label of a goto.
+  std::optional<TTextSpan> IgnoredTail;
+};
+TLineReading ReadLine(std::string_view Line);
 
 // A stable text dump of a program, one line per command, for tests and debugging:
 //   "<index> <opname> ch=<c|\xNN|-> param=<n> dec=<n> expr=<dump|-> text=<"...">"
