@@ -207,8 +207,10 @@ void BM_Nomira_NestingParseEval(benchmark::State& State) {
     FreeExpression(T);
   }
   State.SetItemsProcessed(State.iterations() * Levels);
-  State.SetLabel(std::string(Links[Link].Open) + "…" + Links[Link].Inner + "…" + Links[Link].Close);
-  State.counters["bytes_per_level"] = ChildGrowthKiB(Link, Levels) * 1024 / static_cast<double>(Levels);
+  const TLink& L = Links[Link];
+  State.SetLabel(std::string(L.Open) + "…" + L.Inner + "…" + L.Close);
+  State.counters["bytes_per_level"] =
+      ChildGrowthKiB(Link, Levels) * 1024 / static_cast<double>(Levels);
 }
 
 BENCHMARK(BM_Nomira_NestingParseEval)
