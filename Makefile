@@ -35,8 +35,11 @@ test-asan: deps
 
 test: test-release test-asan
 
-bench: build
+# The peers are installed before the tree is configured, so the build finds them.
+bench: deps
 	@tools/install-deps --bench
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
 	@bench/run-bench
 
 fuzz:

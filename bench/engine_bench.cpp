@@ -26,6 +26,9 @@ const char* const kExpressions[] = {
     "(x+1)*(x-1)/(x*x+1)",
     "2^10",
     "x*3.5+y/2-z",
+    // The steps of the first: one function, its square, then the pair.
+    "sin(x)",
+    "sin(x)^2",
 };
 
 void SetVariables() {
@@ -238,7 +241,7 @@ BENCHMARK(BM_Nomira_MixedChainParseEval)->Arg(10000)->Arg(1000000)->Unit(benchma
 BENCHMARK(BM_Nomira_NestedParseEval)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Nomira_Parse)->DenseRange(0, 3);
 BENCHMARK(BM_Nomira_Eval)->DenseRange(0, 3);
-BENCHMARK(BM_Nomira_EvalMovingX)->Arg(0);
+BENCHMARK(BM_Nomira_EvalMovingX)->Arg(0)->Arg(4)->Arg(5);
 BENCHMARK(BM_Nomira_ParseEval)->DenseRange(0, 3);
 BENCHMARK(BM_Nomira_FlatSumParse)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Nomira_FlatSumParseEval)->Arg(1000)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
@@ -313,7 +316,7 @@ void BM_MuParser_FlatSumParse(benchmark::State& State) {
 
 BENCHMARK(BM_MuParser_Parse)->DenseRange(0, 3);
 BENCHMARK(BM_MuParser_Eval)->DenseRange(0, 3);
-BENCHMARK(BM_MuParser_EvalMovingX)->Arg(0);
+BENCHMARK(BM_MuParser_EvalMovingX)->Arg(0)->Arg(4)->Arg(5);
 BENCHMARK(BM_MuParser_ParseEval)->DenseRange(0, 3);
 BENCHMARK(BM_MuParser_FlatSumParse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 #endif
@@ -372,7 +375,7 @@ void BM_FParser_FlatSumParse(benchmark::State& State) {
 
 BENCHMARK(BM_FParser_Parse)->DenseRange(0, 3);
 BENCHMARK(BM_FParser_Eval)->DenseRange(0, 3);
-BENCHMARK(BM_FParser_EvalMovingX)->Arg(0);
+BENCHMARK(BM_FParser_EvalMovingX)->Arg(0)->Arg(4)->Arg(5);
 BENCHMARK(BM_FParser_ParseEval)->DenseRange(0, 3);
 BENCHMARK(BM_FParser_FlatSumParse)->Arg(1000)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 #endif
