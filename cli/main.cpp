@@ -69,6 +69,7 @@ class TCliHost : public IConsoleHost {
   bool ErrorShown = false;
 
  private:
+  TOutput& FOutput;
   bool FTranscript;
   bool FQuiet;
   bool FMuted = false;
