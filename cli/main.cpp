@@ -17,6 +17,7 @@
 #include "cli/line_reader.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "console/Assist.h"
 #include "console/Console.h"
 
 namespace {
@@ -167,6 +168,23 @@ class TSession {
     FHost.ErrorShown = false;
     FConsole.Enter(Line);
     if ((Idle && CompileFailed) || FHost.ErrorShown) FFailed = true;
+    if (Idle) ShowMarks(Line);
+  }
+
+  // What the log does not say about a typed line, on standard error: after a compile
+  // error in plain mode the line and a line of "^" under the piece that could not be
+  // read; for a line that ran, the text its statement ignored (unless it is a comment,
+  // or -q was given).
+  void ShowMarks(const std::string& Line) {
+    const TLineMarks Marks = MarkLine(Line);
+    if (CompileFailed) {
+      if (!FOptions.Transcript && Marks.Unread) {
+        FOutput.Message(Line);
+        FOutput.Message(CaretLine(Line, *Marks.Unread));
+      }
+    } else if (Marks.Ignored && !Marks.IgnoredIsComment && !FOptions.Quiet) {
+      FOutput.Message(IgnoredWarning(Line, *Marks.Ignored));
+    }
   }
 
   // The input ended while a run waited for an answer: the run is aborted.
