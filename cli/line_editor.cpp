@@ -1,5 +1,6 @@
 #include "cli/line_editor.h"
 
+#include <dlfcn.h>
 #include <histedit.h>
 #include <locale.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "cli/completion.h"
@@ -16,6 +18,49 @@
 namespace {
 
 constexpr int HistoryLines = 1000;
+
+// libedit is loaded when a terminal asks for it, so that pipes and scripts start without
+// loading it and the libraries it needs (terminfo, libbsd).
+struct TLibEdit {
+  decltype(&::el_init) el_init;
+  decltype(&::el_end) el_end;
+  decltype(&::el_set) el_set;
+  decltype(&::el_get) el_get;
+  decltype(&::el_gets) el_gets;
+  decltype(&::el_line) el_line;
+  decltype(&::el_insertstr) el_insertstr;
+  decltype(&::el_source) el_source;
+  decltype(&::history_init) history_init;
+  decltype(&::history_end) history_end;
+  decltype(&::history) history;
+
+  // Null when the library or one of its functions is missing.
+  static const TLibEdit* Load() {
+    static const TLibEdit* Loaded = [] () -> const TLibEdit* {
+      void* Lib = dlopen("libedit.so.2", RTLD_NOW | RTLD_LOCAL);
+      if (Lib == nullptr) return nullptr;
+      static TLibEdit L;
+      bool Complete = true;
+      auto Bind = [&](auto& Fn, const char* Name) {
+        Fn = reinterpret_cast<std::remove_reference_t<decltype(Fn)>>(dlsym(Lib, Name));
+        Complete = Complete && Fn != nullptr;
+      };
+      Bind(L.el_init, "el_init");
+      Bind(L.el_end, "el_end");
+      Bind(L.el_set, "el_set");
+      Bind(L.el_get, "el_get");
+      Bind(L.el_gets, "el_gets");
+      Bind(L.el_line, "el_line");
+      Bind(L.el_insertstr, "el_insertstr");
+      Bind(L.el_source, "el_source");
+      Bind(L.history_init, "history_init");
+      Bind(L.history_end, "history_end");
+      Bind(L.history, "history");
+      return Complete ? &L : nullptr;
+    }();
+    return Loaded;
+  }
+};
 
 // Creates the directories above Path (like mkdir -p), private to the user.
 void MakeParents(const std::string& Path) {
@@ -27,6 +72,7 @@ void MakeParents(const std::string& Path) {
 }  // namespace
 
 struct TLineEditor::TImpl {
+  const TLibEdit& Ed;
   EditLine* El = nullptr;
   History* Hist = nullptr;
   FILE* Out = nullptr;
@@ -37,17 +83,18 @@ struct TLineEditor::TImpl {
   // them in the user's character set (the calculator itself stays in the C locale).
   locale_t Locale = nullptr;
 
+  explicit TImpl(const TLibEdit& Lib) : Ed(Lib) {}
+
   ~TImpl() {
-    if (El != nullptr) el_end(El);
-    if (Hist != nullptr) history_end(Hist);
+    if (El != nullptr) Ed.el_end(El);
+    if (Hist != nullptr) Ed.history_end(Hist);
     if (Locale != nullptr) freelocale(Locale);
+    if (Current == this) Current = nullptr;
   }
 
-  static TImpl* Of(EditLine* El) {
-    void* Data = nullptr;
-    el_get(El, EL_CLIENTDATA, &Data);
-    return static_cast<TImpl*>(Data);
-  }
+  // The one editor of the process (libedit's callbacks know only El).
+  static inline TImpl* Current = nullptr;
+  static TImpl* Of(EditLine*) { return Current; }
 
   static char* PromptText(EditLine* El) { return Of(El)->Prompt.data(); }
 
@@ -76,14 +123,16 @@ struct TLineEditor::TImpl {
 
   // Tab: completes a function name, or lists the names that could follow.
   static unsigned char Complete(EditLine* El, int) {
-    const LineInfo* Info = el_line(El);
+    TImpl* Self = Of(El);
+    const LineInfo* Info = Self->Ed.el_line(El);
     const std::string_view Before(Info->buffer, static_cast<size_t>(Info->cursor - Info->buffer));
     std::string Insert;
     std::vector<std::string_view> Matches;
     if (!CompleteName(Before, Insert, Matches)) return CC_ERROR;
-    if (!Insert.empty()) return el_insertstr(El, Insert.c_str()) == 0 ? CC_REFRESH : CC_ERROR;
+    if (!Insert.empty())
+      return Self->Ed.el_insertstr(El, Insert.c_str()) == 0 ? CC_REFRESH : CC_ERROR;
     if (Matches.size() < 2) return CC_NORM;
-    FILE* Out = Of(El)->Out;
+    FILE* Out = Self->Out;
     std::fputc('\n', Out);
     for (size_t I = 0; I < Matches.size(); ++I) {
       std::fwrite(Matches[I].data(), 1, Matches[I].size(), Out);
@@ -98,30 +147,33 @@ TLineEditor::TLineEditor(std::unique_ptr<TImpl> Impl) : FImpl(std::move(Impl)) {
 TLineEditor::~TLineEditor() = default;
 
 std::unique_ptr<TLineEditor> TLineEditor::Open(FILE* Out, const std::string& HistoryPath) {
-  auto Impl = std::make_unique<TImpl>();
+  const TLibEdit* Lib = TLibEdit::Load();
+  if (Lib == nullptr) return nullptr;
+  const TLibEdit& Ed = *Lib;
+  auto Impl = std::make_unique<TImpl>(Ed);
   Impl->Out = Out;
   Impl->Locale = newlocale(LC_CTYPE_MASK, "", nullptr);
   const locale_t Old = Impl->Locale != nullptr ? uselocale(Impl->Locale) : nullptr;
-  Impl->El = el_init("nomira-cli", stdin, Out, stderr);
+  Impl->El = Ed.el_init("nomira-cli", stdin, Out, stderr);
   if (Old != nullptr) uselocale(Old);
   if (Impl->El == nullptr) return nullptr;
   EditLine* El = Impl->El;
-  el_set(El, EL_CLIENTDATA, Impl.get());
-  el_set(El, EL_EDITOR, "emacs");
-  el_set(El, EL_PROMPT, &TImpl::PromptText);
-  el_set(El, EL_GETCFN, &TImpl::GetChar);
-  el_set(El, EL_ADDFN, "nomira-complete", "complete a function name", &TImpl::Complete);
-  el_set(El, EL_BIND, "^I", "nomira-complete", nullptr);
-  el_set(El, EL_BIND, "^R", "em-inc-search-prev", nullptr);
-  el_source(El, nullptr);  // the user's ~/.editrc
+  TImpl::Current = Impl.get();
+  Ed.el_set(El, EL_EDITOR, "emacs");
+  Ed.el_set(El, EL_PROMPT, &TImpl::PromptText);
+  Ed.el_set(El, EL_GETCFN, &TImpl::GetChar);
+  Ed.el_set(El, EL_ADDFN, "nomira-complete", "complete a function name", &TImpl::Complete);
+  Ed.el_set(El, EL_BIND, "^I", "nomira-complete", nullptr);
+  Ed.el_set(El, EL_BIND, "^R", "em-inc-search-prev", nullptr);
+  Ed.el_source(El, nullptr);  // the user's ~/.editrc
 
   HistEvent Event;
-  Impl->Hist = history_init();
+  Impl->Hist = Ed.history_init();
   if (Impl->Hist != nullptr) {
-    history(Impl->Hist, &Event, H_SETSIZE, HistoryLines);
-    el_set(El, EL_HIST, history, Impl->Hist);
+    Ed.history(Impl->Hist, &Event, H_SETSIZE, HistoryLines);
+    Ed.el_set(El, EL_HIST, Ed.history, Impl->Hist);
     Impl->HistoryPath = HistoryPath;
-    if (!HistoryPath.empty()) history(Impl->Hist, &Event, H_LOAD, HistoryPath.c_str());
+    if (!HistoryPath.empty()) Ed.history(Impl->Hist, &Event, H_LOAD, HistoryPath.c_str());
   }
   return std::unique_ptr<TLineEditor>(new TLineEditor(std::move(Impl)));
 }
@@ -137,7 +189,7 @@ TReadResult TLineEditor::ReadLine(std::string& Line, const char* Prompt) {
   I.Interrupted = false;
   int Count = 0;
   const locale_t Old = I.Locale != nullptr ? uselocale(I.Locale) : nullptr;
-  const char* Text = el_gets(I.El, &Count);
+  const char* Text = I.Ed.el_gets(I.El, &Count);
   if (Old != nullptr) uselocale(Old);
   if (I.Interrupted) {
     // Whatever was typed is dropped; the next prompt (or the shell's) starts a new line.
@@ -155,10 +207,10 @@ TReadResult TLineEditor::ReadLine(std::string& Line, const char* Prompt) {
   Line.assign(View);
   if (I.Hist != nullptr && !Line.empty()) {
     HistEvent Event;
-    history(I.Hist, &Event, H_ENTER, Line.c_str());
+    I.Ed.history(I.Hist, &Event, H_ENTER, Line.c_str());
     if (!I.HistoryPath.empty()) {
       MakeParents(I.HistoryPath);
-      history(I.Hist, &Event, H_SAVE, I.HistoryPath.c_str());
+      I.Ed.history(I.Hist, &Event, H_SAVE, I.HistoryPath.c_str());
     }
   }
   return rdLine;
