@@ -11,17 +11,6 @@ target_link_libraries(nomira_window PUBLIC nomira_console Qt6::Widgets)
 add_executable(nomira main_window.cpp)
 target_link_libraries(nomira PRIVATE nomira_window)
 
-install(TARGETS nomira RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/resources/nomira.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/nomira.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/nomira.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/Nomira.help.en.htm
-              ${PROJECT_SOURCE_DIR}/resources/Nomira.help.de.htm
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
 # Start-up and command-rate figures of the window (bench/window-start.sh runs the first).
 if(NOMIRA_BENCH AND EXISTS ${PROJECT_SOURCE_DIR}/bench/window/window_rate.cpp)
   add_executable(nomira_window_rate ${PROJECT_SOURCE_DIR}/bench/window/window_rate.cpp)
