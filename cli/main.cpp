@@ -48,7 +48,9 @@ class TCliHost : public IConsoleHost {
       if (FQuiet && FullText.starts_with(StatusPrefix)) return;
     }
     if (FTranscript) {
-      FOutput.TranscriptLine(ColorName(Color), FullText.substr(0, TConsole::LogTextMax));
+      const std::string_view Name = LogColorName(Color);
+      FOutput.TranscriptLine(Name.empty() ? std::string_view("black") : Name,
+                             FullText.substr(0, TConsole::LogTextMax));
     } else if (Color == clGreen) {
       FOutput.Result(FullText);
     } else if (Color != clNavy) {  // the echo of what was typed: the terminal shows it
@@ -68,20 +70,6 @@ class TCliHost : public IConsoleHost {
   bool ErrorShown = false;
 
  private:
-  static const char* ColorName(uint32_t Color) {
-    switch (Color) {
-      case clMaroon:
-        return "maroon";
-      case clGreen:
-        return "green";
-      case clNavy:
-        return "navy";
-      default:
-        return "black";
-    }
-  }
-
-  TOutput& FOutput;
   bool FTranscript;
   bool FQuiet;
   bool FMuted = false;
@@ -351,9 +339,9 @@ int main(int Argc, char** Argv) {
 
   TWork W{&Options, ExitOk};
 
-  // Only the worker takes SIGINT, so that its waits for input are the ones cut short.
-  // An interrupt that was ignored at start (a background job of a shell without job
-  // control) stays ignored.
+  // SIGINT is held back until the session runs, so that its waits for input are the ones
+  // cut short. An interrupt that was ignored at start (a background job of a shell without
+  // job control) stays ignored.
   sigset_t Set;
   sigemptyset(&Set);
   sigaddset(&Set, SIGINT);
@@ -368,17 +356,6 @@ int main(int Argc, char** Argv) {
     sigaction(SIGINT, &Action, nullptr);
   }
 
-  // The parser recurses once per nesting level; a large stack keeps deep but accepted
-  // nesting from overflowing it.
-  pthread_attr_t Attr;
-  pthread_attr_init(&Attr);
-  pthread_attr_setstacksize(&Attr, size_t{256} << 20);
-  pthread_t Thread;
-  if (pthread_create(&Thread, &Attr, Work, &W) == 0) {
-    pthread_join(Thread, nullptr);
-  } else {
-    Work(&W);  // no room for the big stack: run here with what there is
-  }
-  pthread_attr_destroy(&Attr);
+  Work(&W);
   return W.Status;
 }
