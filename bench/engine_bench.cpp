@@ -49,6 +49,24 @@ void BM_Nomira_Eval(benchmark::State& State) {
   Label(State, I);
 }
 
+// x takes a new value on every evaluation (1024 values in [-4, 4]), so nothing computed
+// for one value can serve the next.
+constexpr size_t kMovingCount = 1024;
+double MovingX(size_t K) { return -4.0 + 8.0 * static_cast<double>(K) / kMovingCount + 1e-3; }
+
+void BM_Nomira_EvalMovingX(benchmark::State& State) {
+  const int I = static_cast<int>(State.range(0));
+  SetVariables();
+  PExprNode T = ParseExpression(kExpressions[I]);
+  size_t K = 0;
+  for (auto _ : State) {
+    Vars['x'] = MovingX(K++ % kMovingCount);
+    benchmark::DoNotOptimize(EvaluateExpression(T));
+  }
+  FreeExpression(T);
+  Label(State, I);
+}
+
 void BM_Nomira_ParseEval(benchmark::State& State) {
   const int I = static_cast<int>(State.range(0));
   SetVariables();
@@ -127,6 +145,7 @@ BENCHMARK(BM_Nomira_MixedChainParseEval)->Arg(10000)->Arg(1000000)->Unit(benchma
 BENCHMARK(BM_Nomira_NestedParseEval)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Nomira_Parse)->DenseRange(0, 3);
 BENCHMARK(BM_Nomira_Eval)->DenseRange(0, 3);
+BENCHMARK(BM_Nomira_EvalMovingX)->Arg(0);
 BENCHMARK(BM_Nomira_ParseEval)->DenseRange(0, 3);
 BENCHMARK(BM_Nomira_FlatSumParse)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Nomira_FlatSumParseEval)->Arg(1000)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
@@ -161,6 +180,19 @@ void BM_MuParser_Eval(benchmark::State& State) {
   Label(State, I);
 }
 
+void BM_MuParser_EvalMovingX(benchmark::State& State) {
+  const int I = static_cast<int>(State.range(0));
+  TMuParser M;
+  M.P.SetExpr(kExpressions[I]);
+  M.P.Eval();
+  size_t K = 0;
+  for (auto _ : State) {
+    M.X = MovingX(K++ % kMovingCount);
+    benchmark::DoNotOptimize(M.P.Eval());
+  }
+  Label(State, I);
+}
+
 void BM_MuParser_ParseEval(benchmark::State& State) {
   const int I = static_cast<int>(State.range(0));
   TMuParser M;
@@ -188,6 +220,7 @@ void BM_MuParser_FlatSumParse(benchmark::State& State) {
 
 BENCHMARK(BM_MuParser_Parse)->DenseRange(0, 3);
 BENCHMARK(BM_MuParser_Eval)->DenseRange(0, 3);
+BENCHMARK(BM_MuParser_EvalMovingX)->Arg(0);
 BENCHMARK(BM_MuParser_ParseEval)->DenseRange(0, 3);
 BENCHMARK(BM_MuParser_FlatSumParse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 #endif
@@ -206,6 +239,19 @@ void BM_FParser_Eval(benchmark::State& State) {
   F.Parse(kExpressions[I], "x,y,z");
   const double V[] = {0.7, 1.9, -3.25};
   for (auto _ : State) benchmark::DoNotOptimize(F.Eval(V));
+  Label(State, I);
+}
+
+void BM_FParser_EvalMovingX(benchmark::State& State) {
+  const int I = static_cast<int>(State.range(0));
+  FunctionParser F;
+  F.Parse(kExpressions[I], "x,y,z");
+  double V[] = {0.7, 1.9, -3.25};
+  size_t K = 0;
+  for (auto _ : State) {
+    V[0] = MovingX(K++ % kMovingCount);
+    benchmark::DoNotOptimize(F.Eval(V));
+  }
   Label(State, I);
 }
 
@@ -233,6 +279,7 @@ void BM_FParser_FlatSumParse(benchmark::State& State) {
 
 BENCHMARK(BM_FParser_Parse)->DenseRange(0, 3);
 BENCHMARK(BM_FParser_Eval)->DenseRange(0, 3);
+BENCHMARK(BM_FParser_EvalMovingX)->Arg(0);
 BENCHMARK(BM_FParser_ParseEval)->DenseRange(0, 3);
 BENCHMARK(BM_FParser_FlatSumParse)->Arg(1000)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 #endif

@@ -20,8 +20,6 @@ namespace {
 // console going away only removes its own.
 const TConsole* SinkOwner = nullptr;
 
-constexpr size_t SuffixLength = 11;  // ".nomira.txt"
-
 static_assert(std::is_trivially_copyable_v<TLogLine>, "the log moves its lines as bytes");
 static_assert(std::is_trivially_copyable_v<THistoryLine>, "the history moves lines as bytes");
 
@@ -49,7 +47,35 @@ std::string JoinPath(const std::string& Directory, const std::string& File) {
   return Directory + "/" + File;
 }
 
+struct TLogColorRow {
+  uint32_t Color;
+  std::string_view Name;
+  std::string_view Meaning;
+};
+
+constexpr TLogColorRow LogColorRows[] = {
+    {clNavy, "navy", "input"},
+    {clGreen, "green", "result"},
+    {clMaroon, "maroon", "message"},
+};
+
+const TLogColorRow* FindLogColor(uint32_t Color) {
+  for (const TLogColorRow& Row : LogColorRows)
+    if (Row.Color == Color) return &Row;
+  return nullptr;
+}
+
 }  // namespace
+
+std::string_view LogColorName(uint32_t Color) {
+  const TLogColorRow* Row = FindLogColor(Color);
+  return Row ? Row->Name : std::string_view();
+}
+
+std::string_view LogColorMeaning(uint32_t Color) {
+  const TLogColorRow* Row = FindLogColor(Color);
+  return Row ? Row->Meaning : std::string_view();
+}
 
 TConsole::TConsole(IConsoleHost& Host) : FHost(Host) {
   std::memset(LogLines, 0, sizeof LogLines);
@@ -88,16 +114,16 @@ void TConsole::FormCreate(uint32_t Seed) {
   // The welcome line is placed directly, not added: the scroll minimum stays one below
   // LogFirst until the first real line, and no host call is made (the window may not be
   // fully built yet when it runs this).
-  TLogLine& Welcome = LogLines[LogSize - 1];
+  TLogLine& Welcome = LogLines[LogNewest];
   Welcome.Color = clMaroon;
   Welcome.Length = static_cast<uint8_t>(std::strlen(WelcomeText));
   std::memcpy(Welcome.Chars, WelcomeText, Welcome.Length);
-  LogFirst = 255;
-  FScrollMin = 254;
-  FScrollPos = 255;
+  LogFirst = LogNewest;
+  FScrollMin = LogNewest - 1;
+  FScrollPos = LogNewest;
 
-  HistoryPos = 255;
-  HistoryFirst = 255;
+  HistoryPos = HistoryFresh;
+  HistoryFirst = HistoryFresh;
 
   SinkOwner = this;
   SetCompileLogSink([this](TLogColor Color, std::string_view Text) { AddLogLine(Color, Text); });
@@ -131,7 +157,7 @@ void TConsole::StepperTimer() {
 
   switch (Cmd.Op) {
     case opAssign:
-      LastResult = EvaluateExpression(Cmd.Expr);
+      LastResult = EvaluateExpression(Cmd.Expr.get());
       // The compiler only ever names a cell of the store; any other character fails
       // like a math error instead of writing outside it.
       if (IsVariableCell(Cmd.Ch))
@@ -170,13 +196,13 @@ void TConsole::StepperTimer() {
       PC = JumpTarget(Cmd.Param, Prog.Commands.size());
       break;
     case opIf:
-      if (EvaluateExpression(Cmd.Expr) == 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
+      if (EvaluateExpression(Cmd.Expr.get()) == 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
       break;
     case opIfGoto:
-      if (EvaluateExpression(Cmd.Expr) != 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
+      if (EvaluateExpression(Cmd.Expr.get()) != 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
       break;
     case opSkip:
-      if (EvaluateExpression(Cmd.Expr) != 0) ++PC;
+      if (EvaluateExpression(Cmd.Expr.get()) != 0) ++PC;
       break;
     case opExit:
       AddLogLine(clMaroon, "script aborted with EXIT");
@@ -228,8 +254,8 @@ bool TConsole::RunToIdleOrInput(int64_t MaxSteps) {
 // Console log
 
 void TConsole::AddLogLine(uint32_t Color, std::string_view Text) {
-  std::memmove(&LogLines[0], &LogLines[1], sizeof(TLogLine) * (LogSize - 1));
-  TLogLine& Line = LogLines[LogSize - 1];
+  std::memmove(&LogLines[0], &LogLines[1], sizeof(TLogLine) * LogNewest);
+  TLogLine& Line = LogLines[LogNewest];
   Line.Color = Color;
   Line.Length = static_cast<uint8_t>(std::min<size_t>(Text.size(), LogTextMax));
   std::memcpy(Line.Chars, Text.data(), Line.Length);
@@ -237,12 +263,12 @@ void TConsole::AddLogLine(uint32_t Color, std::string_view Text) {
     --LogFirst;
     FScrollMin = LogFirst;
   }
-  FScrollPos = 255;
+  FScrollPos = LogNewest;
   FHost.LineAdded(Color, Text);
 }
 
 void TConsole::SetScrollPos(int32_t Pos) {
-  Pos = std::clamp(Pos, FScrollMin, int32_t{255});
+  Pos = std::clamp(Pos, FScrollMin, int32_t{LogNewest});
   if (Pos == FScrollPos) return;
   FScrollPos = Pos;
   FHost.ScrollChanged();
@@ -263,8 +289,8 @@ bool TConsole::OperatorShortcut(char Key, std::string_view BoxText, std::string&
 }
 
 bool TConsole::Enter(std::string_view BoxText) {
-  std::memmove(&History[0], &History[1], sizeof(THistoryLine) * (HistorySize - 2));
-  THistoryLine& Entry = History[HistorySize - 2];
+  std::memmove(&History[0], &History[1], sizeof(THistoryLine) * (HistoryFresh - 1));
+  THistoryLine& Entry = History[HistoryFresh - 1];
   Entry.Length = static_cast<uint8_t>(std::min<size_t>(BoxText.size(), HistoryTextMax));
   std::memcpy(Entry.Chars, BoxText.data(), Entry.Length);
   if (HistoryFirst > 0) --HistoryFirst;
@@ -302,7 +328,7 @@ bool TConsole::Enter(std::string_view BoxText) {
     FHost.ShowError(E.what());
     return false;
   }
-  HistoryPos = 255;
+  HistoryPos = HistoryFresh;
   return true;
 }
 
@@ -314,7 +340,7 @@ bool TConsole::HistoryUp(std::string& BoxText) {
 }
 
 bool TConsole::HistoryDown(std::string& BoxText) {
-  if (HistoryPos >= 255) return false;
+  if (HistoryPos >= HistoryFresh) return false;
   ++HistoryPos;
   BoxText.assign(History[HistoryPos].Text());
   return true;
@@ -339,14 +365,14 @@ std::vector<std::string> TConsole::ListScripts(const std::string& Directory) {
   for (const fs::directory_iterator End; It != End; It.increment(Error)) {
     if (Error) break;
     const std::string File = It->path().filename().string();
-    if (File.size() < SuffixLength ||
-        File.compare(File.size() - SuffixLength, SuffixLength, ScriptSuffix) != 0)
+    if (File.size() < ScriptSuffixLength ||
+        File.compare(File.size() - ScriptSuffixLength, ScriptSuffixLength, ScriptSuffix) != 0)
       continue;
     // Permissions and dot-names do not matter; only directories (and other non-files such
     // as sockets) stay out. A link counts as what it points to.
     std::error_code StatError;
     if (!It->is_regular_file(StatError)) continue;
-    Names.push_back(File.substr(0, File.size() - SuffixLength));
+    Names.push_back(File.substr(0, File.size() - ScriptSuffixLength));
   }
   std::sort(Names.begin(), Names.end());
   return Names;
@@ -356,17 +382,22 @@ void TConsole::SplitScriptText(std::string_view Text, std::vector<std::string>& 
   Lines.clear();
   const size_t Nul = Text.find('\0');
   if (Nul != std::string_view::npos) Text = Text.substr(0, Nul);
-  size_t Start = 0;
-  while (Start < Text.size()) {
-    size_t End = Text.find_first_of("\r\n", Start);
-    if (End == std::string_view::npos) {
-      Lines.emplace_back(Text.substr(Start));
-      break;
-    }
-    Lines.emplace_back(Text.substr(Start, End - Start));
-    Start = End + 1;
-    if (Text[End] == '\r' && Start < Text.size() && Text[Start] == '\n') ++Start;
+  const char* Start = Text.data();
+  const char* const End = Start + Text.size();
+  // Counting the breaks first (a loop the compiler vectorises) sizes the array once: a
+  // long script's lines are then never moved while it grows. CR LF counts twice, which
+  // only reserves more than needed.
+  size_t Breaks = 0;
+  for (const char* Q = Start; Q != End; ++Q) Breaks += (*Q == '\n') | (*Q == '\r');
+  Lines.reserve(Breaks + 1);
+  for (const char* Q = Start; Q != End; ++Q) {
+    // Both break characters lie below every printable one: one test passes the rest.
+    if (static_cast<unsigned char>(*Q) > '\r' || (*Q != '\n' && *Q != '\r')) continue;
+    Lines.emplace_back(Start, static_cast<size_t>(Q - Start));
+    if (*Q == '\r' && Q + 1 != End && Q[1] == '\n') ++Q;
+    Start = Q + 1;
   }
+  if (Start != End) Lines.emplace_back(Start, static_cast<size_t>(End - Start));
 }
 
 bool TConsole::ReadScriptLines(const std::string& Path, std::vector<std::string>& Lines) {
@@ -383,21 +414,30 @@ bool TConsole::ReadScriptLines(const std::string& Path, std::vector<std::string>
     Error.assign(errno, std::generic_category());
     return false;
   }
-  std::string Text;
-  char Buffer[65536];
+  // A regular file is read straight into a text of its size and one byte more, where
+  // the end shows; whatever the size does not tell (a file that grew meanwhile, a pipe, a
+  // file of /proc) makes the text grow by doubling.
+  struct stat Info;
+  size_t Size = 0;
+  if (::fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size > 0)
+    Size = static_cast<size_t>(Info.st_size);
+  std::string Text(Size > 0 ? Size + 1 : 65536, '\0');
+  size_t Filled = 0;
   for (;;) {
-    const ssize_t Got = ::read(Fd, Buffer, sizeof Buffer);
+    if (Filled == Text.size()) Text.resize(std::max<size_t>(Text.size() * 2, 65536));
+    const ssize_t Got = ::read(Fd, Text.data() + Filled, Text.size() - Filled);
     if (Got < 0) {
       if (errno == EINTR) continue;
       Error.assign(errno, std::generic_category());  // e.g. EISDIR for a directory
       ::close(Fd);
+      Lines.clear();
       return false;
     }
     if (Got == 0) break;
-    Text.append(Buffer, static_cast<size_t>(Got));
+    Filled += static_cast<size_t>(Got);
   }
   ::close(Fd);
-  SplitScriptText(Text, Lines);
+  SplitScriptText(std::string_view(Text.data(), Filled), Lines);
   return true;
 }
 

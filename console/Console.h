@@ -26,6 +26,11 @@ struct THistoryLine {
   std::string_view Text() const { return {Chars, Length}; }
 };
 
+// The name of a log colour ("navy", "green", "maroon") and what a line of it is ("input",
+// "result", "message"); empty for any other colour.
+std::string_view LogColorName(uint32_t Color);
+std::string_view LogColorMeaning(uint32_t Color);
+
 // What the console needs from its front end.
 class IConsoleHost {
  public:
@@ -47,11 +52,16 @@ class IConsoleHost {
 class TConsole {
  public:
   static constexpr int LogSize = 256;
-  static constexpr int LogTextMax = 251;
-  static constexpr int HistorySize = 256;  // entries 0..254 recorded, 255 the fresh line
-  static constexpr int HistoryTextMax = 255;
+  // Store index of the newest line, the bottom of the scroll range.
+  static constexpr int LogNewest = LogSize - 1;
+  static constexpr int LogTextMax = sizeof(TLogLine::Chars);
+  static constexpr int HistorySize = 256;
+  // Entries 0..HistoryFresh - 1 are recorded lines, HistoryFresh is the fresh line.
+  static constexpr int HistoryFresh = HistorySize - 1;
+  static constexpr int HistoryTextMax = sizeof(THistoryLine::Chars);
   static constexpr const char* WelcomeText = "Welcome to Wexo's Calculator!";
   static constexpr const char* ScriptSuffix = ".nomira.txt";
+  static constexpr size_t ScriptSuffixLength = std::char_traits<char>::length(ScriptSuffix);
   // Longest pending output line kept (1 MiB); further writes before a writeln are dropped.
   static constexpr size_t OutLineMax = size_t{1} << 20;
 
@@ -61,7 +71,7 @@ class TConsole {
   TConsole& operator=(const TConsole&) = delete;
 
   // Start-up: seeds RandomSeed (from the UTC milliseconds of the day unless Seed is
-  // given), PC := -1, stores zeroed, welcome line, history positions 255. Installs the
+  // given), PC := -1, stores zeroed, welcome line, history positions HistoryFresh. Installs the
   // compile log sink.
   void FormCreate();
   void FormCreate(uint32_t Seed);
@@ -79,7 +89,7 @@ class TConsole {
 
   // ---- console log
   void AddLogLine(uint32_t Color, std::string_view Text);
-  // Scroll bar model: range ScrollMin..255, position ScrollPos (the bottom line).
+  // Scroll bar model: range ScrollMin..LogNewest, position ScrollPos (the bottom line).
   int32_t ScrollMin() const { return FScrollMin; }
   int32_t ScrollPos() const { return FScrollPos; }
   void SetScrollPos(int32_t Pos);    // clamped to the range
@@ -121,11 +131,11 @@ class TConsole {
 
   // ---- state (public for the window's painter, nomira-cli and tests)
   std::string OutLine;
-  int32_t LogFirst = 255;
+  int32_t LogFirst = LogNewest;
   TLogLine LogLines[LogSize];
   THistoryLine History[HistorySize];
-  int32_t HistoryPos = 255;
-  int32_t HistoryFirst = 255;
+  int32_t HistoryPos = HistoryFresh;
+  int32_t HistoryFirst = HistoryFresh;
   int32_t PC = -1;
   char InputVar = '\0';
   double LastResult = 0;
@@ -136,6 +146,6 @@ class TConsole {
 
  private:
   IConsoleHost& FHost;
-  int32_t FScrollMin = 254;
-  int32_t FScrollPos = 255;
+  int32_t FScrollMin = LogNewest - 1;
+  int32_t FScrollPos = LogNewest;
 };

@@ -18,6 +18,16 @@
 
 #include "engine/fparse.h"
 
+// GCC marks an AddressSanitizer build with __SANITIZE_ADDRESS__; clang (before 15) only
+// answers __has_feature(address_sanitizer).
+#if defined(__SANITIZE_ADDRESS__)
+#define NOMIRA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NOMIRA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 #if defined(NOMIRA_ADDRESS_SANITIZER)
 
 inline void* NodePoolAllocate() { return ::operator new(sizeof(TExprNode)); }

@@ -8,16 +8,19 @@
 // ParseExpression itself: all fail alike, all overflow alike, or all build the same tree.
 // The tree is then evaluated with a flag test at every node (the oracle) and three times
 // the ordinary way; no evaluation may produce a NaN, the result always lands in Ans, and
-// every evaluation gives the checked value and failure.
+// every evaluation gives the checked value and failure. The diagnosis answers exactly for
+// the texts that fail, with a piece that lies inside the text.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "engine/diagnose.h"
 #include "engine/fparse.h"
 #include "engine/parser_oracle.h"
 
@@ -171,5 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     FreeExpression(Public.Tree);
     if (Public.Tree != nullptr) std::abort();
   }
+
+  const std::optional<TTextSpan> Piece = DiagnoseExpression(Text);
+  if (Piece.has_value() != Plain.Failed) Mismatch("the diagnosis", "whether it failed", Text);
+  if (Piece && (Piece->Start > Text.size() || Piece->Length > Text.size() - Piece->Start))
+    Mismatch("the diagnosis", "a piece outside the text", Text);
   return 0;
 }

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "console/Main.h"
+#include "window/Main.h"
 #include "engine/fparse.h"
 
 using TTestFactory = std::function<QObject*()>;

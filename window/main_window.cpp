@@ -12,7 +12,7 @@
 #include <QPixmap>
 #include <QProxyStyle>
 
-#include "console/Main.h"
+#include "window/Main.h"
 
 namespace {
 

@@ -31,9 +31,7 @@ class QTimer;
 class QWheelEvent;
 class QWidget;
 
-// Console text is 8-bit: shown as UTF-8 when it is valid UTF-8, else as Windows-1252 (what
-// script files written on Windows hold). An incomplete UTF-8 sequence at the very end, as
-// left by the log's and the history's length cut, does not spoil the rest of the line.
+// Console text is 8-bit, read as ConsoleText.h says (UTF-8, else Windows-1252).
 QString DecodeConsoleText(std::string_view Bytes);
 // What the user types goes to the console as UTF-8.
 std::string EncodeConsoleText(const QString& Text);
@@ -114,8 +112,6 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   int LogLineTop(int Index) const;
   // A stored line's text as shown.
   QString LogLineText(int Index) const;
-  // What a line's colour says: "input" (navy), "result" (green), "message" (maroon).
-  static QString LogLineMeaning(uint32_t Color);
   // The whole log, oldest line first, each line ended by "\n".
   QString LogText() const;
   // The paint box changed its size: the lines it shows may have changed.
@@ -130,7 +126,6 @@ class TMainForm : public QMainWindow, private IConsoleHost {
 
  public slots:
   // ---- console log
-  void LogPaint(QPainter& Painter);
   // Paints the part Area of the paint box (its paint event's rectangle).
   void LogPaint(QPainter& Painter, const QRect& Area);
   void ScrollerChange(int Position);
@@ -185,7 +180,13 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   void Guarded(const std::function<void()>& Handler);
   // Path of a script file in the working directory, for opening it.
   static QUrl ScriptUrl(const std::string& Name);
+  // Sees the wheel before any control of the application does, so that the log scrolls
+  // whichever control of this window is under the pointer or has the focus.
+  void InstallWheelFilter();
   bool HandleWheel(QWheelEvent* Event);
+  // Adds a command to Menu (the menu bar or a menu); its handler runs Guarded.
+  QAction* AddCommand(QWidget* Menu, const char* Name, const QString& Text,
+                      void (TMainForm::*Handler)());
 
   // IConsoleHost
   void SetStepperEnabled(bool On) override;
@@ -215,6 +216,3 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   // moved (not painted yet, resized).
   int32_t LogShownPos = -1;
 };
-
-// The application's single main window (null while none exists).
-extern TMainForm* MainForm;
