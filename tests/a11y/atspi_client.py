@@ -5,11 +5,13 @@ what a client that follows the events knows about the log.
 After each typed line the rows of the log (as the client library holds them, which it
 updates only from the events it accepted) must show the same lines, with the same
 meaning, as the log's text; rows must come and go with children-changed events; and
-"&Abort Script" must send its state changes. Prints one line per check; exits 1 when
-any check failed.
-    atspi_client.py SCRIPT_NAME
+"&Abort Script" must send its state changes. Orca's flat review, walked up from the
+command line, must meet each line of the log once (read from Orca's debug log). Prints
+one line per check; exits 1 when any check failed.
+    atspi_client.py SCRIPT_NAME ORCA_DEBUG_LOG
 SCRIPT_NAME is a script file in the working directory that writes many lines.
 """
+import re
 import subprocess
 import sys
 import time
@@ -132,8 +134,44 @@ def rows_agree(log, label, since=0):
     return rows
 
 
+def utterances(orca_log, start):
+    """What Orca said from line start of its debug log on."""
+    with open(orca_log, encoding="utf-8", errors="replace") as f:
+        lines = f.read().split("\n")[start:]
+    said = []
+    for line in lines:
+        match = re.search(r"SPEECH OUTPUT: '(.*)' ?\[?\{'established", line)
+        if match:
+            said.append(match.group(1))
+    return said
+
+
+def log_length(orca_log):
+    with open(orca_log, encoding="utf-8", errors="replace") as f:
+        return f.read().count("\n")
+
+
+def flat_review_up(orca_log, count):
+    """Orca's flat review, one line up at a time (keypad 7), from where the focus is: what
+    it said for each step (an announcement that comes meanwhile is not a step)."""
+    start = log_length(orca_log)
+
+    def review():
+        return [u for u in utterances(orca_log, start) if not u.startswith("notification ")]
+
+    for _ in range(count):
+        heard = len(review())
+        xdotool("key", "KP_Home")
+        pump_until(lambda: len(review()) > heard, 15)
+        pump(0.3)
+    # Leave flat review (keypad minus) so that typing goes on as before.
+    xdotool("key", "KP_Subtract")
+    pump(0.5)
+    return review()[:count]
+
+
 def main():
-    script_name = sys.argv[1]
+    script_name, orca_log = sys.argv[1], sys.argv[2]
     for kind in ("object:children-changed", "object:property-change:accessible-name",
                  "object:property-change:accessible-description",
                  "object:state-changed:sensitive", "object:state-changed:enabled",
@@ -163,17 +201,29 @@ def main():
     for typed, result in lines:
         before = len(events)
         count = len(log_lines(log))
+        spoken = log_length(orca_log)
         type_line(typed)
         grew = pump_until(lambda: len(log_lines(log)) > count + 1
                           and log_lines(log)[-1] == result, 20)
         pump(0.5)
         check(grew, "«%s» added its lines to the log" % typed)
+        # Orca speaks the result before the next line is typed (it may be a little behind).
+        told = pump_until(lambda: "notification %s." % result in utterances(orca_log, spoken), 30)
+        check(told, "Orca said \"%s\" after «%s»" % (result, typed))
         rows_agree(log, "after «%s»" % typed, before)
         # The echo and the result: two rows came (and as many went once the box is full).
         came = [e for e in events[before:] if e[0] == "object:children-changed:add"
                 and e[4] == hash(log)]
         check(len(came) >= 2, "after «%s»: a children-changed event for each new row (%d)"
               % (typed, len(came)))
+
+    # Flat review from the command line up: the newest lines of the log, each once (the
+    # rows and the log's text cover the same lines; only the rows have a place on screen).
+    said = flat_review_up(orca_log, 4)
+    expected = ["-1", "3-4", invalid, "("]
+    check(said == expected, "flat review reads each line of the log once")
+    if said != expected:
+        print("      heard: %r" % said)
 
     # A program waiting for input: "&Abort Script" says it became enabled, and disabled
     # again when the run ends.

@@ -4,6 +4,8 @@
 # (atspi_client.py) types lines and runs a script while Orca listens; afterwards Orca's
 # debug log ("SPEECH OUTPUT: '...'") must show that each result was spoken, that a
 # waiting input was announced and that a script's hundred lines were not read one by one.
+# The client also walks Orca's flat review up the log and reads in the same log that each
+# line was met once.
 #   orca-e2e.sh PATH/TO/nomira ARTIFACT_DIR
 # Fails (never skips) when a part of the screen-reader stack is missing or does not start:
 # tools/install-deps --a11y installs it.
@@ -125,15 +127,23 @@ done
 [ "$(spoken "Command line")" -gt 0 ] || fail "Orca did not present the command line within 60 s"
 marker=$(wc -l <"$work/orca.log")
 
-timeout 300 $py "$here/atspi_client.py" hundred >"$work/client.log" 2>&1
+timeout 300 $py "$here/atspi_client.py" hundred "$work/orca.log" >"$work/client.log" 2>&1
 client=$?
 cat "$work/client.log"
-# Orca may still be speaking the last lines.
-sleep 3
+# Orca works through the events of the script's lines before it speaks the end report.
+for _ in $(seq 1 600); do
+  [ "$(spoken 4321)" -gt 0 ] && break
+  sleep 0.2
+done
+sleep 1
 kill -0 "$app_pid" 2>/dev/null || fail "nomira ended early ($(cat "$work/nomira.log"))"
 
-tail -n +"$marker" "$work/orca.log" | grep "SPEECH OUTPUT: " |
-  sed -e "s/^.*SPEECH OUTPUT: '//" -e "s/'[^']*$//" >"$work/speech.txt"
+# What Orca said from line $1 of its log on, one utterance a line.
+said_from() {
+  tail -n +"$1" "$work/orca.log" | grep "SPEECH OUTPUT: " |
+    sed -E "s/^.*SPEECH OUTPUT: '(.*)' ?\[?\{'established.*$/\1/"
+}
+said_from "$marker" >"$work/speech.txt"
 cp "$work/speech.txt" "$artifacts/speech.txt"
 bad=0
 expect() {
