@@ -1,5 +1,6 @@
 # make run    installs what is missing, builds, starts the window (or says how to use nomira-cli)
-# make test   installs what is missing, builds, runs every test (release, then ASan+UBSan)
+# make test   installs what is missing, builds, runs every test (release, then ASan+UBSan);
+#             the screen-reader test (label a11y) needs tools/install-deps --a11y
 # make bench  builds the benchmarks and prints our figures beside the peers'
 # make fuzz   runs every fuzz target for FUZZ_SECONDS each
 # make package builds the Debian packages nomira-cli and nomira in build-package/ with
@@ -27,6 +28,7 @@ run: build
 	fi
 
 test-release: build
+	@tools/install-deps --a11y
 	@QT_QPA_PLATFORM=offscreen ctest --preset release -j $(JOBS)
 
 test-asan: deps

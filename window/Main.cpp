@@ -292,7 +292,7 @@ void TMainForm::SetStepperEnabled(bool On) {
     Stepper->start();
   else
     Stepper->stop();
-  if (!On && LogRowsStale) RenameLogRows(false);
+  if (Speech) Speech->StepperChanged(On);
 }
 
 void TMainForm::SetScriptsEnabled(bool On) {
@@ -301,7 +301,9 @@ void TMainForm::SetScriptsEnabled(bool On) {
 }
 
 void TMainForm::SetTerminateEnabled(bool On) {
+  if (MTerminate->isEnabled() == On) return;
   MTerminate->setEnabled(On);
+  NotifyActionEnabled(*this, MainMenu, MTerminate);
 }
 
 void TMainForm::ShowError(std::string_view Message) {
