@@ -11,6 +11,8 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QWheelEvent>
 
 #include "window/Main.h"
@@ -22,6 +24,18 @@ void TLogBox::paintEvent(QPaintEvent* Event) {
 
 void TLogBox::resizeEvent(QResizeEvent*) {
   FForm->LogResized();
+}
+
+// The focus frame comes and goes with the focus (the whole box: moving drawn lines
+// would move the frame too).
+void TLogBox::focusInEvent(QFocusEvent* Event) {
+  QWidget::focusInEvent(Event);
+  update();
+}
+
+void TLogBox::focusOutEvent(QFocusEvent* Event) {
+  QWidget::focusOutEvent(Event);
+  update();
 }
 
 namespace {
@@ -57,8 +71,14 @@ void TMainForm::LogPaint(QPainter& Painter, const QRect& Area) {
        --I, Y -= LineHeight) {
     if (Y > Area.bottom()) continue;
     const TLogLine& Line = Console.LogLines[I];
-    Painter.setPen(LogColor(Line.Color));
+    Painter.setPen(LogPen(Line.Color));
     Painter.drawText(1, Y + Metrics.ascent(), DecodeConsoleText(Line.Text()));
+  }
+  if (Log->hasFocus()) {
+    QStyleOptionFocusRect Frame;
+    Frame.initFrom(Log);
+    Frame.backgroundColor = Log->palette().color(QPalette::Base);
+    Log->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &Frame, &Painter, Log);
   }
 }
 
@@ -114,7 +134,7 @@ void TMainForm::LineAdded(uint32_t, std::string_view) {
   const qreal Scale = Log->devicePixelRatioF();
   const bool Follow = LogShownPos == TConsole::LogNewest &&
                       Console.ScrollPos() == TConsole::LogNewest && LineHeight > 0 &&
-                      Log->isVisible() && Scale == std::floor(Scale);
+                      Log->isVisible() && !Log->hasFocus() && Scale == std::floor(Scale);
   if (Follow) {
     Log->scroll(0, -LineHeight);
     Log->repaint(0, Log->height() - LineHeight, Log->width(), LineHeight);

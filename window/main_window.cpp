@@ -2,7 +2,10 @@
 #include <dlfcn.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
+#include <string_view>
 #include <thread>
 
 #include <QApplication>
@@ -94,9 +97,32 @@ class TStartStyle final : public QProxyStyle {
   }
 };
 
+// Whether the window can find a display. Without one, constructing QApplication aborts
+// the program; this looks only at the environment, so the normal start costs nothing.
+// A platform named explicitly (offscreen, vnc, ...) is left to Qt.
+bool DisplayNamed(int argc, char* argv[]) {
+  for (int I = 1; I < argc; ++I) {
+    const std::string_view Arg = argv[I];
+    if (Arg == "-platform" || Arg == "--platform" || Arg.starts_with("-platform=") ||
+        Arg == "-display" || Arg == "--display")
+      return true;
+  }
+  for (const char* Name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* Value = std::getenv(Name);
+    if (Value && *Value) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (!DisplayNamed(argc, argv)) {
+    std::fputs("nomira: no display to open the window on; to calculate in a terminal, use "
+               "nomira-cli\n",
+               stderr);
+    return 1;
+  }
   TFontWarmer FontWarmer;
   // The form keeps its five direct commands on its own bar (a global menu bar would hide
   // them); saying so before the bar exists also spares the session-bus query for one.
