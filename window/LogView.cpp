@@ -77,6 +77,9 @@ void TMainForm::LogPaint(QPainter& Painter, const QRect& Area) {
   if (Log->hasFocus()) {
     QStyleOptionFocusRect Frame;
     Frame.initFrom(Log);
+    // Styles that draw the frame only after keyboard navigation are told so: the log
+    // shows its focus however it got it.
+    Frame.state |= QStyle::State_KeyboardFocusChange;
     Frame.backgroundColor = Log->palette().color(QPalette::Base);
     Log->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &Frame, &Painter, Log);
   }
@@ -184,14 +187,24 @@ bool TMainForm::HandleWheel(QWheelEvent* Event) {
   const int Delta = Event->angleDelta().y();
   if (Delta == 0) return false;  // a sideways wheel has nothing to scroll here
   // Smooth-scrolling devices send fractions of a notch; only whole notches move the log.
+  // With Ctrl held a notch zooms the console font instead (away from the user: larger).
+  const bool Zoom = Event->modifiers() & Qt::ControlModifier;
+  if (Zoom != WheelZooms) WheelRest = 0;
+  WheelZooms = Zoom;
   WheelRest += Delta;
   while (WheelRest >= 120) {
     WheelRest -= 120;
-    FormMouseWheelUp();
+    if (Zoom)
+      ZoomIn();
+    else
+      FormMouseWheelUp();
   }
   while (WheelRest <= -120) {
     WheelRest += 120;
-    FormMouseWheelDown();
+    if (Zoom)
+      ZoomOut();
+    else
+      FormMouseWheelDown();
   }
   Event->accept();
   return true;

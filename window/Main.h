@@ -246,6 +246,8 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   bool ScriptsEnabled = true;
   // Wheel deltas from smooth-scrolling devices add up to whole notches.
   int WheelRest = 0;
+  // The notches WheelRest adds up zoom (Ctrl held) rather than scroll.
+  bool WheelZooms = false;
   QObject* WheelFilter = nullptr;
   // The line "Copy Line" copies, taken when LogContext opened.
   QString LogMenuLine;
