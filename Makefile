@@ -1,7 +1,7 @@
 # make run    installs what is missing, builds, starts the window (or says how to use nomira-cli)
 # make test   installs what is missing, builds, runs every test (release, then ASan+UBSan)
 # make bench  builds the benchmarks and prints our figures beside the peers'
-# make fuzz   runs every fuzz target for FUZZ_SECONDS each
+# make fuzz   runs every fuzz target for FUZZ_SECONDS each, then the window's monkey test as long
 # make package builds the Debian package build/nomira_VERSION_ARCH.deb
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 180
@@ -41,7 +41,7 @@ bench: build
 
 fuzz:
 	@tools/install-deps --fuzz
-	@fuzz/run-fuzz $(FUZZ_SECONDS)
+	@fuzz/run-fuzz $(FUZZ_SECONDS); status=$$?; fuzz/run-monkey $(FUZZ_SECONDS) || status=1; exit $$status
 
 package:
 	@tools/install-deps --package
