@@ -2,7 +2,7 @@
 # make test   installs what is missing, builds, runs every test (release, then ASan+UBSan);
 #             the screen-reader test (label a11y) needs tools/install-deps --a11y
 # make bench  builds the benchmarks and prints our figures beside the peers'
-# make fuzz   runs every fuzz target for FUZZ_SECONDS each
+# make fuzz   runs every fuzz target for FUZZ_SECONDS each, then the window's monkey test as long
 # make package builds the Debian packages nomira-cli and nomira in build-package/ with
 #              Debian's hardening flags, and checks them (ctest -L package)
 JOBS ?= $(shell nproc)
@@ -47,7 +47,7 @@ bench: deps
 
 fuzz:
 	@tools/install-deps --fuzz
-	@fuzz/run-fuzz $(FUZZ_SECONDS)
+	@fuzz/run-fuzz $(FUZZ_SECONDS); status=$$?; fuzz/run-monkey $(FUZZ_SECONDS) || status=1; exit $$status
 
 # Debian's build flags (hardening included) go into a tree of their own, so that the
 # release tree that tests and benchmarks use keeps its flags.
