@@ -149,6 +149,7 @@ void TConsole::StepperTimer() {
 
   if (PC >= static_cast<int64_t>(Prog.Commands.size())) {
     StopProgram(true);
+    if (!FPending.empty()) EnterPending();
     return;
   }
   const TCommand& Cmd = Prog.Commands[PC];
@@ -157,7 +158,7 @@ void TConsole::StepperTimer() {
 
   switch (Cmd.Op) {
     case opAssign:
-      LastResult = EvaluateExpression(Cmd.Expr);
+      LastResult = EvaluateExpression(Cmd.Expr.get());
       // The compiler only ever names a cell of the store; any other character fails
       // like a math error instead of writing outside it.
       if (IsVariableCell(Cmd.Ch))
@@ -191,22 +192,24 @@ void TConsole::StepperTimer() {
       InputVar = Cmd.Ch;
       StepperOn = false;
       FHost.SetStepperEnabled(false);
+      if (!FPending.empty()) EnterPending();
       break;
     case opGoto:
       PC = JumpTarget(Cmd.Param, Prog.Commands.size());
       break;
     case opIf:
-      if (EvaluateExpression(Cmd.Expr) == 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
+      if (EvaluateExpression(Cmd.Expr.get()) == 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
       break;
     case opIfGoto:
-      if (EvaluateExpression(Cmd.Expr) != 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
+      if (EvaluateExpression(Cmd.Expr.get()) != 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
       break;
     case opSkip:
-      if (EvaluateExpression(Cmd.Expr) != 0) ++PC;
+      if (EvaluateExpression(Cmd.Expr.get()) != 0) ++PC;
       break;
     case opExit:
       AddLogLine(clMaroon, "script aborted with EXIT");
       StopProgram(true);  // frees Prog: Cmd is gone from here on
+      if (!FPending.empty()) EnterPending();
       break;
     default:  // opLabel
       break;
@@ -239,7 +242,9 @@ void TConsole::StopProgram(bool Finished) {
 }
 
 void TConsole::MTerminateClick() {
-  if (PC >= 0) StopProgram(false);
+  if (PC < 0) return;
+  StopProgram(false);
+  EnterPending();
 }
 
 bool TConsole::RunToIdleOrInput(int64_t MaxSteps) {
@@ -276,6 +281,18 @@ void TConsole::SetScrollPos(int32_t Pos) {
 
 void TConsole::WheelNotch(bool TowardUser) {
   SetScrollPos(FScrollPos + (TowardUser ? 1 : -1));
+}
+
+void TConsole::MoveLog(TLogMove Move, int32_t PageLines) {
+  const int32_t Page = std::max(PageLines, int32_t{1});
+  switch (Move) {
+    case TLogMove::LineOlder: SetScrollPos(FScrollPos - 1); break;
+    case TLogMove::LineNewer: SetScrollPos(FScrollPos + 1); break;
+    case TLogMove::PageOlder: SetScrollPos(FScrollPos - Page); break;
+    case TLogMove::PageNewer: SetScrollPos(FScrollPos + Page); break;
+    case TLogMove::Oldest: SetScrollPos(FScrollMin); break;
+    case TLogMove::Newest: SetScrollPos(LogNewest); break;
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -354,6 +371,26 @@ void TConsole::RunLine(const std::string& Line) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Queued lines
+
+void TConsole::QueueLines(std::vector<std::string> Lines) {
+  for (std::string& Line : Lines) FPending.push_back(std::move(Line));
+  EnterPending();
+}
+
+void TConsole::EnterPending() {
+  while (!FPending.empty() && ReadyForLine()) {
+    std::string Line = std::move(FPending.front());
+    FPending.pop_front();
+    if (!Enter(Line)) {
+      FPending.clear();
+      FHost.LineKept(Line);
+      return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
 // Script files
 
 std::vector<std::string> TConsole::ListScripts(const std::string& Directory) {
@@ -382,17 +419,22 @@ void TConsole::SplitScriptText(std::string_view Text, std::vector<std::string>& 
   Lines.clear();
   const size_t Nul = Text.find('\0');
   if (Nul != std::string_view::npos) Text = Text.substr(0, Nul);
-  size_t Start = 0;
-  while (Start < Text.size()) {
-    size_t End = Text.find_first_of("\r\n", Start);
-    if (End == std::string_view::npos) {
-      Lines.emplace_back(Text.substr(Start));
-      break;
-    }
-    Lines.emplace_back(Text.substr(Start, End - Start));
-    Start = End + 1;
-    if (Text[End] == '\r' && Start < Text.size() && Text[Start] == '\n') ++Start;
+  const char* Start = Text.data();
+  const char* const End = Start + Text.size();
+  // Counting the breaks first (a loop the compiler vectorises) sizes the array once: a
+  // long script's lines are then never moved while it grows. CR LF counts twice, which
+  // only reserves more than needed.
+  size_t Breaks = 0;
+  for (const char* Q = Start; Q != End; ++Q) Breaks += (*Q == '\n') | (*Q == '\r');
+  Lines.reserve(Breaks + 1);
+  for (const char* Q = Start; Q != End; ++Q) {
+    // Both break characters lie below every printable one: one test passes the rest.
+    if (static_cast<unsigned char>(*Q) > '\r' || (*Q != '\n' && *Q != '\r')) continue;
+    Lines.emplace_back(Start, static_cast<size_t>(Q - Start));
+    if (*Q == '\r' && Q + 1 != End && Q[1] == '\n') ++Q;
+    Start = Q + 1;
   }
+  if (Start != End) Lines.emplace_back(Start, static_cast<size_t>(End - Start));
 }
 
 bool TConsole::ReadScriptLines(const std::string& Path, std::vector<std::string>& Lines) {
@@ -409,21 +451,30 @@ bool TConsole::ReadScriptLines(const std::string& Path, std::vector<std::string>
     Error.assign(errno, std::generic_category());
     return false;
   }
-  std::string Text;
-  char Buffer[65536];
+  // A regular file is read straight into a text of its size and one byte more, where
+  // the end shows; whatever the size does not tell (a file that grew meanwhile, a pipe, a
+  // file of /proc) makes the text grow by doubling.
+  struct stat Info;
+  size_t Size = 0;
+  if (::fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size > 0)
+    Size = static_cast<size_t>(Info.st_size);
+  std::string Text(Size > 0 ? Size + 1 : 65536, '\0');
+  size_t Filled = 0;
   for (;;) {
-    const ssize_t Got = ::read(Fd, Buffer, sizeof Buffer);
+    if (Filled == Text.size()) Text.resize(std::max<size_t>(Text.size() * 2, 65536));
+    const ssize_t Got = ::read(Fd, Text.data() + Filled, Text.size() - Filled);
     if (Got < 0) {
       if (errno == EINTR) continue;
       Error.assign(errno, std::generic_category());  // e.g. EISDIR for a directory
       ::close(Fd);
+      Lines.clear();
       return false;
     }
     if (Got == 0) break;
-    Text.append(Buffer, static_cast<size_t>(Got));
+    Filled += static_cast<size_t>(Got);
   }
   ::close(Fd);
-  SplitScriptText(Text, Lines);
+  SplitScriptText(std::string_view(Text.data(), Filled), Lines);
   return true;
 }
 

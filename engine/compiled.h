@@ -10,6 +10,25 @@
 
 #include "engine/fparse.h"
 
+#include <cstddef>
+#include <cstdint>
+
+// The cache's slot of a root.
+constexpr size_t CompiledSlotBits = 10;
+inline size_t CompiledSlotOf(PExprNode P) {
+  const uint64_t H = (reinterpret_cast<uintptr_t>(P) >> 4) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(H >> (64 - CompiledSlotBits));
+}
+
+// Beside each slot: its root when that root's program folded into one constant, and the
+// constant, so that the evaluator answers such a tree inline, without a call. A slot
+// without a folded root holds null.
+struct TFoldedRoot {
+  PExprNode Root;
+  double Value;
+};
+extern TFoldedRoot FoldedRoots[size_t{1} << CompiledSlotBits];
+
 // Called by the parser for every tree it returns.
 void RegisterParsedTree(PExprNode Root);
 // Called by FreeExpression for the root it releases.

@@ -64,28 +64,39 @@ inline long double CosKernel(long double R2, double R2d) {
 constexpr double PiOver2Hi33 = 0x1.921fb544p+0;
 constexpr double PiOver2Rest = 0x1.0b4611a626331p-34;
 
-// Quarter turns added: 0 for the sine, 1 for the cosine.
-long double SinOrCos(long double X, unsigned QuarterTurns) {
-  if (!(std::fabs(X) <= ReduceLimit)) return QuarterTurns ? std::cos(X) : std::sin(X);
-  if (X == 0) return QuarterTurns ? 1.0L : X;  // keeps the sign of a zero sine
+// The argument less the nearest multiple k of pi/2: R exactly enough at extended
+// precision, R2d = R^2 from a reduction in double for the tails, and k's low bits.
+struct TReduced {
+  long double R, R2;
+  double R2d;
+  unsigned Quadrant;
+};
+
+inline TReduced Reduce(long double X) {
   // X is a double, so the quadrant count can come from double arithmetic: it only has
   // to be the nearest integer or one off, the reduction below is exact either way.
   const double Scaled = static_cast<double>(X) * 0x1.45f306dc9c883p-1;  // X * 2/pi
   const int64_t Ki = static_cast<int64_t>(Scaled + (Scaled < 0 ? -0.5 : 0.5));
   const long double K = static_cast<long double>(Ki);
   const long double R = ((X - K * PiOver2Hi) - K * PiOver2Mid) - K * PiOver2Lo;
-  const long double R2 = R * R;
   // The tails need r^2 only to about 1e-15 (their weight is below 2^-12 of the result
   // and they change slowly with r^2): a reduction in double, within about 1e-16 of r,
   // lets the double unit work on them at once, beside the extended reduction.
   const double Kd = static_cast<double>(Ki);
   const double Rd = (static_cast<double>(X) - Kd * PiOver2Hi33) - Kd * PiOver2Rest;
-  const double R2d = Rd * Rd;
-  switch ((static_cast<unsigned>(Ki) + QuarterTurns) & 3u) {
-    case 0: return SinKernel(R, R2, R2d);
-    case 1: return CosKernel(R2, R2d);
-    case 2: return -SinKernel(R, R2, R2d);
-    default: return -CosKernel(R2, R2d);
+  return {R, R * R, Rd * Rd, static_cast<unsigned>(Ki) & 3u};
+}
+
+// Quarter turns added: 0 for the sine, 1 for the cosine.
+long double SinOrCos(long double X, unsigned QuarterTurns) {
+  if (!(std::fabs(X) <= ReduceLimit)) return QuarterTurns ? std::cos(X) : std::sin(X);
+  if (X == 0) return QuarterTurns ? 1.0L : X;  // keeps the sign of a zero sine
+  const TReduced A = Reduce(X);
+  switch ((A.Quadrant + QuarterTurns) & 3u) {
+    case 0: return SinKernel(A.R, A.R2, A.R2d);
+    case 1: return CosKernel(A.R2, A.R2d);
+    case 2: return -SinKernel(A.R, A.R2, A.R2d);
+    default: return -CosKernel(A.R2, A.R2d);
   }
 }
 
@@ -93,3 +104,19 @@ long double SinOrCos(long double X, unsigned QuarterTurns) {
 
 long double SinExtended(long double X) { return SinOrCos(X, 0); }
 long double CosExtended(long double X) { return SinOrCos(X, 1); }
+
+TSinCos SinCosExtended(long double X) {
+  if (!(std::fabs(X) <= ReduceLimit)) return {std::sin(X), std::cos(X)};
+  if (X == 0) return {X, 1.0L};
+  const TReduced A = Reduce(X);
+  // One reduction and two kernels whose chains are independent, so the second runs in
+  // the gaps of the first.
+  const long double S = SinKernel(A.R, A.R2, A.R2d);
+  const long double C = CosKernel(A.R2, A.R2d);
+  switch (A.Quadrant) {
+    case 0: return {S, C};
+    case 1: return {C, -S};
+    case 2: return {-S, -C};
+    default: return {-C, S};
+  }
+}

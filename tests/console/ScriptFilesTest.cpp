@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "ConsoleFixture.h"
 
@@ -87,6 +90,40 @@ TEST_F(ScriptDir, ReadsFileAsLines) {
   std::vector<std::string> Lines;
   ASSERT_TRUE(TConsole::ReadScriptLines(Path("s.nomira.txt"), Lines));
   EXPECT_EQ(Lines, (std::vector<std::string>{"print 1", "print 2", "print 3"}));
+}
+
+// Text of N lines of growing lengths (short ones kept in place, long ones allocated)
+// with every kind of break.
+std::string ManyLines(int N, std::vector<std::string>& Want) {
+  static const char* const Breaks[] = {"\n", "\r\n", "\r"};
+  std::string Text;
+  for (int I = 0; I < N; ++I) {
+    Want.push_back("x:=" + std::string(static_cast<size_t>(I % 40), '1') + "+" + std::to_string(I));
+    Text += Want.back() + Breaks[I % 3];
+  }
+  return Text;
+}
+
+// A file is read at the size it states; one whose size says nothing (a pipe) or is
+// larger than any one read must come out whole all the same.
+TEST_F(ScriptDir, ReadsLongFilesAndPipesWhole) {
+  std::vector<std::string> Want;
+  const std::string Text = ManyLines(40000, Want);  // over a megabyte
+  ASSERT_GT(Text.size(), 1u << 20);
+  Write("long.nomira.txt", Text + "tail");
+  Want.push_back("tail");
+  std::vector<std::string> Lines;
+  ASSERT_TRUE(TConsole::ReadScriptLines(Path("long.nomira.txt"), Lines));
+  EXPECT_EQ(Lines, Want);
+
+  const std::string Fifo = Path("pipe.nomira.txt");
+  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+  std::thread Writer([&] { std::ofstream(Fifo, std::ios::binary) << Text << "tail"; });
+  Lines.clear();
+  const bool Read = TConsole::ReadScriptLines(Fifo, Lines);
+  Writer.join();
+  ASSERT_TRUE(Read);
+  EXPECT_EQ(Lines, Want);
 }
 
 TEST_F(ScriptDir, UnreadableFilesFailWithReason) {

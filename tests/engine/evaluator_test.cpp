@@ -83,6 +83,10 @@ const EvalCase kPower[] = {
     {"2^0.5", 1.4142135623730951, false},
     {"9^0.5", 3, false},
     {"1e9999^2", Inf, false},
+    // Squares take a shortcut: the same failures and the same silent underflow.
+    {"(-3)^2", 9, false},
+    {"1e200^2", 0, true},  // fails at the rounding to double, not in the product
+    {"(1/1e200)^2", 0, false},
     {"1e9999^(-1)", 0, false},
     {"1e9999^0.5", 0, true},  // e^(x ln b) with an infinite product
     {"2^1e9999", 0, true},
@@ -315,6 +319,21 @@ TEST(FastPaths, AFreedTreeNeverRunsAsAnotherTreeAtTheSameAddress) {
     PExprNode T = ParseExpression(Text);
     EvaluateExpression(T);
     EXPECT_EQ(EvaluateExpression(T), I + 1) << Text;  // compiled on the second run
+    FreeExpression(T);
+  }
+  // A folded constant answered inline, then a tree with a variable (and one that fails)
+  // in its place: neither may be answered with the old constant.
+  Vars['x'] = 0.5;
+  for (int I = 0; I < 500; ++I) {
+    const std::string Texts[] = {std::to_string(I) + "*2", "x+" + std::to_string(I), "1/(x-x)"};
+    const std::string& Text = Texts[I % 3];
+    PExprNode T = ParseExpression(Text);
+    const double Want = I % 3 == 0 ? I * 2 : I % 3 == 1 ? 0.5 + I : 0;
+    for (int K = 0; K < 3; ++K) {
+      EXPECT_EQ(EvaluateExpression(T), Want) << Text;
+      EXPECT_EQ(MathFailed, I % 3 == 2) << Text;
+      EXPECT_EQ(Vars['_'], Want) << Text;
+    }
     FreeExpression(T);
   }
 }

@@ -17,6 +17,7 @@
 
 #include "engine/fparse.h"
 #include "engine/functions.h"
+#include "engine/trig.h"
 
 namespace {
 
@@ -471,6 +472,42 @@ TEST_F(FunctionsTest, CircularFunctions) {
       // 1/tan of the smallest subnormal is beyond the double range.
       {"cot", kMinSub, 0, kFails},
   });
+}
+
+// The handler keeps the sine and cosine of its last argument: whatever order the calls
+// come in, each must return what a fresh computation gives, and an argument that only
+// looks like the kept one (the other zero, an infinity or NaN after a finite one) must
+// not be served from it.
+TEST_F(FunctionsTest, SineAndCosineOfOneArgumentAgreeWithFreshResults) {
+  const double Args[] = {0.7, 0.7, -0.7, 0.0, -0.0, 0.0, 1e6, 2e6, kBelowTwoTo63, kTwoTo63, 0.7};
+  for (double X : Args) {
+    const double Sin = static_cast<double>(SinExtended(X));
+    const double Cos = static_cast<double>(CosExtended(X));
+    const bool Huge = std::fabs(X) >= kTwoTo63;
+    for (const char* Order : {"sc", "cs", "ss", "cc"}) {
+      SCOPED_TRACE(std::string(Order) + " " + std::to_string(X));
+      for (const char* F = Order; *F != 0; ++F) {
+        const bool IsSin = *F == 's';
+        const Outcome R = Call1(IsSin ? "sin" : "cos", X);
+        EXPECT_FALSE(R.Failed);
+        const double Want = Huge ? 0.0 : IsSin ? Sin : Cos;
+        EXPECT_EQ(R.Value, Want);
+        EXPECT_EQ(std::signbit(R.Value), std::signbit(Want));
+      }
+    }
+  }
+  // After a finite argument, the failing ones still fail in both functions.
+  for (double Bad : {kInf, -kInf, std::numeric_limits<double>::quiet_NaN()}) {
+    SCOPED_TRACE(Bad);
+    EXPECT_FALSE(Call1("sin", 0.25).Failed);
+    EXPECT_TRUE(Call1("sin", Bad).Failed);
+    EXPECT_TRUE(Call1("cos", Bad).Failed);
+    EXPECT_TRUE(Call1("sec", Bad).Failed);
+  }
+  // The reciprocals share the kept values: sec(0) = 1 and csc(0) fails after sin(0).
+  EXPECT_EQ(Call1("sin", 0.0).Value, 0.0);
+  EXPECT_EQ(Call1("sec", 0.0).Value, 1.0);
+  EXPECT_TRUE(Call1("csc", 0.0).Failed);
 }
 
 TEST_F(FunctionsTest, InverseCircularFunctions) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "engine/trig.h"
 
@@ -49,6 +50,23 @@ TEST(FastTrig, SignedZerosAndLargeArguments) {
   for (double X : {3e6, -7.5e12, 1e18}) {  // beyond the fast reduction: libm's own
     EXPECT_EQ(SinExtended(X), sinl(X));
     EXPECT_EQ(CosExtended(X), cosl(X));
+  }
+}
+
+// Both at once must give exactly what each function gives alone, in every quadrant,
+// at the signed zeros and past the fast reduction.
+TEST(FastTrig, SineAndCosineTogetherMatchEachAlone) {
+  std::mt19937_64 Rng(7);
+  std::vector<double> Args = {0.0, -0.0, 1e-300, -5e-324, 0.5, 2.0, -2.0, 4.0, -4.0,
+                              1.5707963267948966, 3.141592653589793, 1048576.0, -1048576.5,
+                              3e6, -7.5e12, 1e18};
+  std::uniform_real_distribution<double> Pick(-1e4, 1e4);
+  for (int I = 0; I < 20000; ++I) Args.push_back(Pick(Rng));
+  for (double X : Args) {
+    const TSinCos Both = SinCosExtended(X);
+    ASSERT_EQ(Both.Sin, SinExtended(X)) << X;
+    ASSERT_EQ(Both.Cos, CosExtended(X)) << X;
+    ASSERT_EQ(std::signbit(Both.Sin), std::signbit(SinExtended(X))) << X;
   }
 }
 
