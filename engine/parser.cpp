@@ -55,18 +55,6 @@ int32_t FindOperator(std::string_view Piece, std::string_view Set) {
 
 namespace {
 
-// The characters of each operator set, loosest first, from the operator rows.
-struct TSetChars {
-  char Chars[OperatorCount] = {};
-  size_t Count = 0;
-  constexpr std::string_view View() const { return {Chars, Count}; }
-};
-constexpr auto OperatorSets = [] {
-  std::array<TSetChars, OperatorSetCount> Sets{};
-  for (const TOperator& O : Operators) Sets[O.Set].Chars[Sets[O.Set].Count++] = O.Char;
-  return Sets;
-}();
-
 // $hex, %bin, &oct: the whole piece is one literal of at most 32 bits, read as a signed
 // 32-bit integer. Returns false on a syntax error.
 bool ReadPrefixed(std::string_view P, double& Value) {
