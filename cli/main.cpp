@@ -70,6 +70,7 @@ class TCliHost : public IConsoleHost {
   bool ErrorShown = false;
 
  private:
+  TOutput& FOutput;
   bool FTranscript;
   bool FQuiet;
   bool FMuted = false;
