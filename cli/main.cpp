@@ -1,127 +1,41 @@
-// nomira-cli: the calculator console without a window. Typed lines come from standard
-// input, or one script file runs; commands run back to back instead of on a timer tick.
-#include <poll.h>
+// nomira-cli: the calculator console without a window. Typed lines come from -e or
+// standard input, or one script runs; commands run back to back instead of on a timer
+// tick.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/line_editor.h"
+#include "cli/line_reader.h"
+#include "cli/options.h"
+#include "cli/output.h"
+#include "console/Assist.h"
 #include "console/Console.h"
 
-#ifndef NOMIRA_VERSION
-#define NOMIRA_VERSION "unknown"
-#endif
-
 namespace {
-
-constexpr const char* Usage = "usage: nomira-cli [--transcript] [--seed N] [--check] [SCRIPT]";
-
-// Set by the SIGINT handler, read and cleared between steps and around reads.
-volatile sig_atomic_t Interrupted = 0;
 
 extern "C" void OnSigint(int) {
   Interrupted = 1;
 }
 
-struct TOptions {
-  bool Transcript = false;
-  bool Check = false;
-  bool HasSeed = false;
-  uint32_t Seed = 0;
-  bool HasScript = false;
-  std::string Script;
-};
+constexpr std::string_view StatusPrefix = "compiling and executing script ";
 
-enum TExit { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitInterrupted = 130 };
-
-bool ParseSeed(std::string_view Text, uint32_t& Seed) {
-  if (Text.empty() || Text.size() > 20) return false;
-  uint64_t Value = 0;
-  for (char C : Text) {
-    if (C < '0' || C > '9') return false;
-    Value = Value * 10 + static_cast<uint64_t>(C - '0');
-    if (Value > 0xFFFFFFFFull) return false;
-  }
-  Seed = static_cast<uint32_t>(Value);
-  return true;
-}
-
-// Returns -1 when the options are fine, otherwise the exit status to end with.
-int ParseArguments(int Argc, char** Argv, TOptions& Options) {
-  bool OptionsEnded = false;
-  for (int I = 1; I < Argc; ++I) {
-    const std::string_view Arg = Argv[I];
-    if (!OptionsEnded && Arg.size() > 1 && Arg[0] == '-') {
-      if (Arg == "--") {
-        OptionsEnded = true;
-      } else if (Arg == "--help" || Arg == "-h") {
-        std::printf("%s\n", Usage);
-        std::printf(
-            "Runs Wexo's Calculator in the terminal. Without SCRIPT each line of standard\n"
-            "input is entered as if typed into the command box; with SCRIPT (a script name,\n"
-            "or a path ending in .nomira.txt) that script runs and standard input answers\n"
-            "its \"input\" statements.\n"
-            "  --transcript  print every log line as colour, tab and text\n"
-            "  --seed N      seed the random generator with N (0..4294967295)\n"
-            "  --check       only compile SCRIPT and print its compile errors\n"
-            "  --help        show this help\n"
-            "  --version     show the version\n");
-        return ExitOk;
-      } else if (Arg == "--version") {
-        std::printf("nomira-cli %s\n", NOMIRA_VERSION);
-        return ExitOk;
-      } else if (Arg == "--transcript") {
-        Options.Transcript = true;
-      } else if (Arg == "--check") {
-        Options.Check = true;
-      } else if (Arg == "--seed" || Arg.starts_with("--seed=")) {
-        std::string_view Value;
-        if (Arg == "--seed") {
-          if (I + 1 >= Argc) {
-            std::fprintf(stderr, "nomira-cli: --seed needs a value\n%s\n", Usage);
-            return ExitUsage;
-          }
-          Value = Argv[++I];
-        } else {
-          Value = Arg.substr(7);
-        }
-        if (!ParseSeed(Value, Options.Seed)) {
-          std::fprintf(stderr, "nomira-cli: invalid seed '%.*s' (0..4294967295)\n%s\n",
-                       static_cast<int>(Value.size()), Value.data(), Usage);
-          return ExitUsage;
-        }
-        Options.HasSeed = true;
-      } else {
-        std::fprintf(stderr, "nomira-cli: unknown option '%s'\n%s\n", Argv[I], Usage);
-        return ExitUsage;
-      }
-    } else if (!Options.HasScript) {
-      Options.HasScript = true;
-      Options.Script = Arg;
-    } else {
-      std::fprintf(stderr, "nomira-cli: more than one SCRIPT\n%s\n", Usage);
-      return ExitUsage;
-    }
-  }
-  if (Options.Check && !Options.HasScript) {
-    std::fprintf(stderr, "nomira-cli: --check needs a SCRIPT\n%s\n", Usage);
-    return ExitUsage;
-  }
-  return -1;
-}
-
-// Prints what the window's log would show.
+// Sends the log to the output: in plain mode results to standard output, what the
+// calculator says to standard error, and no echo of typed lines; with --transcript every
+// line to standard output as colour, tab and text.
 class TCliHost : public IConsoleHost {
  public:
-  TCliHost(bool Transcript, bool UseColor) : FTranscript(Transcript), FUseColor(UseColor) {}
+  TCliHost(TOutput& Output, bool Transcript, bool Quiet)
+      : FOutput(Output), FTranscript(Transcript), FQuiet(Quiet) {}
 
   void SetStepperEnabled(bool) override {}
   void SetScriptsEnabled(bool) override {}
@@ -129,140 +43,66 @@ class TCliHost : public IConsoleHost {
   void ScrollChanged() override {}
 
   void LineAdded(uint32_t Color, std::string_view FullText) override {
-    if (FTranscript) {
-      const std::string_view Stored = FullText.substr(0, TConsole::LogTextMax);
-      std::fputs(ColorName(Color), stdout);
-      std::fputc('\t', stdout);
-      std::fwrite(Stored.data(), 1, Stored.size(), stdout);
-      std::fputc('\n', stdout);
-      return;
+    if (FMuted) return;
+    if (Color == clMaroon) {
+      if (FullText == "math error") MathError = true;
+      if (FQuiet && FullText.starts_with(StatusPrefix)) return;
     }
-    if (Color == clNavy) return;  // the echo of what was typed: the terminal shows it
-    if (FUseColor) std::fputs(Color == clGreen ? "\033[32m" : "\033[31m", stdout);
-    std::fwrite(FullText.data(), 1, FullText.size(), stdout);
-    if (FUseColor) std::fputs("\033[0m", stdout);
-    std::fputc('\n', stdout);
+    if (FTranscript) {
+      const std::string_view Name = LogColorName(Color);
+      FOutput.TranscriptLine(Name.empty() ? std::string_view("black") : Name,
+                             FullText.substr(0, TConsole::LogTextMax));
+    } else if (Color == clGreen) {
+      FOutput.Result(FullText);
+    } else if (Color != clNavy) {  // the echo of what was typed: the terminal shows it
+      FOutput.Message(FullText);
+    }
   }
 
   void ShowError(std::string_view Message) override {
-    std::fflush(stdout);
-    std::fprintf(stderr, "nomira-cli: %.*s\n", static_cast<int>(Message.size()), Message.data());
+    ErrorShown = true;
+    FOutput.Error(Message);
   }
+
+  // Drops every further line (after a write error nothing can be shown).
+  void Mute() { FMuted = true; }
+
+  bool MathError = false;
+  bool ErrorShown = false;
 
  private:
-  static const char* ColorName(uint32_t Color) {
-    switch (Color) {
-      case clMaroon:
-        return "maroon";
-      case clGreen:
-        return "green";
-      case clNavy:
-        return "navy";
-      default:
-        return "black";
-    }
-  }
-
+  TOutput& FOutput;
   bool FTranscript;
-  bool FUseColor;
+  bool FQuiet;
+  bool FMuted = false;
 };
 
-enum TReadResult { rdLine, rdEnd, rdInterrupt };
-
-// Lines of standard input, ended by LF or CR LF; a last line without a break counts.
-// Waiting for input can be cut short by SIGINT without a race: the signal is blocked
-// from the flag test until ppoll atomically unblocks it.
-class TLineReader {
- public:
-  TReadResult ReadLine(std::string& Line, const char* Prompt) {
-    // A Ctrl-C that came while no run was going counts even when lines are buffered.
-    if (Interrupted) {
-      Interrupted = 0;
-      return rdInterrupt;
-    }
-    bool Prompted = false;
-    for (;;) {
-      const size_t Break = FBuffer.find('\n', FPos);
-      if (Break != std::string::npos) {
-        Take(Line, Break, Break + 1);
-        return rdLine;
-      }
-      if (FEnd) {
-        if (FPos < FBuffer.size()) {
-          Take(Line, FBuffer.size(), FBuffer.size());
-          return rdLine;
-        }
-        if (Prompted) std::fputc('\n', stdout);  // leave the terminal on a fresh line
-        return rdEnd;
-      }
-      if (Prompt != nullptr && !Prompted) {
-        std::fputs(Prompt, stdout);
-        Prompted = true;
-      }
-      std::fflush(stdout);
-      if (!WaitReadable()) return rdInterrupt;
-      char Chunk[65536];
-      const ssize_t Got = ::read(STDIN_FILENO, Chunk, sizeof Chunk);
-      if (Got < 0) {
-        if (errno == EINTR) {
-          if (Interrupted) {
-            Interrupted = 0;
-            return rdInterrupt;
-          }
-          continue;
-        }
-        FEnd = true;  // a read error ends the input like its end
-      } else if (Got == 0) {
-        FEnd = true;
-      } else {
-        if (FPos > 0) {
-          FBuffer.erase(0, FPos);
-          FPos = 0;
-        }
-        FBuffer.append(Chunk, static_cast<size_t>(Got));
-      }
-    }
-  }
-
- private:
-  void Take(std::string& Line, size_t End, size_t Next) {
-    size_t Stop = End;
-    if (Next != End && Stop > FPos && FBuffer[Stop - 1] == '\r') --Stop;  // CR LF
-    Line.assign(FBuffer, FPos, Stop - FPos);
-    FPos = Next;
-  }
-
-  // False when SIGINT arrived while waiting (or before).
-  static bool WaitReadable() {
-    sigset_t Block, Old;
-    sigemptyset(&Block);
-    sigaddset(&Block, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &Block, &Old);
-    if (Interrupted) {
-      Interrupted = 0;
-      pthread_sigmask(SIG_SETMASK, &Old, nullptr);
-      return false;
-    }
-    pollfd Poll{STDIN_FILENO, POLLIN, 0};
-    int Ready;
-    do {
-      Ready = ::ppoll(&Poll, 1, nullptr, &Old);
-    } while (Ready < 0 && errno == EINTR && !Interrupted);
-    const bool Stop = Interrupted != 0;
-    Interrupted = 0;
-    pthread_sigmask(SIG_SETMASK, &Old, nullptr);
-    return !Stop;
-  }
-
-  std::string FBuffer;
-  size_t FPos = 0;
-  bool FEnd = false;
-};
+// A script argument: an existing file at that path runs whatever its name; otherwise the
+// name is that of a script file, NAME.nomira.txt. Name is what the status line shows.
+void ResolveScript(const std::string& Argument, std::string& Path, std::string& Name) {
+  const std::string_view Suffix = TConsole::ScriptSuffix;
+  struct stat Info;
+  const bool IsFile = ::stat(Argument.c_str(), &Info) == 0 && !S_ISDIR(Info.st_mode);
+  Path = Argument;
+  if (!IsFile && !Path.ends_with(Suffix)) Path += Suffix;
+  const size_t Slash = Path.rfind('/');
+  Name = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+  if (Name.ends_with(Suffix) && Name.size() > Suffix.size())
+    Name.resize(Name.size() - Suffix.size());
+}
 
 class TSession {
  public:
-  TSession(const TOptions& Options, bool UseColor, bool Prompt)
-      : FOptions(Options), FHost(Options.Transcript, UseColor), FConsole(FHost), FPrompt(Prompt) {}
+  // Editor, when given, reads typed lines from a terminal; Prompt shows prompts.
+  TSession(const TOptions& Options, TOutput& Output, std::unique_ptr<ILineSource> Editor,
+           bool Prompt)
+      : FOptions(Options),
+        FOutput(Output),
+        FHost(Output, Options.Transcript, Options.Quiet),
+        FConsole(FHost),
+        FReader(Output),
+        FEditor(std::move(Editor)),
+        FPrompt(Prompt) {}
 
   int Run() {
     if (FOptions.HasSeed)
@@ -274,24 +114,84 @@ class TSession {
       const TLogLine& Welcome = FConsole.LogLines[TConsole::LogSize - 1];
       FHost.LineAdded(Welcome.Color, Welcome.Text());
     }
-    int Status = FOptions.HasScript ? RunScript() : RunTypedLines();
-    std::fflush(stdout);
-    if (FInterrupted) Status = ExitInterrupted;
-    return Status;
+
+    if (!FOptions.Expressions.empty()) {
+      for (const std::string& Line : FOptions.Expressions) {
+        if (!Drive()) break;
+        Enter(Line);
+      }
+      // Standard input answers a run still waiting only when a script file follows.
+      const bool InputAnswers = FOptions.HasScript && FOptions.Script != "-";
+      if (Drive() && FConsole.PC >= 0) {
+        if (InputAnswers)
+          AnswerUntilIdle(Source());
+        else
+          EndOfInput();
+      }
+    }
+    if (Going()) {
+      if (FOptions.HasScript)
+        RunScript();
+      else if (FOptions.Expressions.empty())
+        RunTypedLines();
+    }
+    return Finish();
   }
 
  private:
-  // Steps until the run ends or waits for an answer; a pending SIGINT aborts it.
-  void Drive() {
+  bool Going() const { return !FInterrupted && !FOutput.Failed(); }
+
+  ILineSource& Source() { return FEditor ? *FEditor : FReader; }
+
+  // Steps until the run ends or waits for an answer. A pending SIGINT aborts the run; a
+  // write error stops it silently. False when the session is to end.
+  bool Drive() {
     while (FConsole.PC >= 0 && FConsole.StepperOn) {
       if (Interrupted) {
         Interrupted = 0;
         FInterrupted = true;
         FConsole.MTerminateClick();
-        return;
+        break;
+      }
+      if (FOutput.Failed()) {
+        FHost.Mute();
+        FConsole.MTerminateClick();
+        break;
       }
       FConsole.StepperTimer();
     }
+    return Going();
+  }
+
+  // One typed line; a compile error or an overflow while parsing it counts as a failure.
+  void Enter(const std::string& Line) {
+    const bool Idle = FConsole.PC < 0;
+    FHost.ErrorShown = false;
+    FConsole.Enter(Line);
+    if ((Idle && CompileFailed) || FHost.ErrorShown) FFailed = true;
+    if (Idle) ShowMarks(Line);
+  }
+
+  // What the log does not say about a typed line, on standard error: after a compile
+  // error in plain mode the line and a line of "^" under the piece that could not be
+  // read; for a line that ran, the text its statement ignored (unless it is a comment,
+  // or -q was given).
+  void ShowMarks(const std::string& Line) {
+    const TLineMarks Marks = MarkLine(Line);
+    if (CompileFailed) {
+      if (!FOptions.Transcript && Marks.Unread) {
+        FOutput.Message(Line);
+        FOutput.Message(CaretLine(Line, *Marks.Unread));
+      }
+    } else if (Marks.Ignored && !Marks.IgnoredIsComment && !FOptions.Quiet) {
+      FOutput.Message(IgnoredWarning(Line, *Marks.Ignored));
+    }
+  }
+
+  // The input ended while a run waited for an answer: the run is aborted.
+  void EndOfInput() {
+    FConsole.MTerminateClick();
+    FFailed = true;
   }
 
   const char* Prompt() const {
@@ -299,49 +199,67 @@ class TSession {
     return FConsole.Waiting() ? "? " : "> ";
   }
 
-  int RunTypedLines() {
+  void RunTypedLines() {
     std::string Line;
-    for (;;) {
-      Drive();
-      switch (FReader.ReadLine(Line, Prompt())) {
+    while (Drive()) {
+      switch (Source().ReadLine(Line, Prompt())) {
         case rdLine:
-          FConsole.Enter(Line);
+          Enter(Line);
           break;
         case rdEnd:
-          if (FConsole.PC >= 0) {
-            FConsole.MTerminateClick();
-            return ExitFailed;
-          }
-          return ExitOk;
+          if (FConsole.PC >= 0) EndOfInput();
+          return;
         case rdInterrupt:
+          // Ctrl-C aborts a run and the session goes on; at the idle prompt it quits.
           FInterrupted = true;
-          if (FConsole.PC < 0) return ExitInterrupted;
+          if (FConsole.PC < 0) return;
           FConsole.MTerminateClick();
+          FInterrupted = false;
+          FRunInterrupted = true;
           break;
       }
     }
   }
 
-  int RunScript() {
-    std::string Path = FOptions.Script;
-    std::string Name;
-    const std::string_view Suffix = TConsole::ScriptSuffix;
-    if (Path.size() >= Suffix.size() && std::string_view(Path).ends_with(Suffix)) {
-      const size_t Slash = Path.rfind('/');
-      const std::string File = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
-      Name = File.substr(0, File.size() - Suffix.size());
-    } else {
-      Name = Path;
-      Path += Suffix;
+  // Answers "input" statements from Source until the run ends.
+  void AnswerUntilIdle(ILineSource& From) {
+    std::string Line;
+    while (Drive() && FConsole.PC >= 0) {
+      switch (From.ReadLine(Line, Prompt())) {
+        case rdLine:
+          Enter(Line);
+          break;
+        case rdEnd:
+          EndOfInput();
+          return;
+        case rdInterrupt:
+          FInterrupted = true;
+          FConsole.MTerminateClick();
+          return;
+      }
     }
+  }
 
+  void RunScript() {
     std::vector<std::string> Lines;
-    std::error_code Error;
-    if (!TConsole::ReadScriptLines(Path, Lines, Error)) {
-      std::fflush(stdout);
-      std::fprintf(stderr, "nomira-cli: cannot read %s: %s\n", Path.c_str(),
-                   Error.message().c_str());
-      return ExitFailed;
+    std::string Name;
+    if (FOptions.Script == "-") {
+      std::string Text;
+      if (FReader.ReadAll(Text) == rdInterrupt) {
+        FInterrupted = true;
+        return;
+      }
+      TConsole::SplitScriptText(Text, Lines);
+      Name = FOptions.Script;  // "-"
+    } else {
+      std::string Path;
+      ResolveScript(FOptions.Script, Path, Name);
+      std::error_code Error;
+      if (!TConsole::ReadScriptLines(Path, Lines, Error)) {
+        FOutput.Error("cannot read " + Path + ": " + Error.message());
+        FFailed = true;
+        return;
+      }
     }
 
     if (FOptions.Check) {
@@ -350,43 +268,56 @@ class TSession {
         CompileScript(Lines, Program);
       } catch (const EOverflow& E) {
         FHost.ShowError(E.what());
-        return ExitFailed;
+        FFailed = true;
+        return;
       }
-      return CompileFailed ? ExitFailed : ExitOk;
+      if (CompileFailed) FFailed = true;
+      return;
     }
 
-    if (!FConsole.ExecuteLines(Lines, Name)) return ExitFailed;
-    std::string Line;
-    for (;;) {
-      Drive();
-      if (FConsole.PC < 0) return ExitOk;
-      switch (FReader.ReadLine(Line, Prompt())) {
-        case rdLine:
-          FConsole.Enter(Line);
-          break;
-        case rdEnd:
-          FConsole.MTerminateClick();
-          return ExitFailed;
-        case rdInterrupt:
-          FInterrupted = true;
-          FConsole.MTerminateClick();
-          return ExitInterrupted;
-      }
+    FHost.ErrorShown = false;
+    if (!FConsole.ExecuteLines(Lines, Name)) {
+      if (CompileFailed || FHost.ErrorShown) FFailed = true;
+      return;
     }
+    // A script from standard input leaves nothing there to answer its "input".
+    AnswerUntilIdle(Source());
+  }
+
+  int Finish() {
+    if (!FOutput.Flush() || FOutput.Failed()) {
+      FOutput.Error(std::string("write error: ") + std::strerror(FOutput.FailedErrno()));
+      return ExitFailed;
+    }
+    if (FInterrupted || FRunInterrupted) return ExitInterrupted;
+    return FFailed || FHost.MathError ? ExitFailed : ExitOk;
   }
 
   const TOptions& FOptions;
+  TOutput& FOutput;
   TCliHost FHost;
   TConsole FConsole;
   TLineReader FReader;
+  std::unique_ptr<ILineSource> FEditor;
   bool FPrompt;
+  bool FFailed = false;
   bool FInterrupted = false;
+  bool FRunInterrupted = false;
 };
+
+// Colour follows --color; "auto" colours a stream that is a terminal, unless NO_COLOR is
+// set to anything or TERM is "dumb".
+bool UseColor(TColorMode Mode, int Fd) {
+  if (Mode != cmAuto) return Mode == cmAlways;
+  const char* NoColor = std::getenv("NO_COLOR");
+  if (NoColor != nullptr && NoColor[0] != '\0') return false;
+  const char* Term = std::getenv("TERM");
+  if (Term != nullptr && std::strcmp(Term, "dumb") == 0) return false;
+  return ::isatty(STDOUT_FILENO) != 0 && ::isatty(Fd) != 0;
+}
 
 struct TWork {
   const TOptions* Options;
-  bool UseColor;
-  bool Prompt;
   int Status;
 };
 
@@ -396,7 +327,25 @@ void* Work(void* Arg) {
   sigemptyset(&Set);
   sigaddset(&Set, SIGINT);
   pthread_sigmask(SIG_UNBLOCK, &Set, nullptr);
-  TSession Session(*W->Options, W->UseColor, W->Prompt);
+  const TOptions& Options = *W->Options;
+  const bool Plain = !Options.Transcript;
+  TOutput Output(Plain && UseColor(Options.Color, STDOUT_FILENO),
+                 Plain && UseColor(Options.Color, STDERR_FILENO));
+  // Lines typed on a terminal are edited with libedit, shown where the user looks: on
+  // standard output, or on standard error when the results go to a file. Pipes and files
+  // are read as they are, without loading any of that.
+  std::unique_ptr<ILineSource> Editor;
+  const bool ReadsTypedLines =
+      Options.Script != "-" && (Options.Expressions.empty() || Options.HasScript);
+  if (Plain && ReadsTypedLines && ::isatty(STDIN_FILENO) != 0) {
+    FILE* Shown = ::isatty(STDOUT_FILENO) != 0   ? stdout
+                  : ::isatty(STDERR_FILENO) != 0 ? stderr
+                                                 : nullptr;
+    if (Shown != nullptr) Editor = TLineEditor::Open(Shown, TLineEditor::HistoryPathFromEnvironment());
+  }
+  const bool Prompt =
+      Editor != nullptr || (Plain && ::isatty(STDOUT_FILENO) != 0 && ::isatty(STDIN_FILENO) != 0);
+  TSession Session(Options, Output, std::move(Editor), Prompt);
   W->Status = Session.Run();
   return nullptr;
 }
@@ -407,32 +356,25 @@ int main(int Argc, char** Argv) {
   TOptions Options;
   if (const int Status = ParseArguments(Argc, Argv, Options); Status >= 0) return Status;
 
-  const bool OutTerminal = ::isatty(STDOUT_FILENO) != 0;
-  TWork W{&Options, OutTerminal && std::getenv("NO_COLOR") == nullptr,
-          !Options.Transcript && OutTerminal && ::isatty(STDIN_FILENO) != 0, ExitOk};
+  TWork W{&Options, ExitOk};
 
-  // Only the worker takes SIGINT, so that its waits for input are the ones cut short.
+  // SIGINT is held back until the session runs, so that its waits for input are the ones
+  // cut short. An interrupt that was ignored at start (a background job of a shell without
+  // job control) stays ignored.
   sigset_t Set;
   sigemptyset(&Set);
   sigaddset(&Set, SIGINT);
   pthread_sigmask(SIG_BLOCK, &Set, nullptr);
-  struct sigaction Action {};
-  Action.sa_handler = OnSigint;
-  sigemptyset(&Action.sa_mask);
-  Action.sa_flags = 0;
-  sigaction(SIGINT, &Action, nullptr);
-
-  // The parser recurses once per nesting level; a large stack keeps deep but accepted
-  // nesting from overflowing it.
-  pthread_attr_t Attr;
-  pthread_attr_init(&Attr);
-  pthread_attr_setstacksize(&Attr, size_t{256} << 20);
-  pthread_t Thread;
-  if (pthread_create(&Thread, &Attr, Work, &W) == 0) {
-    pthread_join(Thread, nullptr);
-  } else {
-    Work(&W);  // no room for the big stack: run here with what there is
+  struct sigaction Old {};
+  sigaction(SIGINT, nullptr, &Old);
+  if (Old.sa_handler != SIG_IGN) {
+    struct sigaction Action {};
+    Action.sa_handler = OnSigint;
+    sigemptyset(&Action.sa_mask);
+    Action.sa_flags = 0;
+    sigaction(SIGINT, &Action, nullptr);
   }
-  pthread_attr_destroy(&Attr);
+
+  Work(&W);
   return W.Status;
 }

@@ -93,8 +93,9 @@ struct TCompileStop {};
 // The state of one compilation, shared by CompileScript's steps.
 class TCompilation {
  public:
-  TCompilation(const std::vector<std::string>& Lines, TProgram& Program)
-      : Lines(Lines), Program(Program) {}
+  TCompilation(const std::vector<std::string>& Lines, TProgram& Program,
+               TLineReading* Reading = nullptr)
+      : Lines(Lines), Program(Program), Reading(Reading) {}
 
   void Run();
   // Releases everything built so far when the compilation is abandoned by an exception.
@@ -123,14 +124,39 @@ class TCompilation {
   size_t LineIndex = 0;
   std::string_view Rest;  // views into the current line
   std::string Word;       // lower-cased
-  TCommand Cmd = BlankCommand;
+  TCommand Cmd;
   int32_t CommandCount = 0;
   std::array<int32_t, 'z' - '0' + 1> Labels{};
   std::vector<int32_t> IfStack;
+
+  // The reading of a line (ReadLine): where the last word and the text handed to the
+  // parser stand in the line. With a reading, errors are noted instead of logged.
+  TLineReading* Reading;
+  std::string_view WordSource;
+  std::string_view ExprSource;
+  TTextSpan InLine(std::string_view Source) const {
+    return {static_cast<size_t>(Source.data() - Lines[LineIndex].data()), Source.size()};
+  }
+  void NoteRefusedExpression();
 };
+
+// Gives C the values of BlankCommand again, releasing its tree. Cheaper than assigning a
+// fresh command: the text keeps its storage.
+void MakeBlank(TCommand& C) {
+  C.Op = BlankCommand.Op;
+  C.Ch = BlankCommand.Ch;
+  C.Expr.reset();
+  C.Param = BlankCommand.Param;
+  C.Decimals = BlankCommand.Decimals;
+  C.Text.clear();
+}
 
 void TCompilation::CompileError(const std::string& Msg) {
   CompileFailed = true;
+  if (Reading) {
+    if (Msg == "invalid expression") NoteRefusedExpression();
+    return;
+  }
   if (CompileLogSink)
     CompileLogSink(clMaroon, "compile error in line " + std::to_string(LineIndex + 1) + ": " + Msg);
 }
@@ -140,24 +166,30 @@ void TCompilation::EmitCommand() {
   // command, so the slot always exists.
   Program.Commands[CommandCount] = std::move(Cmd);
   ++CommandCount;
-  // The tree now belongs to the program; the next statement starts from BlankCommand.
-  Cmd = BlankCommand;
+  // The tree now belongs to the program; the next statement starts from a blank command.
+  MakeBlank(Cmd);
 }
 
 void TCompilation::NextWord() {
   const size_t End = Rest.find_first_of(" \t\n\r");
+  // The views stay inside the line, also when empty: the reading measures them.
   if (End == std::string_view::npos) {
-    Word.assign(Rest);
-    Rest = {};
+    WordSource = Rest;
+    Rest = Rest.substr(Rest.size());
   } else {
-    Word.assign(Rest.substr(0, End));
+    WordSource = Rest.substr(0, End);
     Rest = Trim(Rest.substr(End + 1));
   }
+  Word.assign(WordSource);
+  ExprSource = WordSource;  // a word is what most statements hand to the parser
   LowerCase(Word);
 }
 
 void TCompilation::Run() {
+  // One slot per line; slots that no statement fills (a failed compilation leaves them)
+  // hold zeros.
   Program.Commands.resize(Lines.size());
+  for (TCommand& C : Program.Commands) C.Param = C.Decimals = 0;
   Labels.fill(-1);
   IfStack.clear();
   CommandCount = 0;
@@ -167,7 +199,7 @@ void TCompilation::Run() {
   } catch (const TCompileStop&) {
     // The command under construction is dropped; the emitted ones stay for the caller
     // to release with the program.
-    FreeExpression(Cmd.Expr);
+    Cmd = TCommand{};
     return;
   }
 
@@ -179,7 +211,7 @@ void TCompilation::Run() {
 }
 
 void TCompilation::Abandon() {
-  FreeExpression(Cmd.Expr);
+  Cmd = TCommand{};
   FreeProgram(Program);
 }
 
@@ -187,9 +219,10 @@ void TCompilation::CompileLine(std::string_view Line) {
   Line = Trim(Line);
   if (Line.empty()) return;
   if (Line[0] == '#' || Line[0] == '/' || Line[0] == ';') return;
+  Rest = Line.substr(Line.size());  // an assignment reads the whole line
 
   const size_t Assign = Line.find(":=");
-  Cmd = BlankCommand;
+  MakeBlank(Cmd);
   if (Assign == 1) {
     CompileAssignment(Line);
   } else if (Assign != std::string_view::npos) {
@@ -198,6 +231,15 @@ void TCompilation::CompileLine(std::string_view Line) {
     Rest = Line;
     CompileStatement();
   }
+  // Whatever the statement left of the line is ignored.
+  if (Reading && !Rest.empty()) Reading->IgnoredTail = InLine(Rest);
+}
+
+void TCompilation::NoteRefusedExpression() {
+  const TTextSpan Expr = InLine(ExprSource);
+  Reading->RefusedExpression = Expr;
+  if (const auto Piece = DiagnoseExpression(ExprSource))
+    Reading->UnreadPiece = TTextSpan{Expr.Start + Piece->Start, Piece->Length};
 }
 
 void TCompilation::CompileAssignment(std::string_view Line) {
@@ -206,12 +248,13 @@ void TCompilation::CompileAssignment(std::string_view Line) {
   Cmd.Op = opAssign;
   if (Text[0] < 'a' || Text[0] > 'z') Fail("invalid assignment destination");
   Cmd.Ch = Text[0];
+  ExprSource = Line.substr(3);
   ParseInto(std::string_view(Text).substr(3));
   EmitCommand();
 }
 
 void TCompilation::ParseInto(std::string_view Text) {
-  Cmd.Expr = ParseExpression(Text);
+  Cmd.Expr.reset(ParseExpression(Text));
   if (ParseFailed || Cmd.Expr == nullptr) Fail("invalid expression");
 }
 
@@ -310,16 +353,19 @@ void TCompilation::CompileWrite(TOpcode Op) {
   Cmd.Op = Op;
   if (Rest.size() >= 2 && Rest.front() == '"' && Rest.back() == '"') {
     Cmd.Text.assign(Rest.substr(1, Rest.size() - 2));
+    Rest = Rest.substr(Rest.size());
     EmitCommand();
     return;
   }
 
   NextWord();
   std::string_view Arg = Word;
+  std::string_view ArgSource = WordSource;
   if (Word == "hex" || Word == "bin" || Word == "oct") {
     Cmd.Ch = Word == "hex" ? 4 : Word == "bin" ? 1 : 3;
     // A base write takes the whole rest, so its expression may hold blanks.
-    Arg = Rest;
+    Arg = ArgSource = Rest;
+    Rest = Rest.substr(Rest.size());
   }
 
   const size_t Colon = Arg.find(':');
@@ -327,7 +373,9 @@ void TCompilation::CompileWrite(TOpcode Op) {
   if (Colon != std::string_view::npos) {
     Spec = Arg.substr(Colon + 1, 100);
     Arg = Arg.substr(0, Colon);
+    ArgSource = ArgSource.substr(0, Colon);
   }
+  ExprSource = ArgSource;
   ParseInto(Arg);
   if (Spec.empty()) {
     EmitCommand();
@@ -367,26 +415,9 @@ void TCompilation::ResolveForwardJumps() {
 
 }  // namespace
 
-TProgram::TProgram(TProgram&& Other) noexcept : Commands(std::move(Other.Commands)) {
-  Other.Commands.clear();
-}
-
-TProgram& TProgram::operator=(TProgram&& Other) noexcept {
-  if (this != &Other) {
-    FreeProgram(*this);
-    Commands = std::move(Other.Commands);
-    Other.Commands.clear();
-  }
-  return *this;
-}
-
-TProgram::~TProgram() {
-  FreeProgram(*this);
-}
-
 void FreeProgram(TProgram& Program) {
   for (TCommand& Cmd : Program.Commands) {
-    FreeExpression(Cmd.Expr);
+    Cmd.Expr.reset();
     Cmd.Text.clear();
   }
   // Give the storage back too: a million-line script would otherwise keep its array
@@ -411,6 +442,22 @@ void CompileScript(const std::vector<std::string>& Lines, TProgram& Program) {
     Compilation.Abandon();
     throw;
   }
+}
+
+TLineReading ReadLine(std::string_view Line) {
+  TLineReading Reading;
+  const bool Failed = CompileFailed;
+  const std::vector<std::string> Lines{std::string(Line)};
+  TProgram Program;
+  TCompilation Compilation(Lines, Program, &Reading);
+  try {
+    Compilation.Run();
+  } catch (...) {
+    // A literal beyond the double range: the line is no syntax error, nothing to mark.
+    Compilation.Abandon();
+  }
+  CompileFailed = Failed;
+  return Reading;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -547,7 +594,7 @@ std::string DumpProgram(const TProgram& Program) {
       AppendHexByte(Out, Ch);
     Out += " param=" + std::to_string(C.Param);
     Out += " dec=" + std::to_string(C.Decimals);
-    Out += " expr=" + DumpExpression(C.Expr);
+    Out += " expr=" + DumpExpression(C.Expr.get());
     Out += " text=\"";
     for (char T : C.Text) {
       const auto U = static_cast<unsigned char>(T);

@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/diagnose.h"
 #include "engine/fparse.h"
 
 // Colours of the console log, as 32-bit values with red in the lowest byte.
@@ -30,27 +32,23 @@ enum TOpcode : int32_t {
   opExit = 99,     // end the run
 };
 
+// One compiled statement. It owns its tree, so it can be moved, never copied; a command
+// made fresh holds the values of BlankCommand.
 struct TCommand {
-  int32_t Op;
-  char Ch;         // variable, label character, or bits per digit of a number base
-  PExprNode Expr;  // owned by the program holding the command
-  int32_t Param;   // jump target or output width; -1 when unset
-  int32_t Decimals;
+  int32_t Op = opLabel;
+  char Ch = '\0';     // variable, label character, or bits per digit of a number base
+  TExprTree Expr;     // the command's tree, or null
+  int32_t Param = -1;  // jump target or output width; -1 when unset
+  int32_t Decimals = -1;
   std::string Text;
 };
 
 extern const TCommand BlankCommand;
 
-// A compiled script. It owns the trees of its commands; it can be moved, never copied.
+// A compiled script. It owns the trees of its commands through them: it can be moved
+// (a move into a program releases what that one held), never copied.
 struct TProgram {
   std::vector<TCommand> Commands;
-
-  TProgram() = default;
-  TProgram(const TProgram&) = delete;
-  TProgram& operator=(const TProgram&) = delete;
-  TProgram(TProgram&& Other) noexcept;
-  TProgram& operator=(TProgram&& Other) noexcept;  // releases what this held
-  ~TProgram();
 };
 
 // Frees every tree and text of the program and empties Commands.
@@ -68,6 +66,21 @@ void SetCompileLogSink(TLogSink Sink);
 // and leave CompileFailed true. EOverflow from the parser goes on up to the caller after
 // the program has been released; nothing is logged then and CompileFailed stays false.
 void CompileScript(const std::vector<std::string>& Lines, TProgram& Program);
+
+// What the compiler makes of one line, as runs of the line's own characters: for showing
+// a typed line with the piece where it stops and the text it ignores. Reading a line
+// logs nothing and leaves CompileFailed as it was.
+struct TLineReading {
+  // The expression that the parser refused ("invalid expression"), and inside it the first
+  // piece the parser could not read. An empty expression is an empty span where it
+  // was expected.
+  std::optional<TTextSpan> RefusedExpression;
+  std::optional<TTextSpan> UnreadPiece;
+  // What follows the last word the statement takes, when the line compiles: the text
+  // after the first blank of an expression line («2 + 3»), or after the label of a goto.
+  std::optional<TTextSpan> IgnoredTail;
+};
+TLineReading ReadLine(std::string_view Line);
 
 // A stable text dump of a program, one line per command, for tests and debugging:
 //   "<index> <opname> ch=<c|\xNN|-> param=<n> dec=<n> expr=<dump|-> text=<"...">"

@@ -20,8 +20,6 @@ namespace {
 // console going away only removes its own.
 const TConsole* SinkOwner = nullptr;
 
-constexpr size_t SuffixLength = 11;  // ".nomira.txt"
-
 static_assert(std::is_trivially_copyable_v<TLogLine>, "the log moves its lines as bytes");
 static_assert(std::is_trivially_copyable_v<THistoryLine>, "the history moves lines as bytes");
 
@@ -49,7 +47,35 @@ std::string JoinPath(const std::string& Directory, const std::string& File) {
   return Directory + "/" + File;
 }
 
+struct TLogColorRow {
+  uint32_t Color;
+  std::string_view Name;
+  std::string_view Meaning;
+};
+
+constexpr TLogColorRow LogColorRows[] = {
+    {clNavy, "navy", "input"},
+    {clGreen, "green", "result"},
+    {clMaroon, "maroon", "message"},
+};
+
+const TLogColorRow* FindLogColor(uint32_t Color) {
+  for (const TLogColorRow& Row : LogColorRows)
+    if (Row.Color == Color) return &Row;
+  return nullptr;
+}
+
 }  // namespace
+
+std::string_view LogColorName(uint32_t Color) {
+  const TLogColorRow* Row = FindLogColor(Color);
+  return Row ? Row->Name : std::string_view();
+}
+
+std::string_view LogColorMeaning(uint32_t Color) {
+  const TLogColorRow* Row = FindLogColor(Color);
+  return Row ? Row->Meaning : std::string_view();
+}
 
 TConsole::TConsole(IConsoleHost& Host) : FHost(Host) {
   std::memset(LogLines, 0, sizeof LogLines);
@@ -88,16 +114,16 @@ void TConsole::FormCreate(uint32_t Seed) {
   // The welcome line is placed directly, not added: the scroll minimum stays one below
   // LogFirst until the first real line, and no host call is made (the window may not be
   // fully built yet when it runs this).
-  TLogLine& Welcome = LogLines[LogSize - 1];
+  TLogLine& Welcome = LogLines[LogNewest];
   Welcome.Color = clMaroon;
   Welcome.Length = static_cast<uint8_t>(std::strlen(WelcomeText));
   std::memcpy(Welcome.Chars, WelcomeText, Welcome.Length);
-  LogFirst = 255;
-  FScrollMin = 254;
-  FScrollPos = 255;
+  LogFirst = LogNewest;
+  FScrollMin = LogNewest - 1;
+  FScrollPos = LogNewest;
 
-  HistoryPos = 255;
-  HistoryFirst = 255;
+  HistoryPos = HistoryFresh;
+  HistoryFirst = HistoryFresh;
 
   SinkOwner = this;
   SetCompileLogSink([this](TLogColor Color, std::string_view Text) { AddLogLine(Color, Text); });
@@ -123,6 +149,7 @@ void TConsole::StepperTimer() {
 
   if (PC >= static_cast<int64_t>(Prog.Commands.size())) {
     StopProgram(true);
+    if (!FPending.empty()) EnterPending();
     return;
   }
   const TCommand& Cmd = Prog.Commands[PC];
@@ -131,7 +158,7 @@ void TConsole::StepperTimer() {
 
   switch (Cmd.Op) {
     case opAssign:
-      LastResult = EvaluateExpression(Cmd.Expr);
+      LastResult = EvaluateExpression(Cmd.Expr.get());
       // The compiler only ever names a cell of the store; any other character fails
       // like a math error instead of writing outside it.
       if (IsVariableCell(Cmd.Ch))
@@ -165,22 +192,24 @@ void TConsole::StepperTimer() {
       InputVar = Cmd.Ch;
       StepperOn = false;
       FHost.SetStepperEnabled(false);
+      if (!FPending.empty()) EnterPending();
       break;
     case opGoto:
       PC = JumpTarget(Cmd.Param, Prog.Commands.size());
       break;
     case opIf:
-      if (EvaluateExpression(Cmd.Expr) == 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
+      if (EvaluateExpression(Cmd.Expr.get()) == 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
       break;
     case opIfGoto:
-      if (EvaluateExpression(Cmd.Expr) != 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
+      if (EvaluateExpression(Cmd.Expr.get()) != 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
       break;
     case opSkip:
-      if (EvaluateExpression(Cmd.Expr) != 0) ++PC;
+      if (EvaluateExpression(Cmd.Expr.get()) != 0) ++PC;
       break;
     case opExit:
       AddLogLine(clMaroon, "script aborted with EXIT");
       StopProgram(true);  // frees Prog: Cmd is gone from here on
+      if (!FPending.empty()) EnterPending();
       break;
     default:  // opLabel
       break;
@@ -213,7 +242,9 @@ void TConsole::StopProgram(bool Finished) {
 }
 
 void TConsole::MTerminateClick() {
-  if (PC >= 0) StopProgram(false);
+  if (PC < 0) return;
+  StopProgram(false);
+  EnterPending();
 }
 
 bool TConsole::RunToIdleOrInput(int64_t MaxSteps) {
@@ -228,8 +259,8 @@ bool TConsole::RunToIdleOrInput(int64_t MaxSteps) {
 // Console log
 
 void TConsole::AddLogLine(uint32_t Color, std::string_view Text) {
-  std::memmove(&LogLines[0], &LogLines[1], sizeof(TLogLine) * (LogSize - 1));
-  TLogLine& Line = LogLines[LogSize - 1];
+  std::memmove(&LogLines[0], &LogLines[1], sizeof(TLogLine) * LogNewest);
+  TLogLine& Line = LogLines[LogNewest];
   Line.Color = Color;
   Line.Length = static_cast<uint8_t>(std::min<size_t>(Text.size(), LogTextMax));
   std::memcpy(Line.Chars, Text.data(), Line.Length);
@@ -237,12 +268,12 @@ void TConsole::AddLogLine(uint32_t Color, std::string_view Text) {
     --LogFirst;
     FScrollMin = LogFirst;
   }
-  FScrollPos = 255;
+  FScrollPos = LogNewest;
   FHost.LineAdded(Color, Text);
 }
 
 void TConsole::SetScrollPos(int32_t Pos) {
-  Pos = std::clamp(Pos, FScrollMin, int32_t{255});
+  Pos = std::clamp(Pos, FScrollMin, int32_t{LogNewest});
   if (Pos == FScrollPos) return;
   FScrollPos = Pos;
   FHost.ScrollChanged();
@@ -250,6 +281,18 @@ void TConsole::SetScrollPos(int32_t Pos) {
 
 void TConsole::WheelNotch(bool TowardUser) {
   SetScrollPos(FScrollPos + (TowardUser ? 1 : -1));
+}
+
+void TConsole::MoveLog(TLogMove Move, int32_t PageLines) {
+  const int32_t Page = std::max(PageLines, int32_t{1});
+  switch (Move) {
+    case TLogMove::LineOlder: SetScrollPos(FScrollPos - 1); break;
+    case TLogMove::LineNewer: SetScrollPos(FScrollPos + 1); break;
+    case TLogMove::PageOlder: SetScrollPos(FScrollPos - Page); break;
+    case TLogMove::PageNewer: SetScrollPos(FScrollPos + Page); break;
+    case TLogMove::Oldest: SetScrollPos(FScrollMin); break;
+    case TLogMove::Newest: SetScrollPos(LogNewest); break;
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -263,8 +306,8 @@ bool TConsole::OperatorShortcut(char Key, std::string_view BoxText, std::string&
 }
 
 bool TConsole::Enter(std::string_view BoxText) {
-  std::memmove(&History[0], &History[1], sizeof(THistoryLine) * (HistorySize - 2));
-  THistoryLine& Entry = History[HistorySize - 2];
+  std::memmove(&History[0], &History[1], sizeof(THistoryLine) * (HistoryFresh - 1));
+  THistoryLine& Entry = History[HistoryFresh - 1];
   Entry.Length = static_cast<uint8_t>(std::min<size_t>(BoxText.size(), HistoryTextMax));
   std::memcpy(Entry.Chars, BoxText.data(), Entry.Length);
   if (HistoryFirst > 0) --HistoryFirst;
@@ -302,7 +345,7 @@ bool TConsole::Enter(std::string_view BoxText) {
     FHost.ShowError(E.what());
     return false;
   }
-  HistoryPos = 255;
+  HistoryPos = HistoryFresh;
   return true;
 }
 
@@ -314,7 +357,7 @@ bool TConsole::HistoryUp(std::string& BoxText) {
 }
 
 bool TConsole::HistoryDown(std::string& BoxText) {
-  if (HistoryPos >= 255) return false;
+  if (HistoryPos >= HistoryFresh) return false;
   ++HistoryPos;
   BoxText.assign(History[HistoryPos].Text());
   return true;
@@ -325,6 +368,26 @@ void TConsole::RunLine(const std::string& Line) {
   CompileScript({Line}, Compiled);  // EOverflow leaves Prog as it was
   Prog = std::move(Compiled);
   StartProgram();
+}
+
+// ---------------------------------------------------------------------------------------
+// Queued lines
+
+void TConsole::QueueLines(std::vector<std::string> Lines) {
+  for (std::string& Line : Lines) FPending.push_back(std::move(Line));
+  EnterPending();
+}
+
+void TConsole::EnterPending() {
+  while (!FPending.empty() && ReadyForLine()) {
+    std::string Line = std::move(FPending.front());
+    FPending.pop_front();
+    if (!Enter(Line)) {
+      FPending.clear();
+      FHost.LineKept(Line);
+      return;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -339,14 +402,14 @@ std::vector<std::string> TConsole::ListScripts(const std::string& Directory) {
   for (const fs::directory_iterator End; It != End; It.increment(Error)) {
     if (Error) break;
     const std::string File = It->path().filename().string();
-    if (File.size() < SuffixLength ||
-        File.compare(File.size() - SuffixLength, SuffixLength, ScriptSuffix) != 0)
+    if (File.size() < ScriptSuffixLength ||
+        File.compare(File.size() - ScriptSuffixLength, ScriptSuffixLength, ScriptSuffix) != 0)
       continue;
     // Permissions and dot-names do not matter; only directories (and other non-files such
     // as sockets) stay out. A link counts as what it points to.
     std::error_code StatError;
     if (!It->is_regular_file(StatError)) continue;
-    Names.push_back(File.substr(0, File.size() - SuffixLength));
+    Names.push_back(File.substr(0, File.size() - ScriptSuffixLength));
   }
   std::sort(Names.begin(), Names.end());
   return Names;

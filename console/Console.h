@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <system_error>
 #include <string_view>
@@ -26,6 +27,11 @@ struct THistoryLine {
   std::string_view Text() const { return {Chars, Length}; }
 };
 
+// The name of a log colour ("navy", "green", "maroon") and what a line of it is ("input",
+// "result", "message"); empty for any other colour.
+std::string_view LogColorName(uint32_t Color);
+std::string_view LogColorMeaning(uint32_t Color);
+
 // What the console needs from its front end.
 class IConsoleHost {
  public:
@@ -42,16 +48,28 @@ class IConsoleHost {
   virtual void ScrollChanged() = 0;
   // An error that the window shows in a message box (e.g. "Floating point overflow").
   virtual void ShowError(std::string_view Message) = 0;
+  // A queued line whose handling failed as a typed line's can (ShowError told why): the
+  // window puts it back into the command box, as it keeps a typed line then. The lines
+  // queued after it are dropped.
+  virtual void LineKept(std::string_view /*Line*/) {}
 };
+
+// Where the keyboard moves the log's scroll position.
+enum class TLogMove { LineOlder, LineNewer, PageOlder, PageNewer, Oldest, Newest };
 
 class TConsole {
  public:
   static constexpr int LogSize = 256;
-  static constexpr int LogTextMax = 251;
-  static constexpr int HistorySize = 256;  // entries 0..254 recorded, 255 the fresh line
-  static constexpr int HistoryTextMax = 255;
+  // Store index of the newest line, the bottom of the scroll range.
+  static constexpr int LogNewest = LogSize - 1;
+  static constexpr int LogTextMax = sizeof(TLogLine::Chars);
+  static constexpr int HistorySize = 256;
+  // Entries 0..HistoryFresh - 1 are recorded lines, HistoryFresh is the fresh line.
+  static constexpr int HistoryFresh = HistorySize - 1;
+  static constexpr int HistoryTextMax = sizeof(THistoryLine::Chars);
   static constexpr const char* WelcomeText = "Welcome to Wexo's Calculator!";
   static constexpr const char* ScriptSuffix = ".nomira.txt";
+  static constexpr size_t ScriptSuffixLength = std::char_traits<char>::length(ScriptSuffix);
   // Longest pending output line kept (1 MiB); further writes before a writeln are dropped.
   static constexpr size_t OutLineMax = size_t{1} << 20;
 
@@ -61,7 +79,7 @@ class TConsole {
   TConsole& operator=(const TConsole&) = delete;
 
   // Start-up: seeds RandomSeed (from the UTC milliseconds of the day unless Seed is
-  // given), PC := -1, stores zeroed, welcome line, history positions 255. Installs the
+  // given), PC := -1, stores zeroed, welcome line, history positions HistoryFresh. Installs the
   // compile log sink.
   void FormCreate();
   void FormCreate(uint32_t Seed);
@@ -79,11 +97,13 @@ class TConsole {
 
   // ---- console log
   void AddLogLine(uint32_t Color, std::string_view Text);
-  // Scroll bar model: range ScrollMin..255, position ScrollPos (the bottom line).
+  // Scroll bar model: range ScrollMin..LogNewest, position ScrollPos (the bottom line).
   int32_t ScrollMin() const { return FScrollMin; }
   int32_t ScrollPos() const { return FScrollPos; }
   void SetScrollPos(int32_t Pos);    // clamped to the range
   void WheelNotch(bool TowardUser);  // away: one line older; toward: one line newer
+  // A key on the focused log; a page is PageLines lines (at least one).
+  void MoveLog(TLogMove Move, int32_t PageLines);
 
   // ---- command line
   // The operator shortcut: when Key is * + - / ^ and the box is empty, returns true and
@@ -97,6 +117,16 @@ class TConsole {
   bool HistoryDown(std::string& BoxText);
   // Compiles Line as a one-line script and starts it. Throws EOverflow.
   void RunLine(const std::string& Line);
+
+  // ---- lines entered for the user (text pasted into the box, piped into nomira-cli)
+  // Each line is entered as Enter would enter it when typed, in order, at the moment the
+  // console is ready for a line: idle (it runs) or waiting (it answers). Lines that find
+  // the console ready are entered at once; the rest wait while a program runs and are
+  // taken when it ends or waits for input.
+  void QueueLines(std::vector<std::string> Lines);
+  size_t PendingLines() const { return FPending.size(); }
+  void DropPendingLines() { FPending.clear(); }
+  bool ReadyForLine() const { return PC < 0 || InputVar != '\0'; }
 
   // ---- script files (in Directory; "" means the current directory)
   static std::vector<std::string> ListScripts(const std::string& Directory = "");
@@ -121,11 +151,11 @@ class TConsole {
 
   // ---- state (public for the window's painter, nomira-cli and tests)
   std::string OutLine;
-  int32_t LogFirst = 255;
+  int32_t LogFirst = LogNewest;
   TLogLine LogLines[LogSize];
   THistoryLine History[HistorySize];
-  int32_t HistoryPos = 255;
-  int32_t HistoryFirst = 255;
+  int32_t HistoryPos = HistoryFresh;
+  int32_t HistoryFirst = HistoryFresh;
   int32_t PC = -1;
   char InputVar = '\0';
   double LastResult = 0;
@@ -135,7 +165,11 @@ class TConsole {
   bool StepperOn = false;
 
  private:
+  // Enters queued lines while the console is ready for them.
+  void EnterPending();
+
   IConsoleHost& FHost;
-  int32_t FScrollMin = 254;
-  int32_t FScrollPos = 255;
+  std::deque<std::string> FPending;
+  int32_t FScrollMin = LogNewest - 1;
+  int32_t FScrollPos = LogNewest;
 };

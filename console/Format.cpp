@@ -261,7 +261,7 @@ std::string FormatFixed(double X, int32_t W, int32_t D) {
 
 std::string FormatValue(const TCommand& Cmd) {
   if (Cmd.Expr == nullptr) return Cmd.Text;
-  double V = EvaluateExpression(Cmd.Expr);
+  double V = EvaluateExpression(Cmd.Expr.get());
   // A failed evaluation may still return a partial value; its text is built from 0.
   if (MathFailed) V = 0;
 

@@ -1,7 +1,9 @@
 #include "engine/compiled.h"
 
 #include "engine/fpu.h"
+#include "engine/operators.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -12,49 +14,50 @@ TFoldedRoot FoldedRoots[size_t{1} << CompiledSlotBits];
 
 namespace {
 
+// The family operators: every operator that neither short-circuits nor needs the flags
+// tested (the comparisons and + - * /), as family members 0..6 in the order of their
+// rows. Each has a plain instruction and five fused forms.
+constexpr int FamilySize = [] {
+  int Count = 0;
+  for (const TOperator& O : Operators) Count += O.Decides < 0 && O.Fail != TFailRule::Flags;
+  return Count;
+}();
+constexpr auto FamilyRows = [] {
+  std::array<int, FamilySize> Rows{};
+  int Count = 0;
+  for (int R = 0; R < OperatorCount; ++R)
+    if (Operators[R].Decides < 0 && Operators[R].Fail != TFailRule::Flags) Rows[Count++] = R;
+  return Rows;
+}();
+// Family member of each operator row, -1 for the others.
+constexpr auto FamilyOfRow = [] {
+  std::array<int, OperatorCount> Of{};
+  for (int& F : Of) F = -1;
+  for (int K = 0; K < FamilySize; ++K) Of[FamilyRows[K]] = K;
+  return Of;
+}();
+
 enum TCode : uint8_t {
   cConst,
   cVar,
-  cAdd,
-  cSub,
-  cMul,
-  cDiv,
-  cPow,
-  cLess,
-  cEqual,
-  cGreater,
-  cAndJump,  // &: left operand 0 -> result 0 and jump past the right operand
-  cOrJump,   // |: left operand non-zero -> result 1 and jump past the right operand
-  cBool,     // right operand of & or |: non-zero -> 1
+  cPow,       // the operator whose failure only the flags tell
+  cJumpIf0,   // left operand 0 decides (&): result 0, jump past the right operand
+  cJumpIf1,   // left operand non-zero decides (|): result 1, jump past the right operand
+  cBool,      // right operand of & or |: non-zero -> 1
   cFunc1,
   cFunc2,
-  // An operation whose right operand is a constant (Value) or a variable (cell Arg),
-  // fused into one instruction; family order: + - * / < = >.
-  cAddC, cSubC, cMulC, cDivC, cLessC, cEqualC, cGreaterC,
-  cAddV, cSubV, cMulV, cDivV, cLessV, cEqualV, cGreaterV,
-  // Both operands fused as well, pushing the result: variable op constant (cell Arg,
-  // Value), variable op variable (cells Arg & 0xFF and Arg >> 8), constant op variable
-  // (Value, cell Arg).
-  cAddVC, cSubVC, cMulVC, cDivVC, cLessVC, cEqualVC, cGreaterVC,
-  cAddVV, cSubVV, cMulVV, cDivVV, cLessVV, cEqualVV, cGreaterVV,
-  cAddCV, cSubCV, cMulCV, cDivCV, cLessCV, cEqualCV, cGreaterCV,
-  cEnd,  // closes every program, so the loop needs no bounds test
+  cOp,        // family member K: both operands on the stack; cOp + K
+  // Fused forms, each a block of the seven members: the right operand a constant
+  // (Value) or a variable (cell Arg); both operands fused as well, pushing the result:
+  // variable op constant (cell Arg, Value), variable op variable (cells Arg & 0xFF and
+  // Arg >> 8), constant op variable (Value, cell Arg).
+  cOpC = cOp + FamilySize,
+  cOpV = cOpC + FamilySize,
+  cOpVC = cOpV + FamilySize,
+  cOpVV = cOpVC + FamilySize,
+  cOpCV = cOpVV + FamilySize,
+  cEnd = cOpCV + FamilySize,  // closes every program, so the loop needs no bounds test
 };
-
-// From a basic operation or comparison to its form with a constant right operand
-// (cAddC + family); -1 for the others.
-constexpr int FusedOffset(TCode Op) {
-  switch (Op) {
-    case cAdd: return cAddC - cAdd;
-    case cSub: return cSubC - cSub;
-    case cMul: return cMulC - cMul;
-    case cDiv: return cDivC - cDiv;
-    case cLess: return cLessC - cLess;
-    case cEqual: return cEqualC - cEqual;
-    case cGreater: return cGreaterC - cGreater;
-    default: return -1;
-  }
-}
 
 struct TInstr {
   TCode Code;
@@ -71,7 +74,7 @@ struct TCompiled {
 
 struct TSlot {
   PExprNode Root = nullptr;
-  TCompiled* Program = nullptr;
+  std::unique_ptr<TCompiled> Program;
   bool Failed = false;  // the tree cannot be compiled (a node the parser never builds)
   uint32_t Uses = 0;
 };
@@ -83,28 +86,24 @@ inline TSlot& SlotOf(PExprNode P) { return Cache[CompiledSlotOf(P)]; }
 inline TFoldedRoot& FoldedOf(const TSlot& S) { return FoldedRoots[&S - Cache]; }
 
 void Clear(TSlot& S) {
-  delete S.Program;
   S = TSlot{};
   FoldedOf(S) = TFoldedRoot{nullptr, 0};
 }
 
-int OperatorCode(int32_t Op) {
-  switch (Op) {
-    case '+': return cAdd;
-    case '-': return cSub;
-    case '*': return cMul;
-    case '/': return cDiv;
-    case '^': return cPow;
-    case '<': return cLess;
-    case '=': return cEqual;
-    case '>': return cGreater;
-    case '&': return cAndJump;
-    case '|': return cOrJump;
-    default: return -1;
-  }
+int OperatorCode(int32_t OpChar) {
+  const int Row = OperatorRow(OpChar);
+  if (Row < 0) return -1;
+  const TOperator& O = Operators[Row];
+  if (O.Decides >= 0) return O.Decides == 0 ? cJumpIf0 : cJumpIf1;
+  if (O.Fail == TFailRule::Flags) return cPow;
+  return cOp + FamilyOfRow[static_cast<size_t>(Row)];
 }
 
-bool IsRandom(int32_t Row) { return Func1Table[static_cast<size_t>(Row)].Id == 0x8051; }
+bool IsFoldable(const TInstr& Op) {
+  if (Op.Code == cFunc1) return Func1Table[static_cast<size_t>(Op.Arg)].Foldable;
+  if (Op.Code == cFunc2) return Func2Table[static_cast<size_t>(Op.Arg)].Foldable;
+  return true;
+}
 
 // A node whose operands are all constants is computed once here, with the checked
 // evaluation, when it neither fails nor draws a random number: its code becomes one
@@ -113,12 +112,12 @@ bool IsRandom(int32_t Row) { return Func1Table[static_cast<size_t>(Row)].Id == 0
 void FoldOrFuse(std::vector<TInstr>& Code, PExprNode N) {
   const size_t Len = Code.size();
   const TInstr Op = Code[Len - 1];
-  const bool Binary = Op.Code == cFunc2 || (Op.Code >= cAdd && Op.Code <= cGreater);
+  const bool Binary = Op.Code == cFunc2 || Op.Code == cPow || (Op.Code >= cOp && Op.Code < cOpC);
   const size_t Operands = Binary ? 2 : (Op.Code == cFunc1 ? 1 : 0);
   if (Operands == 0 || Len < Operands + 1) return;
   bool AllConst = true;
   for (size_t K = 1; K <= Operands; ++K) AllConst = AllConst && Code[Len - 1 - K].Code == cConst;
-  if (AllConst && !(Op.Code == cFunc1 && IsRandom(Op.Arg))) {
+  if (AllConst && IsFoldable(Op)) {
     TExprNode L{}, R{}, Tmp{};
     L.Kind = R.Kind = nkConst;
     L.Value = Code[Len - 1 - Operands].Value;
@@ -139,11 +138,10 @@ void FoldOrFuse(std::vector<TInstr>& Code, PExprNode N) {
       return;
     }
   }
-  const int Offset = FusedOffset(Op.Code);
-  if (Offset < 0) return;
+  if (Op.Code < cOp || Op.Code >= cOpC) return;
   const TInstr Right = Code[Len - 2];
   if (Right.Code != cConst && Right.Code != cVar) return;
-  const int Family = Op.Code + Offset - cAddC;  // 0..6
+  const int Family = Op.Code - cOp;
   // The left operand is one instruction when the code before the right one ends in a
   // leaf: every other subtree's code ends with the instruction of its root.
   const TInstr Left = Len >= 3 ? Code[Len - 3] : TInstr{cEnd, 0, 0};
@@ -151,23 +149,23 @@ void FoldOrFuse(std::vector<TInstr>& Code, PExprNode N) {
   if (LeftLeaf && !(Left.Code == cConst && Right.Code == cConst)) {
     Code.resize(Len - 3);
     if (Left.Code == cVar && Right.Code == cConst)
-      Code.push_back({static_cast<TCode>(cAddVC + Family), Left.Arg, Right.Value});
+      Code.push_back({static_cast<TCode>(cOpVC + Family), Left.Arg, Right.Value});
     else if (Left.Code == cVar)
-      Code.push_back({static_cast<TCode>(cAddVV + Family), Left.Arg | (Right.Arg << 8), 0});
+      Code.push_back({static_cast<TCode>(cOpVV + Family), Left.Arg | (Right.Arg << 8), 0});
     else
-      Code.push_back({static_cast<TCode>(cAddCV + Family), Right.Arg, Left.Value});
+      Code.push_back({static_cast<TCode>(cOpCV + Family), Right.Arg, Left.Value});
     return;
   }
   Code.resize(Len - 2);
   if (Right.Code == cConst)
-    Code.push_back({static_cast<TCode>(cAddC + Family), 0, Right.Value});
+    Code.push_back({static_cast<TCode>(cOpC + Family), 0, Right.Value});
   else
-    Code.push_back({static_cast<TCode>(cAddV + Family), Right.Arg, 0});
+    Code.push_back({static_cast<TCode>(cOpV + Family), Right.Arg, 0});
 }
 
 // Post-order translation with a stack of our own (trees can be a million nodes deep
-// along their left operands). Returns null for a tree the parser never builds.
-TCompiled* Compile(PExprNode Root) {
+// along any link). Returns null for a tree the parser never builds.
+std::unique_ptr<TCompiled> Compile(PExprNode Root) {
   struct TFrame {
     PExprNode Node;
     int State;
@@ -241,14 +239,14 @@ TCompiled* Compile(PExprNode Root) {
           Stack.push_back({N->Left, 0, 0});
         } else if (F.State == 1) {
           F.State = 2;
-          if (Code == cAndJump || Code == cOrJump) {
+          if (Code == cJumpIf0 || Code == cJumpIf1) {
             F.Jump = P->Code.size();
             --Depth;  // on the way through, the left operand is dropped
             Push({static_cast<TCode>(Code), 0, 0});
           }
           Stack.push_back({N->Right, 0, 0});
         } else {
-          if (Code == cAndJump || Code == cOrJump) {
+          if (Code == cJumpIf0 || Code == cJumpIf1) {
             Push({cBool, 0, 0});
             P->Code[F.Jump].Arg = static_cast<int32_t>(P->Code.size());
           } else {
@@ -269,7 +267,7 @@ TCompiled* Compile(PExprNode Root) {
     if (I.Code == cPow || I.Code == cFunc1 || I.Code == cFunc2) P->NeedsFlags = true;
   P->Constant = P->Code.size() == 1 && P->Code[0].Code == cConst;
   P->Code.push_back({cEnd, 0, 0});
-  return P.release();
+  return P;
 }
 
 std::vector<double>& ValueStack() {
@@ -277,22 +275,23 @@ std::vector<double>& ValueStack() {
   return Stack;
 }
 
-inline double Basic(double R, bool& Suspect) {
-  if (!std::isfinite(R)) Suspect = true;
+// Family member K, with its row's failure rule: a non-finite result is suspect.
+template <int K>
+[[gnu::always_inline]] inline double Apply(double A, double B, bool& Suspect) {
+  constexpr TOperator O = Operators[FamilyRows[K]];
+  const double R = O.Apply(A, B);
+  if constexpr (O.Fail == TFailRule::NonFinite) {
+    if (!std::isfinite(R)) Suspect = true;
+  }
   return R;
 }
 
-// Family K of the basic operations and comparisons: + - * / < = >.
-template <int K>
-[[gnu::always_inline]] inline double Apply(double A, double B, bool& Suspect) {
-  if constexpr (K == 0) return Basic(A + B, Suspect);
-  if constexpr (K == 1) return Basic(A - B, Suspect);
-  if constexpr (K == 2) return Basic(A * B, Suspect);
-  if constexpr (K == 3) return Basic(A / B, Suspect);
-  if constexpr (K == 4) return A < B ? 1 : 0;
-  if constexpr (K == 5) return A == B ? 1 : 0;
-  if constexpr (K == 6) return A > B ? 1 : 0;
-}
+// The one operator outside the family that is no jump.
+constexpr int PowerRow = [] {
+  for (int R = 0; R < OperatorCount; ++R)
+    if (Operators[R].Fail == TFailRule::Flags) return R;
+  return -1;
+}();
 
 // The handlers' identical tails must stay apart (no cross-jumping: see CMakeLists.txt).
 [[gnu::noinline]] double Run(const TCompiled& P, bool& Suspect) {
@@ -315,15 +314,12 @@ template <int K>
   // which predicts better than one shared jump. The table follows the order of TCode.
 #define NOMIRA_LABELS(F) &&F##0, &&F##1, &&F##2, &&F##3, &&F##4, &&F##5, &&F##6
   static const void* const Handlers[] = {
-      &&LConst, &&LVar,   &&LS0,    &&LS1,   &&LS2,   &&LS3,   &&LPow,  &&LS4,
-      &&LS5,    &&LS6,    &&LAndJump, &&LOrJump, &&LBool, &&LFunc1, &&LFunc2,
-      NOMIRA_LABELS(LC), NOMIRA_LABELS(LV), NOMIRA_LABELS(LVC), NOMIRA_LABELS(LVV),
-      NOMIRA_LABELS(LCV), &&LEnd,
+      &&LConst, &&LVar, &&LPow, &&LJumpIf0, &&LJumpIf1, &&LBool, &&LFunc1, &&LFunc2,
+      NOMIRA_LABELS(LS), NOMIRA_LABELS(LC), NOMIRA_LABELS(LV), NOMIRA_LABELS(LVC),
+      NOMIRA_LABELS(LVV), NOMIRA_LABELS(LCV), &&LEnd,
   };
 #undef NOMIRA_LABELS
-  static_assert(std::size(Handlers) == cEnd + 1 && cFunc2 == 14 && cAddC == 15 &&
-                cAddV == cAddC + 7 && cAddVC == cAddV + 7 && cAddVV == cAddVC + 7 &&
-                cAddCV == cAddVV + 7 && cEnd == cAddCV + 7);
+  static_assert(std::size(Handlers) == cEnd + 1 && cOp == 8 && FamilySize == 7);
 #define NOMIRA_NEXT goto* Handlers[(++I)->Code]
   goto* Handlers[I->Code];
 #define NOMIRA_FAMILY(K)                                                   \
@@ -359,9 +355,9 @@ LVar:
   T = V[I->Arg];
   NOMIRA_NEXT;
 LPow:
-  T = static_cast<double>(PowerL(S[Top--], T));
+  T = Operators[PowerRow].Apply(S[Top--], T);
   NOMIRA_NEXT;
-LAndJump:
+LJumpIf0:
   if (T == 0) {
     T = 0;
     I = Code + I->Arg;
@@ -369,7 +365,7 @@ LAndJump:
   }
   T = S[Top--];
   NOMIRA_NEXT;
-LOrJump:
+LJumpIf1:
   if (T != 0) {
     T = 1;
     I = Code + I->Arg;
@@ -417,7 +413,7 @@ namespace {
   S.Program = Compile(S.Root);
   if (S.Program == nullptr) S.Failed = true;
   else if (S.Program->Constant) FoldedOf(S) = {S.Root, S.Program->Code[0].Value};
-  return S.Program;
+  return S.Program.get();
 }
 
 }  // namespace
@@ -425,7 +421,7 @@ namespace {
 TCompiledRun RunCompiled(PExprNode Root, size_t Slot, double& Value) {
   TSlot& S = Cache[Slot];
   if (Root == nullptr || S.Root != Root) return TCompiledRun::None;
-  const TCompiled* P = S.Program;
+  const TCompiled* P = S.Program.get();
   if (P == nullptr) {
     if ((P = CompileOnUse(S)) == nullptr) return TCompiledRun::None;
     // A tree that folds answers from FoldedRoots from now on.

@@ -5,7 +5,6 @@
 // by zero or overflow in the floating-point status (x87 and SSE), or when its handler
 // leaves such a flag. The flags are cleared right before a node's own operation and
 // tested right after it; compiler barriers keep the arithmetic between the two.
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -15,6 +14,8 @@
 #include "engine/fpu.h"
 #include "engine/functions.h"
 #include "engine/node_pool.h"
+#include "engine/operators.h"
+#include "engine/spine_walk.h"
 
 TVarStore Vars = {};
 bool MathFailed = false;
@@ -46,244 +47,140 @@ long double PowerL(long double B, long double X) {
   return ExpL(X * std::log(B));
 }
 
-long double ExpL(long double A) {
-  // exp splits its argument into an integer and a fractional part; for an infinite
-  // argument that split is inf - inf, an invalid operation.
-  if (std::isinf(A)) {
-    RaiseInvalid();
-    return 0;
-  }
-  return std::exp(A);
-}
-
 namespace {
-
-std::vector<PExprNode>& SpineStack() {
-  static std::vector<PExprNode> Stack;
-  return Stack;
-}
 
 inline double Fail() {
   MathFailed = true;
   return 0;
 }
 
-// The node's own operation on two operands already evaluated. Kept out of line (like
-// the handler calls below) so that the frames of the recursive path stay small.
-[[gnu::noinline]] double Arithmetic(int32_t Op, double L, double R) {
-  ClearFpuFlags();
-  FpuBarrier(L);
-  FpuBarrier(R);
-  double D;
-  switch (Op) {
-    case '+': D = L + R; break;
-    case '-': D = L - R; break;
-    case '*': D = L * R; break;
-    case '/': D = L / R; break;
-    case '^': D = static_cast<double>(PowerL(L, R)); break;
-    default: return Fail();  // not an operator the parser builds
-  }
-  FpuBarrier(D);
-  if (FpuFailed()) return Fail();
-  return D;
-}
+// The checked evaluation: each node's own step between a clear and a test of the flags.
+// The steps are kept out of line, so that the walk's loop stays small.
+struct TCheckedStep {
+  static constexpr bool StopsAfterFailure = true;
 
-double ApplyOperator(PExprNode Node, double L) {
-  const int32_t Op = Node->OpChar;
-  switch (Op) {
-    case '&':
-      if (L == 0) return 0;
-      return EvalNode(Node->Right) != 0 ? 1 : 0;
-    case '|':
-      if (L != 0) return 1;
-      return EvalNode(Node->Right) != 0 ? 1 : 0;
-    case '<': return L < EvalNode(Node->Right) ? 1 : 0;
-    case '=': return L == EvalNode(Node->Right) ? 1 : 0;
-    case '>': return L > EvalNode(Node->Right) ? 1 : 0;
-    default: {
-      const double R = EvalNode(Node->Right);
-      return Arithmetic(Op, L, R);
+  [[gnu::noinline]] static double Leaf(PExprNode N) {
+    if (N == nullptr) return Fail();
+    switch (N->Kind) {
+      case nkConst: return N->Value;
+      case nkVariable: {
+        const unsigned char C = static_cast<unsigned char>(N->VarName);
+        if (C < 95 || C > 122) return Fail();
+        return Vars[N->VarName];
+      }
+      default: return Fail();
     }
   }
-}
 
-[[gnu::noinline]] double Invoke1(int32_t Row, double X) {
-  if (Row < 0 || static_cast<size_t>(Row) >= Func1Table.size()) return Fail();
-  const TFunc1Entry& Entry = Func1Table[static_cast<size_t>(Row)];
-  ClearFpuFlags();
-  double D = Entry.Handler(Entry.Id, X);
-  FpuBarrier(D);
-  if (FpuFailed()) return Fail();
-  return D;
-}
+  template <int K>
+  static double Operate(double L, double R) {
+    constexpr TOperator O = Operators[K];
+    if constexpr (O.Fail == TFailRule::Never) {
+      return O.Apply(L, R);
+    } else {
+      return Guarded(O.Apply, L, R);
+    }
+  }
 
-[[gnu::noinline]] double Invoke2(int32_t Row, double A, double B) {
-  if (Row < 0 || static_cast<size_t>(Row) >= Func2Table.size()) return Fail();
-  const TFunc2Entry& Entry = Func2Table[static_cast<size_t>(Row)];
-  ClearFpuFlags();
-  double D = Entry.Handler(Entry.Id, A, B);
-  FpuBarrier(D);
-  if (FpuFailed()) return Fail();
-  return D;
-}
+  [[gnu::noinline]] static double Guarded(double (*Apply)(double, double), double L, double R) {
+    ClearFpuFlags();
+    FpuBarrier(L);
+    FpuBarrier(R);
+    double D = Apply(L, R);
+    FpuBarrier(D);
+    if (FpuFailed()) return Fail();
+    return D;
+  }
 
-double CallFunc1(PExprNode Node) { return Invoke1(Node->Index, EvalNode(Node->Left)); }
+  static double NoOperator() { return Fail(); }
 
-double CallFunc2(PExprNode Node) {
-  const double A = EvalNode(Node->Left);
-  const double B = EvalNode(Node->Right);
-  return Invoke2(Node->Index, A, B);
+  [[gnu::noinline]] static double Call1(int32_t Row, double X) {
+    if (Row < 0 || static_cast<size_t>(Row) >= Func1Table.size()) return Fail();
+    const TFunc1Entry& Entry = Func1Table[static_cast<size_t>(Row)];
+    ClearFpuFlags();
+    double D = Entry.Handler(Entry.Id, X);
+    FpuBarrier(D);
+    if (FpuFailed()) return Fail();
+    return D;
+  }
+
+  [[gnu::noinline]] static double Call2(int32_t Row, double A, double B) {
+    if (Row < 0 || static_cast<size_t>(Row) >= Func2Table.size()) return Fail();
+    const TFunc2Entry& Entry = Func2Table[static_cast<size_t>(Row)];
+    ClearFpuFlags();
+    double D = Entry.Handler(Entry.Id, A, B);
+    FpuBarrier(D);
+    if (FpuFailed()) return Fail();
+    return D;
+  }
+};
+
+// The fast path: the same computation without a flag test per node. Only then, when
+// something may have failed, is the tree evaluated again with a test per node, which
+// decides the values exactly. "May have failed" is judged by each operator's failure
+// rule: a non-finite result of + - * / marks the evaluation as suspect (an infinity from
+// an infinite operand too, which the checked path then judges); powers and function
+// calls may fail inside their own computation, so they ask for one test of the sticky
+// exception flags at the end.
+struct TFastStep {
+  static constexpr bool StopsAfterFailure = false;
+  bool Broken = false;      // a node only the checked path can judge (null, unknown kind)
+  bool Suspect = false;     // a basic operation gave a non-finite result
+  bool NeedsFlags = false;  // a power or a function ran
+
+  double Leaf(PExprNode N) {
+    if (N != nullptr) {
+      if (N->Kind == nkConst) return N->Value;
+      const unsigned char C = static_cast<unsigned char>(N->VarName);
+      if (N->Kind == nkVariable && C >= 95 && C <= 122) return Vars.Cells[C - 95];
+    }
+    Broken = true;
+    return 0;
+  }
+
+  template <int K>
+  double Operate(double L, double R) {
+    constexpr TOperator O = Operators[K];
+    const double D = O.Apply(L, R);
+    if constexpr (O.Fail == TFailRule::NonFinite) {
+      if (!std::isfinite(D)) Suspect = true;
+    } else if constexpr (O.Fail == TFailRule::Flags) {
+      NeedsFlags = true;
+    }
+    return D;
+  }
+
+  double NoOperator() {
+    Broken = true;
+    return 0;
+  }
+
+  double Call1(int32_t Row, double X) {
+    if (Row < 0 || static_cast<size_t>(Row) >= Func1Table.size()) return NoOperator();
+    const TFunc1Entry& Entry = Func1Table[static_cast<size_t>(Row)];
+    NeedsFlags = true;
+    return Entry.Handler(Entry.Id, X);
+  }
+
+  double Call2(int32_t Row, double A, double B) {
+    if (Row < 0 || static_cast<size_t>(Row) >= Func2Table.size()) return NoOperator();
+    const TFunc2Entry& Entry = Func2Table[static_cast<size_t>(Row)];
+    NeedsFlags = true;
+    return Entry.Handler(Entry.Id, A, B);
+  }
+};
+
+// Out of line, so that a tree with a compiled form does not pay for the walk's frame.
+[[gnu::noinline]] double FastEvaluate(PExprNode Tree, TFastStep& Step) {
+  return WalkTree(Tree, Step);
 }
 
 }  // namespace
 
 double EvalNode(PExprNode Node) {
-  if (MathFailed) return 0;
-  if (Node == nullptr) return Fail();
-  switch (Node->Kind) {
-    case nkConst: return Node->Value;
-    case nkVariable: {
-      const unsigned char C = static_cast<unsigned char>(Node->VarName);
-      if (C < 95 || C > 122) return Fail();
-      return Vars[Node->VarName];
-    }
-    case nkFunc1: return CallFunc1(Node);
-    case nkFunc2: return CallFunc2(Node);
-    case nkOperator: break;
-    default: return Fail();
-  }
-  // A chain «1+1+…+1» is a tree as deep as it is long along its left operands: walk
-  // that spine with a stack of our own, then apply the operators from the bottom up.
-  // Nothing is evaluated while descending, so MathFailed cannot change on the way down.
-  std::vector<PExprNode>& Spine = SpineStack();
-  const size_t Base = Spine.size();
-  PExprNode Cur = Node;
-  while (Cur != nullptr && Cur->Kind == nkOperator) {
-    Spine.push_back(Cur);
-    Cur = Cur->Left;
-  }
-  double V = EvalNode(Cur);
-  while (Spine.size() > Base) {
-    PExprNode Op = Spine.back();
-    Spine.pop_back();
-    V = ApplyOperator(Op, V);
-  }
-  return V;
+  TCheckedStep Step;
+  return WalkTree(Node, Step);
 }
-
-namespace {
-
-// The fast path: the same computation without a flag test per node. Only then, when
-// something may have failed, is the tree evaluated again with a test per node, which
-// decides the values exactly. "May have failed" is judged cheaply:
-// - + - * / on doubles fail exactly when they produce an infinity or a NaN (overflow
-//   and division by zero give an infinity, invalid operations a NaN), so a non-finite
-//   result marks the evaluation as suspect (an infinity from an infinite operand too,
-//   which the checked path then judges);
-// - powers and function calls may fail inside their own computation, so they ask for
-//   one test of the sticky exception flags at the end.
-bool FastBroken;         // a node only the checked path can judge (null, unknown kind)
-bool FastSuspect;        // a basic operation gave a non-finite result
-bool FastNeedsFlags;     // a power or a function ran
-int32_t FastLeftFrames;  // left links currently followed by recursion
-
-inline double Checked(double D) {
-  if (!std::isfinite(D)) FastSuspect = true;
-  return D;
-}
-
-double FastEval(PExprNode N);
-
-inline double FastApply(PExprNode Op, double L) {
-  switch (Op->OpChar) {
-    case '&':
-      if (L == 0) return 0;
-      return FastEval(Op->Right) != 0 ? 1 : 0;
-    case '|':
-      if (L != 0) return 1;
-      return FastEval(Op->Right) != 0 ? 1 : 0;
-    case '<': return L < FastEval(Op->Right) ? 1 : 0;
-    case '=': return L == FastEval(Op->Right) ? 1 : 0;
-    case '>': return L > FastEval(Op->Right) ? 1 : 0;
-    case '+': return Checked(L + FastEval(Op->Right));
-    case '-': return Checked(L - FastEval(Op->Right));
-    case '*': return Checked(L * FastEval(Op->Right));
-    case '/': return Checked(L / FastEval(Op->Right));
-    case '^': {
-      const double R = FastEval(Op->Right);
-      FastNeedsFlags = true;
-      return static_cast<double>(PowerL(L, R));
-    }
-    default: FastBroken = true; return 0;
-  }
-}
-
-double FastEval(PExprNode N) {
-  if (N == nullptr) {
-    FastBroken = true;
-    return 0;
-  }
-  switch (N->Kind) {
-    case nkConst: return N->Value;
-    case nkVariable: {
-      const unsigned char C = static_cast<unsigned char>(N->VarName);
-      if (C < 95 || C > 122) {
-        FastBroken = true;
-        return 0;
-      }
-      return Vars.Cells[C - 95];
-    }
-    case nkFunc1: {
-      const double X = FastEval(N->Left);
-      const int32_t Row = N->Index;
-      if (Row < 0 || static_cast<size_t>(Row) >= Func1Table.size()) {
-        FastBroken = true;
-        return 0;
-      }
-      const TFunc1Entry& Entry = Func1Table[static_cast<size_t>(Row)];
-      FastNeedsFlags = true;
-      return Entry.Handler(Entry.Id, X);
-    }
-    case nkFunc2: {
-      const double A = FastEval(N->Left);
-      const double B = FastEval(N->Right);
-      const int32_t Row = N->Index;
-      if (Row < 0 || static_cast<size_t>(Row) >= Func2Table.size()) {
-        FastBroken = true;
-        return 0;
-      }
-      const TFunc2Entry& Entry = Func2Table[static_cast<size_t>(Row)];
-      FastNeedsFlags = true;
-      return Entry.Handler(Entry.Id, A, B);
-    }
-    case nkOperator: break;
-    default: FastBroken = true; return 0;
-  }
-  // Short left spines by recursion; a long chain with a stack of our own, so that the
-  // machine stack never holds more than a bounded number of left links.
-  if (FastLeftFrames < 1024) {
-    ++FastLeftFrames;
-    const double L = FastEval(N->Left);
-    --FastLeftFrames;
-    return FastApply(N, L);
-  }
-  std::vector<PExprNode>& Spine = SpineStack();
-  const size_t Base = Spine.size();
-  PExprNode Cur = N;
-  while (Cur != nullptr && Cur->Kind == nkOperator) {
-    Spine.push_back(Cur);
-    Cur = Cur->Left;
-  }
-  double V = FastEval(Cur);
-  while (Spine.size() > Base) {
-    PExprNode Op = Spine.back();
-    Spine.pop_back();
-    V = FastApply(Op, V);
-  }
-  return V;
-}
-
-}  // namespace
 
 double EvaluateExpression(PExprNode Tree) {
   MathFailed = false;
@@ -294,6 +191,8 @@ double EvaluateExpression(PExprNode Tree) {
     Vars[AnsVar] = Folded.Value;
     return Folded.Value;
   }
+  // Otherwise its compiled form when it has one, the fast path when it has none, and the
+  // checked evaluation when anything may have failed.
   const uint32_t Seed = RandomSeed;
   double V;
   const TCompiledRun Run = RunCompiled(Tree, Slot, V);
@@ -302,13 +201,12 @@ double EvaluateExpression(PExprNode Tree) {
     return V;
   }
   if (Run == TCompiledRun::None) {
-    FastBroken = FastSuspect = FastNeedsFlags = false;
-    FastLeftFrames = 0;
-    V = FastEval(Tree);
+    TFastStep Fast;
+    V = FastEvaluate(Tree, Fast);
     FpuBarrier(V);
     // A flag left over from work outside the evaluator also sends us down the checked
     // path, which is exact whatever the flags held before; afterwards they are clear.
-    if (!FastBroken && !FastSuspect && !MathFailed && !(FastNeedsFlags && FpuFailed())) {
+    if (!Fast.Broken && !Fast.Suspect && !MathFailed && !(Fast.NeedsFlags && FpuFailed())) {
       Vars[AnsVar] = V;
       return V;
     }
@@ -329,26 +227,6 @@ double EvaluateExpressionChecked(PExprNode Tree) {
   return V;
 }
 
-void* TExprNode::operator new(std::size_t Size) {
-  if (Size != sizeof(TExprNode)) return ::operator new(Size);
-  return NodePoolAllocate();
-}
-
-void TExprNode::operator delete(void* P) noexcept { NodePoolRelease(P); }
-
-#if !defined(NOMIRA_ADDRESS_SANITIZER)
-TPoolNode* TNodePool::CarveFromNextBlock() {
-  if (CarveEnd != nullptr) ++CurrentBlock;  // not the very first node
-  if (CurrentBlock == Blocks.size()) {
-    const size_t Count = Blocks.empty() ? 256 : std::min<size_t>(Blocks.back().Count * 2, 1 << 16);
-    Blocks.push_back({static_cast<TPoolNode*>(::operator new(Count * sizeof(TPoolNode))), Count});
-  }
-  CarveNext = Blocks[CurrentBlock].Nodes;
-  CarveEnd = CarveNext + Blocks[CurrentBlock].Count;
-  return CarveNext++;
-}
-#endif
-
 void FreeExpression(PExprNode& Tree) {
   if (Tree == nullptr) return;
   // Only roots returned by the parser have compiled forms.
@@ -368,7 +246,7 @@ void FreeExpression(PExprNode& Tree) {
         case nkFunc2:
           if (PExprNode R = N->Right) {
             if (R->Kind == nkConst || R->Kind == nkVariable)
-              delete R;
+              NodePoolRelease(R);
             else
               Pending.push_back(R);
           }
@@ -377,7 +255,7 @@ void FreeExpression(PExprNode& Tree) {
         case nkFunc1: Next = N->Left; break;
         default: break;
       }
-      delete N;
+      NodePoolRelease(N);  // nodes are trivially destructible: the pool takes them back
       N = Next;
     }
   }

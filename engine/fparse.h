@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -61,7 +62,8 @@ extern bool ParseFailed;
 // Throws EOverflow for a decimal literal beyond the double range.
 PExprNode ParseExpression(std::string_view Text);
 
-// One recursive step on an already lower-cased piece of text.
+// The whole parse of an already lower-cased piece of text: the pieces that the recursive
+// definition would pass to itself are kept on a work stack, not on the call stack.
 PExprNode ParseNode(std::string_view Piece);
 
 // Position (1-based) of the rightmost operator of Set outside all parentheses, never at
@@ -71,25 +73,9 @@ int32_t FindOperator(std::string_view Piece, std::string_view Set);
 // "0".."9" -> 0..9, "A".."Z" and "a".."z" -> 10..35, anything else -> 255.
 uint8_t DigitValue(char C);
 
-// Deepest nesting that the engine accepts, counted in the links that evaluation follows
-// by recursion (right operands, arguments, signs; parentheses alone cost nothing). A
-// deeper expression is a syntax error, so no input can exhaust an 8 MiB stack: about
-// 80 bytes a level in an optimised build, about 400 under AddressSanitizer.
-// GCC marks an AddressSanitizer build with __SANITIZE_ADDRESS__; clang (before 15) only
-// answers __has_feature(address_sanitizer).
-#if defined(__SANITIZE_ADDRESS__)
-#define NOMIRA_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define NOMIRA_ADDRESS_SANITIZER 1
-#endif
-#endif
-
-#if defined(NOMIRA_ADDRESS_SANITIZER)
-constexpr int32_t MaxParseDepth = 15000;
-#else
-constexpr int32_t MaxParseDepth = 30000;
-#endif
+// Nesting has no limit beyond the length of the text: every walk over a tree keeps its
+// pending nodes on a stack of its own, so a deep line costs memory, never machine stack,
+// and every build gives the same answer.
 
 // ---------------------------------------------------------------------------------------
 // Variables and evaluation
@@ -110,11 +96,19 @@ extern bool MathFailed;
 // Evaluates a tree; the result always goes into Ans as well. Never throws.
 double EvaluateExpression(PExprNode Tree);
 
-// One recursive step. Returns 0 at once when MathFailed is already set.
+// The checked evaluation of a node and everything below it, each node's own step tested
+// for failure; walked with a stack of its own, never by recursion. Returns 0 at once
+// when MathFailed is already set.
 double EvalNode(PExprNode Node);
 
 // Releases a whole tree and sets the reference to null. A null reference does nothing.
 void FreeExpression(PExprNode& Tree);
+
+// The deleter of an owning pointer to a tree: releases the whole tree like FreeExpression.
+struct TTreeDeleter {
+  void operator()(PExprNode Tree) const { FreeExpression(Tree); }
+};
+using TExprTree = std::unique_ptr<TExprNode, TTreeDeleter>;
 
 // L to the power X at extended precision, by the calculator's power rules. A failure
 // shows in the floating-point exception flags (invalid, division by zero, overflow).
@@ -130,12 +124,16 @@ struct TFunc1Entry {
   std::string_view Name;  // lower case, at most 15 characters
   int32_t Id;
   TFunc1Handler Handler;
+  // The value depends on the argument alone, so a call with a constant argument may be
+  // replaced by its value (not so for the random generator's rows).
+  bool Foldable;
 };
 
 struct TFunc2Entry {
   std::string_view Name;
   int32_t Id;
   TFunc2Handler Handler;
+  bool Foldable;
 };
 
 // 47 and 7 rows, in a fixed order that trees depend on (row 0 of Func1Table is "neg");

@@ -29,14 +29,3 @@ template <typename T>
 inline void FpuBarrier(T& X) {
   asm volatile("" : "+m"(X) : : "memory");
 }
-
-// Raises an invalid operation in the status, as a failing computation would.
-inline void RaiseInvalid() {
-  volatile double Zero = 0.0;
-  volatile double R = Zero / Zero;
-  (void)R;
-}
-
-// e^A at extended precision; an infinite A is an invalid operation (exp splits its
-// argument into integer and fractional parts, and inf - inf is invalid).
-long double ExpL(long double A);

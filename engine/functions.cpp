@@ -75,63 +75,65 @@ enum : int32_t {
 };
 
 // Row order is part of the tree format: nodes store row positions, and the parser builds
-// unary minus as a call of row 0.
+// unary minus as a call of row 0. The last column says whether a call with constant
+// arguments may be computed once, ahead of the evaluation: not for the random rows.
 constexpr TFunc1Entry kFunc1Rows[] = {
-    {"neg", idNeg, Func1Handler},
-    {"abs", idAbs, Func1Handler},
-    {"sgn", idSgn, Func1Handler},
-    {"not", idNot, Func1Handler},
-    {"round", idRound, Func1Handler},
-    {"trunc", idTrunc, Func1Handler},
-    {"int", idInt, Func1Handler},
-    {"frac", idFrac, Func1Handler},
-    {"sqr", idSqr, Func1Handler},
-    {"sqrt", idSqrt, Func1Handler},
-    {"exp", idExp, Func1Handler},
-    {"ln", idLn, Func1Handler},
-    {"lg", idLg, Func1Handler},
-    {"ld", idLd, Func1Handler},
-    {"deg2rad", idDeg2Rad, Func1Handler},
-    {"rad2deg", idRad2Deg, Func1Handler},
-    {"rnd", idRnd, Func1Handler},
-    {"rand", idRnd, Func1Handler},
-    {"random", idRnd, Func1Handler},
-    {"sin", idSin, Func1Handler},
-    {"cos", idCos, Func1Handler},
-    {"tan", idTan, Func1Handler},
-    {"sec", idSec, Func1Handler},
-    {"csc", idCsc, Func1Handler},
-    {"cot", idCot, Func1Handler},
-    {"arcsin", idArcSin, Func1Handler},
-    {"asn", idArcSin, Func1Handler},
-    {"arccos", idArcCos, Func1Handler},
-    {"acs", idArcCos, Func1Handler},
-    {"arctan", idArcTan, Func1Handler},
-    {"atn", idArcTan, Func1Handler},
-    {"arcsec", idArcSec, Func1Handler},
-    {"arccsc", idArcCsc, Func1Handler},
-    {"arccot", idArcCot, Func1Handler},
-    {"sinh", idSinh, Func1Handler},
-    {"cosh", idCosh, Func1Handler},
-    {"tanh", idTanh, Func1Handler},
-    {"sech", idSech, Func1Handler},
-    {"csch", idCsch, Func1Handler},
-    {"coth", idCoth, Func1Handler},
-    {"arcsinh", idArcSinh, Func1Handler},
-    {"arccosh", idArcCosh, Func1Handler},
-    {"arctanh", idArcTanh, Func1Handler},
-    {"arcsech", idArcSech, Func1Handler},
-    {"arccsch", idArcCsch, Func1Handler},
-    {"arccoth", idArcCoth, Func1Handler},
+    {"neg", idNeg, Func1Handler, true},
+    {"abs", idAbs, Func1Handler, true},
+    {"sgn", idSgn, Func1Handler, true},
+    {"not", idNot, Func1Handler, true},
+    {"round", idRound, Func1Handler, true},
+    {"trunc", idTrunc, Func1Handler, true},
+    {"int", idInt, Func1Handler, true},
+    {"frac", idFrac, Func1Handler, true},
+    {"sqr", idSqr, Func1Handler, true},
+    {"sqrt", idSqrt, Func1Handler, true},
+    {"exp", idExp, Func1Handler, true},
+    {"ln", idLn, Func1Handler, true},
+    {"lg", idLg, Func1Handler, true},
+    {"ld", idLd, Func1Handler, true},
+    {"deg2rad", idDeg2Rad, Func1Handler, true},
+    {"rad2deg", idRad2Deg, Func1Handler, true},
+    {"rnd", idRnd, Func1Handler, false},
+    {"rand", idRnd, Func1Handler, false},
+    {"random", idRnd, Func1Handler, false},
+    {"sin", idSin, Func1Handler, true},
+    {"cos", idCos, Func1Handler, true},
+    {"tan", idTan, Func1Handler, true},
+    {"sec", idSec, Func1Handler, true},
+    {"csc", idCsc, Func1Handler, true},
+    {"cot", idCot, Func1Handler, true},
+    {"arcsin", idArcSin, Func1Handler, true},
+    {"asn", idArcSin, Func1Handler, true},
+    {"arccos", idArcCos, Func1Handler, true},
+    {"acs", idArcCos, Func1Handler, true},
+    {"arctan", idArcTan, Func1Handler, true},
+    {"atn", idArcTan, Func1Handler, true},
+    {"arcsec", idArcSec, Func1Handler, true},
+    {"arccsc", idArcCsc, Func1Handler, true},
+    {"arccot", idArcCot, Func1Handler, true},
+    {"sinh", idSinh, Func1Handler, true},
+    {"cosh", idCosh, Func1Handler, true},
+    {"tanh", idTanh, Func1Handler, true},
+    {"sech", idSech, Func1Handler, true},
+    {"csch", idCsch, Func1Handler, true},
+    {"coth", idCoth, Func1Handler, true},
+    {"arcsinh", idArcSinh, Func1Handler, true},
+    {"arccosh", idArcCosh, Func1Handler, true},
+    {"arctanh", idArcTanh, Func1Handler, true},
+    {"arcsech", idArcSech, Func1Handler, true},
+    {"arccsch", idArcCsch, Func1Handler, true},
+    {"arccoth", idArcCoth, Func1Handler, true},
     // Upper case, so a lower-cased name never finds it; its Id is unknown to the handler.
-    {"NULL", 0, Func1Handler},
+    {"NULL", 0, Func1Handler, true},
 };
 static_assert(std::size(kFunc1Rows) == 47);
 
 constexpr TFunc2Entry kFunc2Rows[] = {
-    {"log", idLog, Func2Handler},   {"root", idRoot, Func2Handler}, {"mod", idMod, Func2Handler},
-    {"fmod", idFMod, Func2Handler}, {"and", idAnd, Func2Handler},   {"or", idOr, Func2Handler},
-    {"NULL", 0, Func2Handler},
+    {"log", idLog, Func2Handler, true},   {"root", idRoot, Func2Handler, true},
+    {"mod", idMod, Func2Handler, true},   {"fmod", idFMod, Func2Handler, true},
+    {"and", idAnd, Func2Handler, true},   {"or", idOr, Func2Handler, true},
+    {"NULL", 0, Func2Handler, true},
 };
 static_assert(std::size(kFunc2Rows) == 7);
 
@@ -170,14 +172,6 @@ bool FitsInt64(LD X) {
 // Ties go to the even neighbour: the environment's rounding mode is never changed.
 int64_t RoundToInt64(LD X) {
   return static_cast<int64_t>(std::nearbyint(X));
-}
-
-// The exponential splits its argument into integer and fractional parts, so an infinite
-// argument is inf - inf there, an invalid operation, in either direction. sinh, cosh,
-// sech and csch inherit the failure.
-LD ExpL(LD X) {
-  if (std::isinf(X)) return Fail(FE_INVALID);
-  return std::exp(X);
 }
 
 LD SqrtL(LD X) {
@@ -445,6 +439,14 @@ TSinCosMemo SinCosMemo{0, {0, 0, 0, 0, 4}, {0.0, 1.0}, {true, true}};
 }
 
 }  // namespace
+
+// The exponential splits its argument into integer and fractional parts, so an infinite
+// argument is inf - inf there, an invalid operation, in either direction. sinh, cosh,
+// sech and csch inherit the failure, and so do powers through it.
+LD ExpL(LD X) {
+  if (std::isinf(X)) return Fail(FE_INVALID);
+  return std::exp(X);
+}
 
 void FillFunctionTables() {
   Func1Table.assign(std::begin(kFunc1Rows), std::end(kFunc1Rows));

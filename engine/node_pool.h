@@ -14,9 +14,20 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "engine/fparse.h"
+
+// GCC marks an AddressSanitizer build with __SANITIZE_ADDRESS__; clang (before 15) only
+// answers __has_feature(address_sanitizer).
+#if defined(__SANITIZE_ADDRESS__)
+#define NOMIRA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NOMIRA_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 #if defined(NOMIRA_ADDRESS_SANITIZER)
 
@@ -71,6 +82,9 @@ inline void NodePoolRelease(void* P) noexcept {
 }
 
 #endif
+
+// Nodes are released without running a destructor.
+static_assert(std::is_trivially_destructible_v<TExprNode>);
 
 // A zeroed node from the pool.
 inline PExprNode NewPoolNode() { return ::new (NodePoolAllocate()) TExprNode{}; }

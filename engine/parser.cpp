@@ -21,6 +21,7 @@
 #include "engine/parser_oracle.h"
 #include "engine/compiled.h"
 #include "engine/node_pool.h"
+#include "engine/operators.h"
 
 bool ParseFailed = false;
 
@@ -54,8 +55,17 @@ int32_t FindOperator(std::string_view Piece, std::string_view Set) {
 
 namespace {
 
-// The operator sets, loosest first.
-constexpr std::string_view OperatorSets[5] = {"&|", "<=>", "+-", "*/", "^"};
+// The characters of each operator set, loosest first, from the operator rows.
+struct TSetChars {
+  char Chars[OperatorCount] = {};
+  size_t Count = 0;
+  constexpr std::string_view View() const { return {Chars, Count}; }
+};
+constexpr auto OperatorSets = [] {
+  std::array<TSetChars, OperatorSetCount> Sets{};
+  for (const TOperator& O : Operators) Sets[O.Set].Chars[Sets[O.Set].Count++] = O.Char;
+  return Sets;
+}();
 
 // $hex, %bin, &oct: the whole piece is one literal of at most 32 bits, read as a signed
 // 32-bit integer. Returns false on a syntax error.
@@ -299,12 +309,10 @@ bool ReadLeaf(std::string_view P, PExprNode& Slot) {
   return true;
 }
 
-// A piece waiting to be parsed into a slot of its parent. Depth counts the links below
-// the root that the evaluator follows by recursion (right operands and arguments).
+// A piece waiting to be parsed into a slot of its parent.
 struct TWork {
   PExprNode* Slot;
   std::string_view Piece;
-  int32_t Depth;
 };
 
 std::vector<TWork>& WorkStack() {
@@ -312,15 +320,12 @@ std::vector<TWork>& WorkStack() {
   return Stack;
 }
 
-// Which operator set a character belongs to: 0 ("&|") to 4 ("^"), or -1.
+// Which operator set a character belongs to (0 binds loosest), or -1.
 constexpr auto SetTable = [] {
   std::array<int8_t, 256> T{};
   for (auto& E : T) E = -1;
-  T['&'] = T['|'] = 0;
-  T['<'] = T['='] = T['>'] = 1;
-  T['+'] = T['-'] = 2;
-  T['*'] = T['/'] = 3;
-  T['^'] = 4;
+  for (const TOperator& O : Operators)
+    T[static_cast<unsigned char>(O.Char)] = static_cast<int8_t>(O.Set);
   return T;
 }();
 
@@ -331,8 +336,8 @@ inline int SetOf(char C) { return SetTable[static_cast<unsigned char>(C)]; }
 struct TPlainScans {
   bool IsNumber(std::string_view) const { return true; }  // ReadDecimal decides alone
   int32_t Split(std::string_view P) const {
-    for (std::string_view Set : OperatorSets) {
-      const int32_t Pos = FindOperator(P, Set);
+    for (const TSetChars& Set : OperatorSets) {
+      const int32_t Pos = FindOperator(P, Set.View());
       if (Pos > 0 || ParseFailed) return Pos;
     }
     return 0;
@@ -346,7 +351,7 @@ struct TPlainScans {
 struct TOnePassScans {
   bool IsNumber(std::string_view P) const { return MayBeNumber(P); }
   int32_t Split(std::string_view P) const {
-    int32_t Rightmost[5] = {0, 0, 0, 0, 0};
+    int32_t Rightmost[OperatorSetCount] = {};
     int64_t Depth = 0;
     bool Unbalanced = false;
     for (size_t I = P.size(); I-- > 0;) {
@@ -383,13 +388,12 @@ template <typename TScans>
 void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
   std::vector<TWork>& Work = WorkStack();
   const size_t Base = Work.size();
-  Work.push_back({Slot, Piece, 0});
+  Work.push_back({Slot, Piece});
   while (Work.size() > Base) {
     TWork Item = Work.back();
     Work.pop_back();
     PExprNode* S = Item.Slot;
     std::string_view P = Item.Piece;
-    int32_t Depth = Item.Depth;
     for (;;) {
       if (ParseFailed) break;
       const size_t N = P.size();
@@ -415,16 +419,12 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
       const int32_t Pos = Scans.Split(P);
       if (ParseFailed) break;
       if (Pos > 0) {
-        if (Depth >= MaxParseDepth) {
-          ParseFailed = true;
-          break;
-        }
         PExprNode Node = NewLinked(nkOperator, static_cast<unsigned char>(P[Pos - 1]));
         *S = Node;
         // A right piece that is a plain leaf is read at once: it can neither fail nor
         // overflow, so reading it before the left piece changes nothing but the cost.
         if (!ReadLeaf(P.substr(Pos), Node->Right))
-          Work.push_back({&Node->Right, P.substr(Pos), Depth + 1});
+          Work.push_back({&Node->Right, P.substr(Pos)});
         S = &Node->Left;
         P = P.substr(0, Pos - 1);
         continue;
@@ -439,23 +439,14 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
           const std::string_view Name = P.substr(0, Q);
           int32_t Row = FindRow(Func1Table, Name);
           if (Row >= 0) {
-            if (Depth >= MaxParseDepth) {
-              ParseFailed = true;
-              break;
-            }
             PExprNode Node = NewLinked(nkFunc1, Row);
             *S = Node;
             S = &Node->Left;
             P = P.substr(Q + 1, N - Q - 2);
-            ++Depth;
             continue;
           }
           Row = FindRow(Func2Table, Name);
           if (Row >= 0) {
-            if (Depth >= MaxParseDepth) {
-              ParseFailed = true;
-              break;
-            }
             PExprNode Node = NewLinked(nkFunc2, Row);
             *S = Node;
             // Arguments split at the first comma of the piece.
@@ -464,10 +455,9 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
               ParseFailed = true;
               break;
             }
-            Work.push_back({&Node->Right, P.substr(C + 1, N - C - 2), Depth + 1});
+            Work.push_back({&Node->Right, P.substr(C + 1, N - C - 2)});
             S = &Node->Left;
             P = P.substr(Q + 1, C - Q - 1);
-            ++Depth;
             continue;
           }
         }
@@ -477,15 +467,10 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
         continue;
       }
       if (P[0] == '-') {  // unary minus is a call of row 0, "neg"
-        if (Depth >= MaxParseDepth) {
-          ParseFailed = true;
-          break;
-        }
         PExprNode Node = NewLinked(nkFunc1, 0);
         *S = Node;
         S = &Node->Left;
         P = P.substr(1);
-        ++Depth;
         continue;
       }
       if (P == "pi") {
@@ -523,7 +508,7 @@ class TIndexedScans {
     const size_t N = Text.size();
     FH = Buffer(0, N + 1);
     int32_t Level = 0, MinLevel = 0, MaxLevel = 0;
-    bool Present[5] = {};
+    bool Present[OperatorSetCount] = {};
     for (size_t I = 0; I < N; ++I) {
       FH[I] = Level;
       const char C = Text[I];
@@ -544,25 +529,25 @@ class TIndexedScans {
     const int32_t Offset = 1 - MinLevel;
     const size_t Levels = static_cast<size_t>(MaxLevel - MinLevel + 2);
     std::vector<int32_t> LastAt(Levels, -1);
-    std::vector<int32_t> LastOpAt(Levels * 5, -1);
+    std::vector<int32_t> LastOpAt(Levels * OperatorSetCount, -1);
     FLastBelow = Buffer(1, N + 1);
-    for (int K = 0; K < 5; ++K)
+    for (int K = 0; K < OperatorSetCount; ++K)
       FLastOp[K] = Present[K] ? Buffer(2 + K, N + 1) : nullptr;
     for (size_t B = 0; B <= N; ++B) {
       const size_t L = static_cast<size_t>(FH[B] + Offset);
       FLastBelow[B] = LastAt[L - 1];
-      for (int K = 0; K < 5; ++K)
-        if (FLastOp[K]) FLastOp[K][B] = LastOpAt[L * 5 + K];
+      for (int K = 0; K < OperatorSetCount; ++K)
+        if (FLastOp[K]) FLastOp[K][B] = LastOpAt[L * OperatorSetCount + K];
       LastAt[L] = static_cast<int32_t>(B);
       if (B < N) {
         const int K = SetOf(Text[B]);
-        if (K >= 0) LastOpAt[L * 5 + K] = static_cast<int32_t>(B);
+        if (K >= 0) LastOpAt[L * OperatorSetCount + K] = static_cast<int32_t>(B);
       }
     }
   }
 
   int32_t Split(std::string_view P) const {
-    for (int Set = 0; Set < 5; ++Set) {
+    for (int Set = 0; Set < OperatorSetCount; ++Set) {
       const int32_t Pos = Find(P, Set);
       if (Pos > 0 || ParseFailed) return Pos;
     }
@@ -640,7 +625,7 @@ class TIndexedScans {
   // The tables live in buffers kept from one parse to the next, like the nodes: a long
   // text then costs no fresh pages (and their clearing by the system) on every parse.
   static int32_t* Buffer(int Which, size_t Size) {
-    static std::vector<int32_t> Buffers[7];
+    static std::vector<int32_t> Buffers[2 + OperatorSetCount];
     std::vector<int32_t>& B = Buffers[Which];
     if (B.size() < Size) B.resize(Size);
     return B.data();
@@ -648,7 +633,7 @@ class TIndexedScans {
 
   int32_t* FH;
   int32_t* FLastBelow;
-  int32_t* FLastOp[5];
+  int32_t* FLastOp[OperatorSetCount];
   mutable std::unordered_map<size_t, TNumberRun> FRuns;
 };
 

@@ -2,10 +2,13 @@
 //
 // The input is split at line feeds only, so carriage returns, null bytes and any other
 // byte reach the compiler inside a line. A program that compiled must satisfy the
-// invariants the executor relies on; a failed one must have said why.
+// invariants the executor relies on; a failed one must have said why. The reading of each
+// of the first lines marks only runs inside the line, the unread piece inside the refused
+// expression.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +22,22 @@ std::vector<std::string> Messages;
 [[noreturn]] void Broken(const TProgram& P, size_t Index, const char* What) {
   std::fprintf(stderr, "command %zu: %s\n%s", Index, What, DumpProgram(P).c_str());
   std::abort();
+}
+
+bool Inside(std::optional<TTextSpan> S, TTextSpan Outer) {
+  return !S || (S->Start >= Outer.Start && S->Length <= Outer.Length &&
+                S->Start - Outer.Start <= Outer.Length - S->Length);
+}
+
+void CheckReading(const std::string& Line) {
+  const TLineReading R = ReadLine(Line);
+  const TTextSpan All{0, Line.size()};
+  if (!Inside(R.RefusedExpression, All) || !Inside(R.IgnoredTail, All) ||
+      !Inside(R.UnreadPiece, R.RefusedExpression.value_or(TTextSpan{})) ||
+      R.UnreadPiece.has_value() != R.RefusedExpression.has_value()) {
+    std::fprintf(stderr, "a mark outside its line: \"%s\"\n", Line.c_str());
+    std::abort();
+  }
 }
 
 bool IsVariable(char C) {
@@ -127,6 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   }
   (void)DumpProgram(Program);
   FreeProgram(Program);
+  for (size_t I = 0; I < Lines.size() && I < 4; ++I) CheckReading(Lines[I]);
   if (!Program.Commands.empty()) std::abort();
   return 0;
 }

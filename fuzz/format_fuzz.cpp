@@ -77,18 +77,16 @@ void CheckFixed(double X, int32_t W, int32_t D) {
 
 void CheckValue(double X, int32_t W, int32_t D, unsigned char Ch) {
   if (std::isnan(X)) return;  // no expression ever yields a NaN
-  TExprNode Node{};
-  Node.Kind = nkConst;
-  Node.Value = X;
-  TCommand Cmd = BlankCommand;
+  TCommand Cmd;
   Cmd.Op = opWrite;
   Cmd.Ch = static_cast<char>(Ch);
-  Cmd.Expr = &Node;
+  Cmd.Expr.reset(new TExprNode{});
+  Cmd.Expr->Kind = nkConst;
+  Cmd.Expr->Value = X;
   Cmd.Param = W;
   Cmd.Decimals = D;
   MathFailed = false;
   const std::string S = FormatValue(Cmd);
-  Cmd.Expr = nullptr;
   if (std::memcmp(&Vars[AnsVar], &X, sizeof X) != 0) Wrong("FormatValue Ans", X, W, D, Ch, S);
   if (Ch >= 1 && Ch <= 4) {
     const bool InRange = X >= -9223372036854775808.0 && X < 9223372036854775808.0;

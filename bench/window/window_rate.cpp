@@ -14,7 +14,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include "console/Main.h"
+#include "window/Main.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #   NAME.expected    standard output expected (@VERSION@ stands for the version)
 #   NAME.in          standard input (default: empty)
 #   NAME.nomira.txt  a script; the case then runs "--transcript --seed 1 NAME"
-#   NAME.args        the arguments instead (default without a script: "--transcript --seed 1")
+#   NAME.args        the arguments instead (default without a script: "--transcript --seed 1"),
+#                    split as the shell splits them, so quotes keep spaces
 #   NAME.status      the exit status expected (default 0)
 #   NAME.stderr      standard error expected (default: nothing)
 CLI=$1
@@ -28,8 +29,8 @@ WANT_STATUS=0
 
 TMP=$(mktemp -d) || exit 2
 trap 'rm -rf "$TMP"' EXIT
-# shellcheck disable=SC2086
-"$CLI" $ARGS <"$IN" >"$TMP/out" 2>"$TMP/err"
+eval "set -- $ARGS"
+"$CLI" "$@" <"$IN" >"$TMP/out" 2>"$TMP/err"
 STATUS=$?
 
 FAILED=0

@@ -31,11 +31,14 @@ wait_for_line() {
 }
 
 T=$'\t'
+# A shell without job control starts background commands with SIGINT ignored, which
+# nomira-cli keeps (case 4); the other cases start it with the default action.
+RUN=(env --default-signal=INT "$CLI")
 
 # 1. A script in an endless loop: the run is aborted as by the user, and nomira-cli ends
 #    with 130.
 printf 'write 9\nlabel 1\nprint 1\ngoto 1\n' >"$TMP/spin.nomira.txt"
-(cd "$TMP" && exec "$CLI" --transcript --seed 1 spin) </dev/null >"$TMP/spin.out" 2>&1 &
+(cd "$TMP" && exec "${RUN[@]}" --transcript --seed 1 spin) </dev/null >"$TMP/spin.out" 2>&1 &
 PID=$!
 PIDS+=("$PID")
 if wait_for_line "$TMP/spin.out" "green${T}91"; then
@@ -52,7 +55,7 @@ fi
 # 2. Typed lines: Ctrl-C while an "input" waits aborts that run only; the session goes on,
 #    and at the end the exit status tells that it was interrupted.
 mkfifo "$TMP/in2"
-"$CLI" --transcript --seed 1 <"$TMP/in2" >"$TMP/wait.out" 2>&1 &
+"${RUN[@]}" --transcript --seed 1 <"$TMP/in2" >"$TMP/wait.out" 2>&1 &
 PID=$!
 PIDS+=("$PID")
 exec 3>"$TMP/in2"
@@ -75,7 +78,7 @@ green${T}2"
 
 # 3. Ctrl-C at the idle prompt quits.
 mkfifo "$TMP/in3"
-"$CLI" --transcript --seed 1 <"$TMP/in3" >"$TMP/idle.out" 2>&1 &
+"${RUN[@]}" --transcript --seed 1 <"$TMP/in3" >"$TMP/idle.out" 2>&1 &
 PID=$!
 PIDS+=("$PID")
 exec 3>"$TMP/in3"
@@ -87,5 +90,23 @@ if wait_for_line "$TMP/idle.out" "green${T}6"; then
   [ "$STATUS" = 130 ] || fail "idle: exit status $STATUS, expected 130"
 fi
 exec 3>&-
+
+# 4. Started with SIGINT ignored (a background job): the interrupt stays ignored, the
+#    session goes on and ends with 0.
+mkfifo "$TMP/in4"
+(trap '' INT && exec "$CLI" --seed 1) <"$TMP/in4" >"$TMP/ignored.out" 2>&1 &
+PID=$!
+PIDS+=("$PID")
+exec 3>"$TMP/in4"
+printf '2*3\n' >&3
+if wait_for_line "$TMP/ignored.out" "6"; then
+  kill -INT "$PID"
+  printf '3*3\n' >&3
+  wait_for_line "$TMP/ignored.out" "9" || fail "ignored: no answer after the interrupt"
+fi
+exec 3>&-
+wait "$PID"
+STATUS=$?
+[ "$STATUS" = 0 ] || fail "ignored: exit status $STATUS, expected 0"
 
 exit $FAILED

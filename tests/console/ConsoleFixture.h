@@ -16,11 +16,8 @@ struct TLogged {
 };
 
 inline void PrintTo(const TLogged& L, std::ostream* Os) {
-  const char* Name = L.Color == clMaroon  ? "maroon"
-                     : L.Color == clGreen ? "green"
-                     : L.Color == clNavy  ? "navy"
-                                          : "?";
-  *Os << Name << " \"" << L.Text << "\"";
+  const std::string_view Name = LogColorName(L.Color);
+  *Os << (Name.empty() ? "?" : Name) << " \"" << L.Text << "\"";
 }
 
 class TFakeHost : public IConsoleHost {

@@ -346,20 +346,21 @@ TEST(LongInput, NestingTenThousandDeepParsesAndEvaluates) {
   }
 }
 
-TEST(LongInput, NestingBeyondTheLimitIsASyntaxErrorNotACrash) {
+TEST(LongInput, NestingHasNoLimitButTheText) {
   EngineStartup();
-  const size_t D = MaxParseDepth + 10;
+  // Parentheses alone build no node; signs and calls build one per level.
+  const size_t D = 1000000;
   for (const std::string& Text :
-       {Repeat("-(", D) + "1" + Repeat(")", D), Repeat("sin(", D) + "1" + Repeat(")", D),
-        Repeat("1-(", D) + "1" + Repeat(")", D), Repeat("-", D) + "1"}) {
+       {Repeat("(", D) + "7" + Repeat(")", D), Repeat("-(", D) + "7" + Repeat(")", D),
+        Repeat("abs(", D) + "7" + Repeat(")", D)}) {
     bool Failed;
-    ParseAndEvaluate(Text, Failed);
-    EXPECT_TRUE(Failed);
+    EXPECT_EQ(ParseAndEvaluate(Text, Failed), 7);
+    EXPECT_FALSE(Failed);
   }
-  // Parentheses alone build no node, so they nest as deep as the text is long.
+  // A run of signs is no number and splits at its second sign, however long it is.
   bool Failed;
-  EXPECT_EQ(ParseAndEvaluate(Repeat("(", 1000000) + "7" + Repeat(")", 1000000), Failed), 7);
-  EXPECT_FALSE(Failed);
+  ParseAndEvaluate(Repeat("-", D) + "1", Failed);
+  EXPECT_TRUE(Failed);
 }
 
 TEST(LongInput, LongMixedChainEvaluatesLeftToRight) {

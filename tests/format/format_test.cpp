@@ -216,17 +216,14 @@ PExprNode Variable(char Name) {
 
 // A write command that owns its tree for the length of a test.
 struct TWrite {
-  TCommand Cmd = BlankCommand;
+  TCommand Cmd;
   TWrite(PExprNode Tree, char Base, int32_t Param, int32_t Decimals = -1) {
     Cmd.Op = opWriteLn;
-    Cmd.Expr = Tree;
+    Cmd.Expr.reset(Tree);
     Cmd.Ch = Base;
     Cmd.Param = Param;
     Cmd.Decimals = Decimals;
   }
-  ~TWrite() { FreeExpression(Cmd.Expr); }
-  TWrite(const TWrite&) = delete;
-  TWrite& operator=(const TWrite&) = delete;
 };
 
 constexpr char Hex = 4, Bin = 1, Oct = 3;
@@ -289,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Values, FormatValueTable, ::testing::ValuesIn(ValueCase
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(FormatValue, LiteralTextIsReturnedUnchangedWithoutEvaluating) {
-  TCommand Cmd = BlankCommand;
+  TCommand Cmd;
   Cmd.Op = opWrite;
   Cmd.Text = " Mixed  Case \"q\" 3:=4 ";
   Cmd.Param = 20;  // never applied to a text

@@ -32,14 +32,14 @@ class HandBuiltProgram : public ConsoleTest, public ::testing::WithParamInterfac
   void Load(const std::vector<TCmd>& Commands) {
     TProgram P;
     for (const TCmd& C : Commands) {
-      TCommand Cmd = BlankCommand;
+      TCommand Cmd;
       Cmd.Op = C.Op;
       Cmd.Ch = C.Ch;
       Cmd.Param = C.Param;
       Cmd.Decimals = C.Decimals;
       Cmd.Text = C.Text;
       if (C.Expr != nullptr) {
-        Cmd.Expr = ParseExpression(C.Expr);
+        Cmd.Expr.reset(ParseExpression(C.Expr));
         ASSERT_NE(Cmd.Expr, nullptr) << C.Expr;
       }
       P.Commands.push_back(std::move(Cmd));
@@ -147,10 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
 // An input that waits while the run is aborted leaves nothing behind.
 TEST_F(ConsoleTest, AbortWhileWaitingForHandBuiltInput) {
   TProgram P;
-  TCommand Input = BlankCommand;
+  TCommand Input;
   Input.Op = opInput;
   Input.Ch = 'q';
-  P.Commands.push_back(Input);
+  P.Commands.push_back(std::move(Input));
   Console.Prog = std::move(P);
   Console.StartProgram();
   ASSERT_TRUE(Console.RunToIdleOrInput(10));

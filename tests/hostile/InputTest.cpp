@@ -98,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                     return Join({"7", std::string(1000000, ')')});
                   },
                   InvalidExpression},
-        TLineCase{"MillionNestedCallsBeyondDepth", [] { return Nested("abs(", "1", 1000000); },
-                  InvalidExpression},
+        TLineCase{"MillionNestedCalls", [] { return Nested("abs(", "1", 1000000); },
+                  {Green("1")}},
         TLineCase{"MillionSigns", [] { return std::string(1000000, '-') + "1"; },
                   InvalidExpression},
         TLineCase{"MillionPlusSigns", [] { return std::string(1000000, '+') + "1"; },
@@ -107,8 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
         TLineCase{"PowerChainOfMillion",
                   [] { return Repeat("2^", 1000000) + "1"; },
                   {Maroon("math error")}},
-        TLineCase{"MillionNestedPowersBeyondDepth", [] { return Nested("2^(", "1", 1000000); },
-                  InvalidExpression},
+        // 2^2^2^2^2 overflows; the levels above it go on from the failed node's 0.
+        TLineCase{"MillionNestedPowers", [] { return Nested("2^(", "1", 1000000); },
+                  {Maroon("math error")}},
         TLineCase{"LettersOfOneMiB", [] { return std::string(MiB, 'x'); }, InvalidExpression},
         TLineCase{"DigitsOfOneMiB", [] { return std::string(MiB, '9'); }, {}, true},
         TLineCase{"TinyFractionOfOneMiB",

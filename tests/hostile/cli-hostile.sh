@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# nomira-cli on hostile input: typed lines of a mebibyte, a million nested parentheses,
+# nomira-cli on hostile input: typed lines of a mebibyte, a million nested parentheses and
+# a million levels of every other nesting link,
 # million-line scripts, a script of every byte value, a null byte, only carriage returns,
 # a hundred thousand log lines and a hundred thousand typed lines. (An endless loop
 # stopped by Ctrl-C is tests/cli/sigint.sh.)
 #   cli-hostile.sh CLI          check the answers
 #   cli-hostile.sh CLI --rss    also print each case's peak memory (needs /usr/bin/time)
 set -u
+# The ordinary stack, whatever the caller's shell allowed.
+ulimit -s 8192 2>/dev/null
 CLI=$(realpath "$1") || exit 2
 RSS=${2:-}
 TMP=$(mktemp -d) || exit 2
@@ -57,14 +60,29 @@ last chain "green${T}524288"
 run nested 0 --transcript --seed 1
 last nested "green${T}7"
 
-# A million nested calls: deeper than the parser takes.
-{ repeat 'abs(' 1000000; printf '1'; repeat ')' 1000000; printf '\n'; } >deep.in
-run deep 0 --transcript --seed 1
-last deep "maroon${T}compile error in line 1: invalid expression"
+# A million levels of each link a tree nests along, typed and in a script that evaluates
+# the same tree three times (its compiled form), on the default 8 MiB stack.
+# deep NAME OPEN INNER CLOSE VALUE
+deep() {
+  local Line
+  Line=$(repeat "$2" 1000000; printf '%s' "$3"; repeat "$4" 1000000)
+  printf '%s\n' "$Line" >"$1.in"
+  run "$1" 0 --transcript --seed 1
+  last "$1" "green${T}$5"
+  printf 'i:=0\nlabel 1\nr:=%s\ni:=i+1\nif i<3 goto 1\nr\n' "$Line" >"$1-loop.nomira.txt"
+  run "$1-loop" 0 --transcript --seed 1 "$1-loop"
+  last "$1-loop" "maroon${T}$5"
+}
+deep deep-calls 'abs(' '-1' ')' 1
+deep deep-signs '-(' '1' ')' 1
+deep deep-sums '1+(' '1' ')' 1000001
+deep deep-arguments 'or(0,' '1' ')' 1
+deep deep-powers '1^(' '2' ')' 1
 
-# A mebibyte of digits: an overflow, reported on standard error; the session goes on.
+# A mebibyte of digits: an overflow, reported on standard error (a failure, so status 1);
+# the session goes on.
 { repeat '9' 1048576; printf '\n2+2\n'; } >digits.in
-run digits 0 --transcript --seed 1
+run digits 1 --transcript --seed 1
 last digits "green${T}4"
 [ "$(cat digits.err)" = "nomira-cli: Floating point overflow" ] || fail "digits: stderr $(head -c 300 digits.err)"
 

@@ -10,16 +10,9 @@ std::vector<TTestFactory>& WindowTestRegistry() {
 }
 
 QString ColorName(uint32_t Color) {
-  switch (Color) {
-    case clMaroon:
-      return QStringLiteral("maroon");
-    case clGreen:
-      return QStringLiteral("green");
-    case clNavy:
-      return QStringLiteral("navy");
-    default:
-      return QStringLiteral("#%1").arg(Color, 6, 16, QLatin1Char('0'));
-  }
+  const std::string_view Name = LogColorName(Color);
+  if (Name.empty()) return QStringLiteral("#%1").arg(Color, 6, 16, QLatin1Char('0'));
+  return QString::fromLatin1(Name.data(), static_cast<qsizetype>(Name.size()));
 }
 
 QStringList TFormHarness::Tail(int Count) const {

@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QTest>
 
-#include "console/Main.h"
+#include "window/Main.h"
 #include "engine/fparse.h"
 
 namespace {

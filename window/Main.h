@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include <QByteArray>
+#include <QColor>
 #include <QLocale>
 #include <QMainWindow>
 #include <QString>
@@ -20,6 +21,7 @@ class QAccessibleEvent;
 class QAction;
 class QContextMenuEvent;
 class QFrame;
+class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -27,13 +29,13 @@ class QMenuBar;
 class QPainter;
 class QScrollBar;
 class QSplitter;
+class QTextBrowser;
 class QTimer;
 class QWheelEvent;
 class QWidget;
+class TLogSpeech;
 
-// Console text is 8-bit: shown as UTF-8 when it is valid UTF-8, else as Windows-1252 (what
-// script files written on Windows hold). An incomplete UTF-8 sequence at the very end, as
-// left by the log's and the history's length cut, does not spoil the rest of the line.
+// Console text is 8-bit, read as ConsoleText.h says (UTF-8, else Windows-1252).
 QString DecodeConsoleText(std::string_view Bytes);
 // What the user types goes to the console as UTF-8.
 std::string EncodeConsoleText(const QString& Text);
@@ -47,6 +49,14 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   static constexpr int ClientWidth = 480;
   static constexpr int ClientHeight = 314;
   static constexpr int ScriptsWidth = 121;
+  // The console font (log and command box) in points: its size at start and the range
+  // that zooming keeps to.
+  static constexpr int ConsoleFontDefault = 8;
+  static constexpr int ConsoleFontMin = 6;
+  static constexpr int ConsoleFontMax = 48;
+  // The command box's hint while it is empty, by what the console does.
+  static constexpr const char* IdleHint = "Type an expression, e.g. 2^10 - F1 for help";
+  static constexpr const char* RunningHint = "running - Esc stops";
 
   explicit TMainForm(QWidget* Parent = nullptr);
   ~TMainForm() override;
@@ -88,8 +98,9 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   int32_t LineHeight = 0;
 
   // The outside world, replaceable so that tests capture instead of acting.
-  // Opens a file or address in the user's associated program (default: QDesktopServices).
-  std::function<void(const QUrl&)> UrlOpener;
+  // Opens a file or address in the user's associated program (default: QDesktopServices);
+  // false when no program could be started for it.
+  std::function<bool(const QUrl&)> UrlOpener;
   // The "New Script" dialog; an empty answer means cancelled.
   std::function<QString()> ScriptNameAsker;
   // The standard error message box of the top-level error handler.
@@ -114,23 +125,52 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   int LogLineTop(int Index) const;
   // A stored line's text as shown.
   QString LogLineText(int Index) const;
-  // What a line's colour says: "input" (navy), "result" (green), "message" (maroon).
-  static QString LogLineMeaning(uint32_t Color);
   // The whole log, oldest line first, each line ended by "\n".
   QString LogText() const;
   // The paint box changed its size: the lines it shows may have changed.
   void LogResized();
+  // The number of the line in store slot Index (see LogLinesAdded), and back: the slot of
+  // a line number, -1 once the line left the store.
+  int64_t LogLineSerial(int Index) const;
+  int LogLineIndex(int64_t Serial) const;
+  // Whether accessibility events are wanted (an assistive technology or AccessibleUpdate
+  // listens), and sending one to AccessibleUpdate when set, else to QAccessible.
+  bool LogListened() const;
+  void NotifyAccessible(QAccessibleEvent& Event);
+  // What a screen reader is told while the focus stays in the command box; made with the
+  // first line told.
+  TLogSpeech* Speech = nullptr;
   // Smallest client area in which the command box stays usable.
   QSize MinimumClientSize() const;
 
   // Help page of a language ("en" or "de") as embedded in the program.
   static QByteArray HelpPage(const QString& Language);
+  // The program's own help window; null until the system could not open a page.
+  QTextBrowser* HelpBrowser = nullptr;
+  // Shows the help page of Language in HelpBrowser.
+  void ShowOwnHelp(const QString& Language);
+
+  // ---- keys, paste, zoom (Keys.cpp)
+  // Keys that act wherever the focus is in the window (Esc, F1, zoom); true when handled.
+  bool WindowKey(QKeyEvent* Key);
+  // Esc: stops a running or waiting program (and drops the pasted lines still waiting),
+  // else clears the command box.
+  void EscapePressed();
+  // Text put into the command box at the caret (replacing the selection), as a paste
+  // does: each line ended by a break is entered, the rest stays in the box.
+  void PasteText(const QString& Text);
+  int ConsoleFontSize() const { return FConsoleFontSize; }
+  // Clamped to ConsoleFontMin..ConsoleFontMax.
+  void SetConsoleFontSize(int Points);
+  void ZoomIn();
+  void ZoomOut();
+  // The command box's hint for what the console does now.
+  QString InputHint() const;
   // "de" for a German locale, "en" for every other one.
   static QString HelpLanguage(const QLocale& Locale);
 
  public slots:
   // ---- console log
-  void LogPaint(QPainter& Painter);
   // Paints the part Area of the paint box (its paint event's rectangle).
   void LogPaint(QPainter& Painter, const QRect& Area);
   void ScrollerChange(int Position);
@@ -163,6 +203,7 @@ class TMainForm : public QMainWindow, private IConsoleHost {
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
 
  private:
   void FormCreate();
@@ -172,12 +213,8 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   // Puts Text on the clipboard; the error box says so when it did not get there.
   void PutOnClipboard(const QString& Text);
   // Accessibility events of the log: lines added, rows shown changed.
-  bool LogListened() const;
-  void NotifyAccessible(QAccessibleEvent& Event);
   void AnnounceLine(const TLogLine* Dropped);
   void NotifyLogRows();
-  // NameChanged for the rows shown, top to bottom, or for the bottom row only.
-  void RenameLogRows(bool BottomOnly);
   // Where a keyboard request opens LogContext: at the line at the scroll position.
   QPoint LogMenuAnchor() const;
   // Runs Handler as the toolkit's top-level error handler would: an exception that
@@ -185,7 +222,13 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   void Guarded(const std::function<void()>& Handler);
   // Path of a script file in the working directory, for opening it.
   static QUrl ScriptUrl(const std::string& Name);
+  // Sees the wheel before any control of the application does, so that the log scrolls
+  // whichever control of this window is under the pointer or has the focus.
+  void InstallWheelFilter();
   bool HandleWheel(QWheelEvent* Event);
+  // Adds a command to Menu (the menu bar or a menu); its handler runs Guarded.
+  QAction* AddCommand(QWidget* Menu, const char* Name, const QString& Text,
+                      void (TMainForm::*Handler)());
 
   // IConsoleHost
   void SetStepperEnabled(bool On) override;
@@ -194,11 +237,25 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   void LineAdded(uint32_t Color, std::string_view FullText) override;
   void ScrollChanged() override;
   void ShowError(std::string_view Message) override;
+  void LineKept(std::string_view Line) override;
+
+  // Keys on the focused log and the script list; true when handled.
+  bool LogKey(QKeyEvent* Key);
+  bool ScriptsKey(QKeyEvent* Key);
+  // The command box's paste paths that would bypass PasteText; true when handled.
+  bool InputPasteEvent(QEvent* Event);
+  void UpdateInputHint();
+  // Opens a script file in the editor, or says why it cannot.
+  void OpenScriptFile(const std::string& Name);
+  // The pen of a log colour on the log's background (see console/Contrast.h).
+  QColor LogPen(uint32_t Color);
 
   // What SetScriptsEnabled last asked for, for a list created later.
   bool ScriptsEnabled = true;
   // Wheel deltas from smooth-scrolling devices add up to whole notches.
   int WheelRest = 0;
+  // The notches WheelRest adds up zoom (Ctrl held) rather than scroll.
+  bool WheelZooms = false;
   QObject* WheelFilter = nullptr;
   // The line "Copy Line" copies, taken when LogContext opened.
   QString LogMenuLine;
@@ -206,15 +263,17 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   // its removal can be told to assistive technology.
   bool LogFull = false;
   TLogLine LogOldest{};
-  // Rows last reported as shown (First, Last), see NotifyLogRows.
-  int LogRowsFirst = 0;
-  int LogRowsLast = -1;
-  // Rows above the bottom one show other lines than they were last named for.
-  bool LogRowsStale = false;
+  // Lines added to the log since start: the number of the newest line, which names each
+  // line for as long as it is stored (see LogLineSerial).
+  int64_t LogLinesAdded = 0;
+  // Lines last reported as shown (their numbers, oldest and newest), see NotifyLogRows.
+  int64_t LogRowsFirst = 0;
+  int64_t LogRowsLast = -1;
   // The scroll position the paint box last showed; -1 when its drawing is not to be
   // moved (not painted yet, resized).
   int32_t LogShownPos = -1;
+  int FConsoleFontSize = ConsoleFontDefault;
+  // The log colours for the background they were last worked out for.
+  uint32_t PenBackground = 0xFFFFFFFFu;
+  uint32_t Pens[3] = {};
 };
-
-// The application's single main window (null while none exists).
-extern TMainForm* MainForm;

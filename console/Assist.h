@@ -1,0 +1,123 @@
+// What the console offers while a line is typed and after it ran: a hint for every
+// function (its form and one line of meaning), completion of function names, the call
+// the caret stands in, and the marks of an echoed line (the piece where a failed line
+// stops, the text a statement ignores). The window draws these beside the log;
+// nomira-cli writes them to standard error. None of it changes what a line does.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/diagnose.h"
+
+// ---------------------------------------------------------------------------------------
+// Function hints
+
+struct TFunctionHint {
+  std::string_view Name;     // as in the function table, lower case
+  std::string_view Form;     // «log(base, x)»
+  std::string_view Meaning;  // one line, no full stop
+};
+
+// One hint per callable row of Func1Table and Func2Table, in the tables' order (the
+// unreachable "NULL" rows have none).
+const std::vector<TFunctionHint>& FunctionHints();
+// The hint of the function called Name (any case), or null.
+const TFunctionHint* FindFunctionHint(std::string_view Name);
+
+// ---------------------------------------------------------------------------------------
+// Completion
+
+// The function names that begin with Prefix (any case), in alphabetical order; none for
+// an empty prefix.
+std::vector<std::string_view> CompletionCandidates(std::string_view Prefix);
+// The longest text that every name begins with.
+std::string_view CommonPrefix(const std::vector<std::string_view>& Names);
+
+struct TCompletion {
+  std::string Text;  // the line after completing
+  size_t Caret;      // where the caret goes
+  // More than one name: the ones to offer (the line then holds their common prefix).
+  std::vector<std::string_view> Candidates;
+};
+
+// Completes the name before the caret: letters and digits, starting with a letter, right
+// before Caret, that begin at least one function name. One name completes to the name and
+// its "(" (the caret after it; an existing "(" is reused); several complete to their
+// common prefix and are listed. Nothing when the caret stands elsewhere, so that Tab can
+// keep its usual meaning there. What the user typed keeps its case.
+std::optional<TCompletion> Complete(std::string_view Text, size_t Caret);
+
+// The line after picking Name from the offered candidates for the completion at Caret:
+// the name before the caret is replaced by Name and its "(".
+TCompletion CompleteWith(std::string_view Text, size_t Caret, std::string_view Name);
+
+// The function whose call the caret stands in, the innermost named one («log(2, (x|»
+// is in log), or null.
+const TFunctionHint* CallAtCaret(std::string_view Text, size_t Caret);
+
+// ---------------------------------------------------------------------------------------
+// Marks of an echoed line
+
+struct TLineMarks {
+  // The first piece that the parser could not read, when the line failed on an
+  // expression.
+  std::optional<TTextSpan> Unread;
+  // The text the statement ignores (after the first blank of an expression line), and
+  // whether it reads as a comment ("#", "/" or ";"), which is no mistake.
+  std::optional<TTextSpan> Ignored;
+  bool IgnoredIsComment = false;
+};
+
+// The marks of a typed line, by the compiler's and the parser's own rules. Logs nothing.
+TLineMarks MarkLine(std::string_view Line);
+
+// The tooltip of the unread piece: cannot read "*3".
+std::string UnreadText(std::string_view Line, TTextSpan Piece);
+// The tooltip of an ignored tail.
+constexpr std::string_view IgnoredTip = "ignored after the blank";
+// The warning that nomira-cli writes for an ignored tail:
+//   warning: ignored after the blank: "+ 3"
+std::string IgnoredWarning(std::string_view Line, TTextSpan Tail);
+// A line of "^" under the piece, to print below the line itself: blanks up to the
+// piece (tabs stay tabs, so the marks line up on a terminal), then one "^" per
+// character, at least one. A character of several UTF-8 bytes takes one column.
+std::string CaretLine(std::string_view Line, TTextSpan Piece);
+
+// ---------------------------------------------------------------------------------------
+// The variables panel
+
+struct TVariableRow {
+  std::string_view Name;    // as listed: "Ans", "`", "a" … "z"
+  std::string_view Insert;  // as typed into an expression: "ans", "`", "a" … "z"
+  std::string Value;        // in the general number format
+};
+
+// Every variable of the language with its current value: Ans, the backtick variable,
+// then a to z.
+std::vector<TVariableRow> VariableRows();
+
+// Lets a refresh through at most once per interval (50 ms: 20 a second), for a panel
+// that follows a running program. Times are milliseconds of any steady clock.
+class TRefreshGate {
+ public:
+  explicit TRefreshGate(int64_t IntervalMs = 50) : FInterval(IntervalMs) {}
+  // True when a refresh may happen at Now; it then counts as done.
+  bool Ask(int64_t Now) {
+    if (FDone && Now - FLast < FInterval) return false;
+    FDone = true;
+    FLast = Now;
+    return true;
+  }
+  // The next Ask passes whatever the time (after a typed line, at the end of a run).
+  void Reset() { FDone = false; }
+
+ private:
+  int64_t FInterval;
+  int64_t FLast = 0;
+  bool FDone = false;
+};

@@ -1,0 +1,290 @@
+// Function hints, completion, the call around the caret, and the marks of an echoed line.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compiler/Core.h"
+#include "console/Assist.h"
+#include "console/Format.h"
+#include "engine/fparse.h"
+
+namespace {
+
+std::string ReadFile(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+// ---------------------------------------------------------------------------------------
+// Hints
+
+TEST(FunctionHints, EveryCallableRowHasOneHintWithItsArgumentCount) {
+  size_t Rows = 0;
+  auto Check = [&](std::string_view Name, bool TwoArguments) {
+    if (Name == "NULL") return;  // never found by the parser
+    ++Rows;
+    const TFunctionHint* H = FindFunctionHint(Name);
+    ASSERT_NE(H, nullptr) << Name;
+    EXPECT_EQ(H->Name, Name);
+    EXPECT_EQ(H->Form.substr(0, Name.size() + 1), std::string(Name) + "(") << Name;
+    EXPECT_EQ(H->Form.back(), ')') << Name;
+    EXPECT_EQ(H->Form.find(',') != std::string_view::npos, TwoArguments) << H->Form;
+    EXPECT_FALSE(H->Meaning.empty()) << Name;
+  };
+  for (const TFunc1Entry& Row : Func1Table) Check(Row.Name, false);
+  for (const TFunc2Entry& Row : Func2Table) Check(Row.Name, true);
+  EXPECT_EQ(Rows, 52u);
+  EXPECT_EQ(FunctionHints().size(), Rows);  // no hint for a name that is not a row
+  EXPECT_EQ(FunctionHints().front().Name, "neg");
+  EXPECT_EQ(FindFunctionHint("LOG")->Form, "log(base, x)");
+  EXPECT_EQ(FindFunctionHint("null"), nullptr);
+}
+
+TEST(FunctionHints, EveryNameIsListedInBothHelpPages) {
+  // The German page is Windows-1252; the names are plain ASCII in both.
+  for (const char* Page : {"/Nomira.help.en.htm", "/Nomira.help.de.htm"}) {
+    const std::string Html = ReadFile(std::string(NOMIRA_RESOURCES) + Page);
+    ASSERT_FALSE(Html.empty()) << Page;
+    for (const TFunctionHint& H : FunctionHints())
+      EXPECT_NE(Html.find("<code>" + std::string(H.Name) + "</code>("), std::string::npos)
+          << H.Name << " is not listed in " << Page;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Completion
+
+struct TCompleteCase {
+  const char* Name;
+  std::string Text;
+  size_t Caret;
+  std::optional<std::string> Completed;  // nothing: Tab keeps its usual meaning
+  size_t NewCaret;
+  std::vector<std::string_view> Offered;
+};
+
+TEST(Completion, CompletesTheNameBeforeTheCaret) {
+  const TCompleteCase Cases[] = {
+      {"a unique prefix gets the rest and its parenthesis", "deg2", 4, "deg2rad(", 8, {}},
+      {"what was typed keeps its case", "x*DEG2", 6, "x*DEG2rad(", 10, {}},
+      {"a whole unique name gets its parenthesis", "ln", 2, "ln(", 3, {}},
+      {"an existing parenthesis is reused", "ln(2)", 2, "ln(2)", 3, {}},
+      {"several names complete to what they share", "si", 2, "sin", 3, {"sin", "sinh"}},
+      {"a name that begins others is offered with them", "sin", 3, "sin", 3, {"sin", "sinh"}},
+      {"nothing shared beyond the prefix", "arcc", 4, "arcc", 4,
+       {"arccos", "arccosh", "arccot", "arccoth", "arccsc", "arccsch"}},
+      {"the text after the caret stays", "sq+1", 2, "sqr+1", 3, {"sqr", "sqrt"}},
+      {"after an operator", "2*roo", 5, "2*root(", 7, {}},
+      {"no name begins with the letters", "x", 1, std::nullopt, 0, {}},
+      {"no letters before the caret", "2+", 2, std::nullopt, 0, {}},
+      {"a number with an exponent is no name", "2e", 2, std::nullopt, 0, {}},
+      {"inside a call's parenthesis", "sin(", 4, std::nullopt, 0, {}},
+      {"an empty box", "", 0, std::nullopt, 0, {}},
+      {"a caret beyond the text", "si", 9, std::nullopt, 0, {}},
+  };
+  for (const TCompleteCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::optional<TCompletion> R = Complete(C.Text, C.Caret);
+    ASSERT_EQ(R.has_value(), C.Completed.has_value());
+    if (!R) continue;
+    EXPECT_EQ(R->Text, *C.Completed);
+    EXPECT_EQ(R->Caret, C.NewCaret);
+    EXPECT_EQ(R->Candidates, C.Offered);
+  }
+}
+
+TEST(Completion, PickingAnOfferedNameCompletesItWhole) {
+  const TCompletion R = CompleteWith("2*si+1", 4, "sinh");
+  EXPECT_EQ(R.Text, "2*sinh(+1");
+  EXPECT_EQ(R.Caret, 7u);
+  EXPECT_EQ(CommonPrefix({"arccos", "arccot", "arcsin"}), "arc");
+  EXPECT_EQ(CommonPrefix({}), "");
+  EXPECT_TRUE(CompletionCandidates("").empty());
+  EXPECT_EQ(CompletionCandidates("A").size(), 17u);  // abs, acs, and, arc…, asn, atn
+}
+
+TEST(Completion, TheCallAroundTheCaretGivesTheHint) {
+  struct {
+    std::string Text;
+    size_t Caret;
+    const char* Function;
+  } const Cases[] = {
+      {"log(2, ", 7, "log"},       {"log(2,(x+", 9, "log"},  {"SIN(", 4, "sin"},
+      {"sin(cos(", 8, "cos"},      {"sin(cos(1)+", 11, "sin"}, {"sin(1)+", 7, nullptr},
+      {"2*(3", 4, nullptr},        {"foo(", 4, nullptr},      {"sin(1)", 5, "sin"},
+      {"sin(1)", 3, nullptr},      {"", 0, nullptr},
+  };
+  for (const auto& C : Cases) {
+    const TFunctionHint* H = CallAtCaret(C.Text, C.Caret);
+    if (!C.Function) {
+      EXPECT_EQ(H, nullptr) << C.Text;
+    } else {
+      ASSERT_NE(H, nullptr) << C.Text;
+      EXPECT_EQ(H->Name, C.Function) << C.Text;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Marks of an echoed line
+
+std::optional<std::string> Cut(std::string_view Line, std::optional<TTextSpan> S) {
+  if (!S) return std::nullopt;
+  EXPECT_LE(S->Start + S->Length, Line.size()) << Line;
+  return std::string(Line.substr(S->Start, S->Length));
+}
+
+TEST(LineMarks, TheFirstPieceTheParserCannotReadIsMarked) {
+  struct {
+    const char* Line;
+    std::optional<std::string> Piece;
+    size_t Start;
+  } const Cases[] = {
+      // The right operand of the first "*" is missing: what stands there is marked.
+      {"2**3", "*3", 2},
+      {"2*-3", "-3", 2},
+      {"1+&17", "&17", 2},
+      {"2*", "*", 1},
+      {"-", "-", 0},
+      {"abc", "abc", 0},
+      {"10!", "10!", 0},
+      {"x:=2+*3", "*3", 5},
+      {"X:=SIN(", "(", 6},
+      {"print (1+2", "(", 6},
+      {"print 1+2)", ")", 9},
+      {"sin(1)(2)", "(", 6},
+      {"log(8)", "log(8)", 0},
+      {"log(8,)", ",)", 5},
+      {"log(,8)", "(,", 3},
+      {"sin()", "()", 3},
+      {"$ff+1", "$ff+1", 0},
+      {"2+$g", "$g", 2},
+      {"pi2", "pi2", 0},
+      // The blank ends the word: «sin» alone cannot be read.
+      {"sin x", "sin", 0},
+      {"  if x=1& then 3", "&", 8},
+      {"x:=2 +3", "2 ", 3},
+      {"print y:8:2*", std::nullopt, 0},  // the spec is no expression: nothing marked
+      // An empty expression is marked where it was expected.
+      {"a:=", "", 3},
+      {"print", "", 5},
+      {"skip", "", 4},
+      // Lines that read, or fail for other reasons, carry no mark.
+      {"2+3", std::nullopt, 0},
+      {"1e400", std::nullopt, 0},
+      {"goto 10", std::nullopt, 0},
+      {"# 2**3", std::nullopt, 0},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Line);
+    const TLineMarks M = MarkLine(C.Line);
+    EXPECT_EQ(Cut(C.Line, M.Unread), C.Piece);
+    if (C.Piece && M.Unread) {
+      EXPECT_EQ(M.Unread->Start, C.Start);
+    }
+  }
+}
+
+TEST(LineMarks, TheTextAStatementIgnoresIsMarked) {
+  struct {
+    const char* Line;
+    std::optional<std::string> Tail;
+    bool Comment;
+  } const Cases[] = {
+      {"2 + 3", "+ 3", false},
+      {"2\t+3", "+3", false},
+      {"print x # note", "# note", true},
+      {"print x:8 extra", "extra", false},
+      {"goto 1 ; jump", "; jump", true},
+      {"if x then 5 extra", "extra", false},
+      {"input x // why", "// why", true},
+      {"exit now", "now", false},
+      {"endif x", std::nullopt, false},  // fails: no open block
+      {"2+3    \t", std::nullopt, false},
+      {"x:=2 + 3", std::nullopt, false},    // an assignment reads the whole line
+      {"print \"a b\"", std::nullopt, false},
+      {"print hex 2 + 3", std::nullopt, false},
+      {"5 * 4 % x", "* 4 % x", false},
+      {"2**3 x", std::nullopt, false},  // a failed line only gets the failure mark
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Line);
+    const TLineMarks M = MarkLine(C.Line);
+    EXPECT_EQ(Cut(C.Line, M.Ignored), C.Tail);
+    EXPECT_EQ(M.IgnoredIsComment, C.Comment);
+  }
+}
+
+TEST(LineMarks, ReadingALineLogsNothingAndKeepsTheFlags) {
+  std::vector<std::string> Logged;
+  SetCompileLogSink([&](TLogColor, std::string_view T) { Logged.emplace_back(T); });
+  CompileFailed = true;
+  ParseFailed = false;
+  MarkLine("2**3");
+  MarkLine("if x");  // an unfinished block
+  EXPECT_TRUE(CompileFailed);
+  EXPECT_FALSE(ParseFailed);
+  CompileFailed = false;
+  MarkLine("print x:-1");
+  EXPECT_FALSE(CompileFailed);
+  EXPECT_TRUE(Logged.empty());
+  SetCompileLogSink(nullptr);
+}
+
+TEST(LineMarks, TextsForTheMarks) {
+  EXPECT_EQ(UnreadText("2**3", {2, 2}), "cannot read \"*3\"");
+  EXPECT_EQ(IgnoredWarning("2 + 3", {2, 3}), "warning: ignored after the blank: \"+ 3\"");
+  EXPECT_EQ(CaretLine("2**3", {2, 2}), "  ^^");
+  EXPECT_EQ(CaretLine("\tx:=(1", {4, 1}), "\t   ^");  // tabs kept, so columns match
+  EXPECT_EQ(CaretLine("print", {5, 0}), "     ^");  // an empty piece still gets a mark
+  EXPECT_EQ(CaretLine("\xc3\xa4:=2+\xc3\xa4", {6, 2}), "     ^");  // «ä» is one column
+}
+
+// ---------------------------------------------------------------------------------------
+// The variables panel
+
+TEST(VariablesPanel, ListsEveryVariableWithItsValueInTheGeneralFormat) {
+  EngineStartup();
+  Vars[AnsVar] = 1.0 / 3;
+  Vars[FailVar] = 1;
+  Vars['z'] = -2.5e20;
+  const std::vector<TVariableRow> Rows = VariableRows();
+  ASSERT_EQ(Rows.size(), 28u);
+  EXPECT_EQ(Rows[0].Name, "Ans");
+  EXPECT_EQ(Rows[0].Insert, "ans");
+  EXPECT_EQ(Rows[0].Value, "0.333333333333333");
+  EXPECT_EQ(Rows[1].Name, "`");
+  EXPECT_EQ(Rows[1].Value, "1");
+  EXPECT_EQ(Rows[2].Name, "a");
+  EXPECT_EQ(Rows[2].Value, "0");
+  EXPECT_EQ(Rows[27].Name, "z");
+  EXPECT_EQ(Rows[27].Value, "-2.5E20");
+  // What a double-click inserts reads the same cell again.
+  for (const TVariableRow& R : Rows) {
+    PExprNode Tree = ParseExpression(R.Insert);
+    ASSERT_NE(Tree, nullptr) << R.Insert;
+    const double Before = Vars[AnsVar];
+    EXPECT_EQ(FormatNumber(EvaluateExpression(Tree)), R.Name == "Ans" ? FormatNumber(Before) : R.Value);
+    FreeExpression(Tree);
+  }
+  EngineStartup();
+}
+
+TEST(VariablesPanel, RefreshesAtMostTwentyTimesASecond) {
+  TRefreshGate Gate;
+  struct {
+    int64_t Now;
+    bool Passes;
+  } const Asks[] = {{1000, true}, {1001, false}, {1049, false}, {1050, true},
+                    {1060, false}, {1200, true}, {1249, false}};
+  for (const auto& A : Asks) EXPECT_EQ(Gate.Ask(A.Now), A.Passes) << A.Now;
+  Gate.Reset();  // a typed line or the end of a run is always shown
+  EXPECT_TRUE(Gate.Ask(1250));
+  EXPECT_FALSE(Gate.Ask(1251));
+}
+
+}  // namespace

@@ -1,0 +1,448 @@
+// The log for assistive technology: a list whose items are the lines shown, and the whole
+// log as one read-only text (which is what a screen reader follows as it grows).
+#include "window/LogAccessible.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QAction>
+#include <QFontMetrics>
+#include <QHash>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "window/LogView.h"
+#include "window/Main.h"
+
+namespace {
+
+// One row of the log: the list item of one line, named by the line's number (see
+// TMainForm::LogLinesAdded). A row's text never changes: when the lines shown change,
+// rows go and others come, and the form says so with ObjectDestroyed and ObjectCreated.
+class TLogRowAccessible : public QAccessibleInterface {
+ public:
+  TLogRowAccessible(TLogBox* Box, int64_t Serial) : FBox(Box), FSerial(Serial) {}
+
+  const TLogBox* Box() const { return FBox; }
+  // The line's store slot; -1 once it left the store.
+  int Index() const { return FBox ? FBox->Form()->LogLineIndex(FSerial) : -1; }
+
+  bool isValid() const override { return !FBox.isNull(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return FBox ? FBox->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override {
+    return FBox ? QAccessible::queryAccessibleInterface(FBox.data()) : nullptr;
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+  QString text(QAccessible::Text Kind) const override {
+    const int At = Index();
+    if (At < 0) return {};
+    const TMainForm* Form = FBox->Form();
+    if (Kind == QAccessible::Name) return Form->LogLineText(At);
+    if (Kind == QAccessible::Description)
+      return QString::fromLatin1(LogColorMeaning(Form->Console.LogLines[At].Color));
+    return {};
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+
+  QRect rect() const override {
+    const int At = Index();
+    if (At < 0) return {};
+    const TMainForm* Form = FBox->Form();
+    return QRect(FBox->mapToGlobal(QPoint(0, Form->LogLineTop(At))),
+                 QSize(FBox->width(), Form->LogLineHeight()));
+  }
+  QAccessible::Role role() const override { return QAccessible::ListItem; }
+  QAccessible::State state() const override {
+    QAccessible::State State;
+    State.readOnly = true;
+    const int At = Index();
+    if (At < 0) {
+      State.invalid = true;
+      return State;
+    }
+    int First, Last;
+    FBox->Form()->LogShown(First, Last);
+    State.offscreen = At < First || At > Last;
+    return State;
+  }
+  QColor foregroundColor() const override {
+    const int At = Index();
+    return At >= 0 ? LogColor(FBox->Form()->Console.LogLines[At].Color) : QColor();
+  }
+
+ private:
+  QPointer<TLogBox> FBox;
+  int64_t FSerial;
+};
+
+class TLogAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit TLogAccessible(TLogBox* Box) : QAccessibleWidget(Box, QAccessible::List) {}
+  ~TLogAccessible() override {
+    // The rows live in Qt's accessibility cache; this list made them, this list ends them.
+    for (const QAccessible::Id Id : std::as_const(FRows))
+      if (QAccessible::accessibleInterface(Id)) QAccessible::deleteAccessibleInterface(Id);
+  }
+
+  void* interface_cast(QAccessible::InterfaceType Type) override {
+    if (Type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(Type);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State State = QAccessibleWidget::state();
+    State.readOnly = true;
+    State.multiLine = true;
+    return State;
+  }
+
+  // ---- the rows shown, top to bottom
+  int childCount() const override {
+    int First, Last;
+    Form()->LogShown(First, Last);
+    return std::max(0, Last - First + 1);
+  }
+  QAccessibleInterface* child(int Row) const override {
+    int First, Last;
+    Form()->LogShown(First, Last);
+    if (Row < 0 || Row > Last - First) return nullptr;
+    return RowInterface(First + Row);
+  }
+  int indexOfChild(const QAccessibleInterface* Child) const override {
+    const auto* Row = dynamic_cast<const TLogRowAccessible*>(Child);
+    if (!Row || Row->Box() != Box()) return -1;
+    int First, Last;
+    Form()->LogShown(First, Last);
+    const int At = Row->Index();
+    return At >= First && At <= Last ? At - First : -1;
+  }
+
+  // The lines shown changed from the numbers OldFirst..OldLast to NewFirst..NewLast: the
+  // rows of lines no longer shown go (ObjectDestroyed while they still answer), the rows
+  // of lines now shown come (ObjectCreated, in the order of their places).
+  void RowsShownChanged(int64_t OldFirst, int64_t OldLast, int64_t NewFirst, int64_t NewLast) {
+    for (auto It = FRows.begin(); It != FRows.end();) {
+      if (It.key() >= NewFirst && It.key() <= NewLast) {
+        ++It;
+        continue;
+      }
+      if (QAccessibleInterface* Row = QAccessible::accessibleInterface(It.value())) {
+        if (It.key() >= OldFirst && It.key() <= OldLast) {
+          QAccessibleEvent Gone(Row, QAccessible::ObjectDestroyed);
+          Form()->NotifyAccessible(Gone);
+        }
+        QAccessible::deleteAccessibleInterface(It.value());
+      }
+      It = FRows.erase(It);
+    }
+    for (int64_t Serial = NewFirst; Serial <= std::min(NewLast, OldFirst - 1); ++Serial)
+      Created(Serial);
+    for (int64_t Serial = std::max(NewFirst, OldLast + 1); Serial <= NewLast; ++Serial)
+      Created(Serial);
+  }
+  QAccessibleInterface* childAt(int X, int Y) const override {
+    const QPoint At = Box()->mapFromGlobal(QPoint(X, Y));
+    if (!Box()->rect().contains(At)) return nullptr;
+    const int Index = Form()->LogLineAt(At.y());
+    return Index >= 0 ? RowInterface(Index) : nullptr;
+  }
+
+  // ---- the whole log as text: each stored line ended by "\n", oldest first
+  QString text(int StartOffset, int EndOffset) const override {
+    const QString All = Form()->LogText();
+    StartOffset = std::clamp<int>(StartOffset, 0, All.size());
+    EndOffset = std::clamp<int>(EndOffset, StartOffset, All.size());
+    return All.mid(StartOffset, EndOffset - StartOffset);
+  }
+  QString text(QAccessible::Text Kind) const override { return QAccessibleWidget::text(Kind); }
+  int characterCount() const override { return Form()->LogText().size(); }
+  // No caret of its own: reading starts at the newest line.
+  int cursorPosition() const override {
+    const TMainForm* F = Form();
+    return F->LogText().size() - F->LogLineText(TConsole::LogNewest).size() - 1;
+  }
+  void setCursorPosition(int) override {}
+  void selection(int, int* StartOffset, int* EndOffset) const override {
+    *StartOffset = *EndOffset = 0;
+  }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  QString attributes(int Offset, int* StartOffset, int* EndOffset) const override {
+    // One run of plain text per line.
+    int Line, Column, LineStart;
+    if (!Locate(Offset, Line, Column, LineStart)) {
+      *StartOffset = *EndOffset = Offset;
+      return {};
+    }
+    *StartOffset = LineStart;
+    *EndOffset = LineStart + Form()->LogLineText(Line).size() + 1;
+    return {};
+  }
+  // No place on the screen for the text: each line shown is a row with its own, and a
+  // review of the screen (Orca's flat review) should meet that line once, as its row.
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint& Point) const override {
+    const QPoint At = Box()->mapFromGlobal(Point);
+    const int Line = Form()->LogLineAt(At.y());
+    if (Line < 0 || At.x() < 0 || At.x() >= Box()->width()) return -1;
+    int Offset = 0;
+    for (int I = Form()->Console.LogFirst; I < Line; ++I)
+      Offset += Form()->LogLineText(I).size() + 1;
+    const QString Text = Form()->LogLineText(Line);
+    const QFontMetrics Metrics(Box()->font());
+    int X = 1;
+    for (int Column = 0; Column < Text.size(); ++Column) {
+      X += Metrics.horizontalAdvance(Text.at(Column));
+      if (At.x() < X) return Offset + Column;
+    }
+    return Offset + Text.size();
+  }
+  void scrollToSubstring(int StartIndex, int) override {
+    int Line, Column, LineStart;
+    if (!Locate(StartIndex, Line, Column, LineStart)) return;
+    int First, Last;
+    Form()->LogShown(First, Last);
+    if (Line < First || Line > Last) Form()->Scroller->setValue(Line);
+  }
+
+ private:
+  TLogBox* Box() const { return static_cast<TLogBox*>(widget()); }
+  TMainForm* Form() const { return Box()->Form(); }
+
+  QAccessibleInterface* RowInterface(int Index) const {
+    const int64_t Serial = Form()->LogLineSerial(Index);
+    QAccessible::Id& Id = FRows[Serial];
+    if (!Id || !QAccessible::accessibleInterface(Id))
+      Id = QAccessible::registerAccessibleInterface(new TLogRowAccessible(Box(), Serial));
+    return QAccessible::accessibleInterface(Id);
+  }
+
+  void Created(int64_t Serial) {
+    const int Index = Form()->LogLineIndex(Serial);
+    if (Index < 0) return;
+    QAccessibleEvent Came(RowInterface(Index), QAccessible::ObjectCreated);
+    Form()->NotifyAccessible(Came);
+  }
+
+  // Line (store index), column and start offset of a character offset of the text; the
+  // "\n" that ends a line belongs to it.
+  bool Locate(int Offset, int& Line, int& Column, int& LineStart) const {
+    if (Offset < 0) return false;
+    LineStart = 0;
+    for (Line = Form()->Console.LogFirst; Line < TConsole::LogSize; ++Line) {
+      const int Length = Form()->LogLineText(Line).size();
+      if (Offset <= LineStart + Length) {
+        Column = Offset - LineStart;
+        return true;
+      }
+      LineStart += Length + 1;
+    }
+    return false;
+  }
+
+  // The rows made so far, by line number.
+  mutable QHash<int64_t, QAccessible::Id> FRows;
+};
+
+}  // namespace
+
+QAccessibleInterface* LogAccessibleFactory(const QString&, QObject* Object) {
+  if (auto* Box = qobject_cast<TLogBox*>(Object)) return new TLogAccessible(Box);
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// The form's accessibility events
+
+bool TMainForm::LogListened() const {
+  return AccessibleUpdate || QAccessible::isActive();
+}
+
+void TMainForm::NotifyAccessible(QAccessibleEvent& Event) {
+  if (AccessibleUpdate)
+    AccessibleUpdate(Event);
+  else
+    QAccessible::updateAccessibility(&Event);
+}
+
+int64_t TMainForm::LogLineSerial(int Index) const {
+  return LogLinesAdded - (TConsole::LogNewest - Index);
+}
+
+int TMainForm::LogLineIndex(int64_t Serial) const {
+  const int64_t Index = TConsole::LogNewest - (LogLinesAdded - Serial);
+  return Index >= Console.LogFirst && Index <= TConsole::LogNewest ? static_cast<int>(Index) : -1;
+}
+
+void TMainForm::NotifyLogRows() {
+  int First, Last;
+  LogShown(First, Last);
+  const int64_t NewFirst = LogLineSerial(First), NewLast = LogLineSerial(Last);
+  if (NewFirst == LogRowsFirst && NewLast == LogRowsLast) return;
+  const int64_t OldFirst = LogRowsFirst, OldLast = LogRowsLast;
+  LogRowsFirst = NewFirst;
+  LogRowsLast = NewLast;
+  // Rows are made when a client asks for them; without a listener there are none to end.
+  if (!LogListened()) return;
+  if (auto* Box = dynamic_cast<TLogAccessible*>(QAccessible::queryAccessibleInterface(Log)))
+    Box->RowsShownChanged(OldFirst, OldLast, NewFirst, NewLast);
+}
+
+void TMainForm::AnnounceLine(const TLogLine* Dropped) {
+  NotifyLogRows();
+  if (!LogListened()) return;
+  // The text: the oldest line of a full store went, the new line came at the end.
+  if (Dropped) {
+    QAccessibleTextRemoveEvent Removed(Log, 0,
+                                       DecodeConsoleText(Dropped->Text()) + QLatin1Char('\n'));
+    NotifyAccessible(Removed);
+  }
+  const QString Text = LogLineText(TConsole::LogNewest);
+  QAccessibleTextInsertEvent Inserted(Log, LogText().size() - Text.size() - 1,
+                                      Text + QLatin1Char('\n'));
+  NotifyAccessible(Inserted);
+  if (!Speech) Speech = new TLogSpeech(this);
+  Speech->LineAdded(Console.LogLines[TConsole::LogNewest].Color, Text);
+}
+
+// ---------------------------------------------------------------------------------------
+// What a screen reader is told while the focus stays in the command box
+
+namespace {
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// The notification that carries one announcement: not a child of anything (so a review
+// of the screen does not meet it), named by the text to be spoken, shown once. Each text
+// gets a notification of its own: a screen reader that is behind takes a second event of
+// the same object for a duplicate and reads the name when it gets to the event.
+class TNoticeAccessible : public QAccessibleInterface {
+ public:
+  TNoticeAccessible(QWidget* Owner, const QString& Text) : FOwner(Owner), FText(Text) {}
+
+  bool isValid() const override { return !FOwner.isNull(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return FOwner ? FOwner->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override {
+    return FOwner ? QAccessible::queryAccessibleInterface(FOwner.data()) : nullptr;
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text Kind) const override {
+    return Kind == QAccessible::Name ? FText : QString();
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override { return {}; }
+  QAccessible::Role role() const override { return QAccessible::Notification; }
+  QAccessible::State state() const override {
+    QAccessible::State State;
+    State.readOnly = true;
+    return State;
+  }
+
+ private:
+  QPointer<QWidget> FOwner;
+  QString FText;
+};
+#endif
+
+}  // namespace
+
+TLogSpeech::TLogSpeech(TMainForm* Form) : QObject(Form), FForm(Form) {
+  Timer = new QTimer(this);
+  Timer->setSingleShot(true);
+  connect(Timer, &QTimer::timeout, this, &TLogSpeech::Speak);
+}
+
+TLogSpeech::~TLogSpeech() {
+  for (const QAccessible::Id Id : std::as_const(FNotices))
+    if (QAccessible::accessibleInterface(Id)) QAccessible::deleteAccessibleInterface(Id);
+}
+
+void TLogSpeech::LineAdded(uint32_t Color, const QString& Text) {
+  if (Color == clNavy) return;
+  FDue = true;
+  if (FForm->Console.StepperOn) {
+    // A program's output: told with the next announcement, which comes within RunInterval.
+    if (FParts.isEmpty() || !FParts.last().Output) FParts.append({true, 0, {}});
+    ++FParts.last().Lines;
+    FParts.last().Newest = Text;
+    if (!Timer->isActive()) Timer->start(RunInterval);
+  } else {
+    FParts.append({false, 1, Text});
+    Timer->start(0);
+  }
+}
+
+void TLogSpeech::StepperChanged(bool On) {
+  // Off: the run ended (its report follows in the same call) or waits for input.
+  if (On) return;
+  FDue = true;
+  Timer->start(0);
+}
+
+void TLogSpeech::Speak() {
+  Timer->stop();
+  if (!FDue) return;
+  FDue = false;
+  const auto Summary = [](int Lines, const QString& Newest) {
+    return QStringLiteral("%1 lines, the last: %2").arg(Lines).arg(Newest);
+  };
+  QStringList Said;
+  if (FParts.size() > MostLines) {
+    int Lines = 0;
+    for (const TPart& Part : std::as_const(FParts)) Lines += Part.Lines;
+    Said << Summary(Lines, FParts.last().Newest);
+  } else {
+    for (const TPart& Part : std::as_const(FParts))
+      Said << (Part.Lines == 1 ? Part.Newest : Summary(Part.Lines, Part.Newest));
+  }
+  FParts.clear();
+  const TConsole& Console = FForm->Console;
+  if (Console.Waiting() && !Console.StepperOn)
+    Said << QStringLiteral("answer for ") + QLatin1Char(Console.InputVar);
+  if (!Said.isEmpty()) Say(Said.join(QStringLiteral(". ")));
+}
+
+void TLogSpeech::Say(const QString& Text) {
+  if (!FForm->LogListened()) return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  QAccessibleAnnouncementEvent Announcement(FForm->Log, Text);
+  FForm->NotifyAccessible(Announcement);
+#else
+  auto* Notice = new TNoticeAccessible(FForm->Log, Text);
+  FNotices.append(QAccessible::registerAccessibleInterface(Notice));
+  QAccessibleEvent Shown(Notice, QAccessible::ObjectShow);
+  FForm->NotifyAccessible(Shown);
+  // The screen reader asks about a notification after the event; the last few stay.
+  while (FNotices.size() > KeptNotices) {
+    const QAccessible::Id Oldest = FNotices.takeFirst();
+    if (QAccessible::accessibleInterface(Oldest)) QAccessible::deleteAccessibleInterface(Oldest);
+  }
+#endif
+}
+
+void NotifyActionEnabled(TMainForm& Form, QWidget* Bar, QAction* Action) {
+  if (!Form.LogListened()) return;
+  QAccessibleInterface* Owner = QAccessible::queryAccessibleInterface(Bar);
+  for (int I = 0, N = Owner ? Owner->childCount() : 0; I < N; ++I) {
+    QAccessibleInterface* Item = Owner->child(I);
+    if (!Item || Item->object() != Action) continue;
+    QAccessible::State Changed;
+    Changed.disabled = true;
+    QAccessibleStateChangeEvent Event(Item, Changed);
+    Form.NotifyAccessible(Event);
+    return;
+  }
+}
