@@ -182,14 +182,20 @@ double EvalNode(PExprNode Node) {
   return WalkTree(Node, Step);
 }
 
-namespace {
-
-// A tree that did not fold: its compiled form when it has one, the fast path when it has
-// none, and the checked evaluation when anything may have failed.
-[[gnu::noinline]] double EvaluateUnfolded(PExprNode Tree) {
+double EvaluateExpression(PExprNode Tree) {
+  MathFailed = false;
+  // A tree folded into one constant costs a lookup.
+  const size_t Slot = CompiledSlotOf(Tree);
+  const TFoldedRoot& Folded = FoldedRoots[Slot];
+  if (Folded.Root == Tree && Tree != nullptr) {
+    Vars[AnsVar] = Folded.Value;
+    return Folded.Value;
+  }
+  // Otherwise its compiled form when it has one, the fast path when it has none, and the
+  // checked evaluation when anything may have failed.
   const uint32_t Seed = RandomSeed;
   double V;
-  const TCompiledRun Run = RunCompiled(Tree, V);
+  const TCompiledRun Run = RunCompiled(Tree, Slot, V);
   if (Run == TCompiledRun::Clean && !MathFailed) {
     Vars[AnsVar] = V;
     return V;
@@ -211,19 +217,6 @@ namespace {
   ClearFpuFlags();
   Vars[AnsVar] = V;
   return V;
-}
-
-}  // namespace
-
-double EvaluateExpression(PExprNode Tree) {
-  MathFailed = false;
-  // A tree folded into one constant costs a lookup.
-  const TFoldedRoot& Folded = FoldedRoots[CompiledSlotOf(Tree)];
-  if (Folded.Root == Tree && Tree != nullptr) {
-    Vars[AnsVar] = Folded.Value;
-    return Folded.Value;
-  }
-  return EvaluateUnfolded(Tree);
 }
 
 double EvaluateExpressionChecked(PExprNode Tree) {
