@@ -30,6 +30,7 @@ class QSplitter;
 class QTimer;
 class QWheelEvent;
 class QWidget;
+class TConsoleAid;
 
 // Console text is 8-bit, read as ConsoleText.h says (UTF-8, else Windows-1252).
 QString DecodeConsoleText(std::string_view Bytes);
@@ -81,6 +82,9 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   QAction* MCopyLine = nullptr;
   QAction* MCopyAll = nullptr;
   QAction* MSaveLog = nullptr;
+
+  // Completion, hints, the marks of echoed lines and the variables panel (window/Aid.h).
+  TConsoleAid* Aid = nullptr;
 
   // Height of one log line in pixels; 0 until the first paint measures it.
   int32_t LineHeight = 0;
