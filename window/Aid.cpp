@@ -51,25 +51,7 @@ QString FromBytes(std::string_view Bytes) {
 TConsoleAid::TConsoleAid(TMainForm* Form) : QObject(Form), FForm(Form) {
   setObjectName(QStringLiteral("Aid"));
 
-  Popup = new QListWidget(Form);
-  Popup->setObjectName(QStringLiteral("Completions"));
-  Popup->setAccessibleName(QStringLiteral("Function names"));
-  Popup->setFocusPolicy(Qt::NoFocus);  // the command box keeps the focus and the keys
-  Popup->setUniformItemSizes(true);
-  Popup->hide();
-  connect(Popup, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* Item) { PickCandidate(Item->text()); });
-
-  Hint = new QLabel(Form);
-  Hint->setObjectName(QStringLiteral("Hint"));
-  Hint->setAccessibleName(QStringLiteral("Function hint"));
-  Hint->setForegroundRole(QPalette::ToolTipText);
-  Hint->setBackgroundRole(QPalette::ToolTipBase);
-  Hint->setAutoFillBackground(true);
-  Hint->setFrameStyle(QFrame::Box | QFrame::Plain);
-  Hint->setMargin(2);
-  Hint->hide();
-
+  // The popup and the hint are made when first needed: the window starts without them.
   QLineEdit* Box = Form->EInput;
   Box->installEventFilter(this);  // after the form's filter, so it sees the keys first
   connect(Box, &QLineEdit::cursorPositionChanged, this, &TConsoleAid::UpdateHint);
@@ -125,7 +107,20 @@ bool TConsoleAid::CompleteAtCaret() {
   return true;
 }
 
+bool TConsoleAid::PopupShown() const {
+  return Popup && !Popup->isHidden();
+}
+
 void TConsoleAid::OfferCandidates(const std::vector<std::string_view>& Names) {
+  if (!Popup) {
+    Popup = new QListWidget(FForm);
+    Popup->setObjectName(QStringLiteral("Completions"));
+    Popup->setAccessibleName(QStringLiteral("Function names"));
+    Popup->setFocusPolicy(Qt::NoFocus);  // the command box keeps the focus and the keys
+    Popup->setUniformItemSizes(true);
+    connect(Popup, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* Item) { PickCandidate(Item->text()); });
+  }
   Popup->clear();
   for (std::string_view Name : Names) Popup->addItem(FromBytes(Name));
   Popup->setCurrentRow(0);
@@ -137,7 +132,7 @@ void TConsoleAid::OfferCandidates(const std::vector<std::string_view>& Names) {
 }
 
 void TConsoleAid::FilterCandidates() {
-  if (Popup->isHidden()) return;
+  if (!PopupShown()) return;
   size_t Caret = 0;
   const std::string Text = BoxBytes(Caret);
   size_t Start = Caret;
@@ -160,6 +155,7 @@ void TConsoleAid::PickCandidate(const QString& Name) {
 }
 
 void TConsoleAid::ClosePopup() {
+  if (!Popup) return;
   Popup->hide();
   Popup->clear();
 }
@@ -178,14 +174,24 @@ void TConsoleAid::UpdateHint() {
   const std::string Text = BoxBytes(Caret);
   const TFunctionHint* H = CallAtCaret(Text, Caret);
   if (!H) {
-    Hint->hide();
+    if (Hint) Hint->hide();
     return;
+  }
+  if (!Hint) {
+    Hint = new QLabel(FForm);
+    Hint->setObjectName(QStringLiteral("Hint"));
+    Hint->setAccessibleName(QStringLiteral("Function hint"));
+    Hint->setForegroundRole(QPalette::ToolTipText);
+    Hint->setBackgroundRole(QPalette::ToolTipBase);
+    Hint->setAutoFillBackground(true);
+    Hint->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Hint->setMargin(2);
   }
   Hint->setText(FromBytes(H->Form) + QStringLiteral("  \u2014  ") + FromBytes(H->Meaning));
   const QSize Size = Hint->sizeHint();
   PlaceAboveBox(Hint, std::min(Size.width(), FForm->width()), Size.height());
   // Beside the popup when both show: the hint goes above it.
-  if (!Popup->isHidden()) Hint->move(Hint->x(), std::max(0, Popup->y() - Size.height()));
+  if (PopupShown()) Hint->move(Hint->x(), std::max(0, Popup->y() - Size.height()));
   Hint->show();
   Hint->raise();
 }
@@ -372,7 +378,7 @@ bool TConsoleAid::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == FForm->EInput && Event->type() == QEvent::KeyPress) {
     auto* Key = static_cast<QKeyEvent*>(Event);
     const bool Plain = (Key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (!Popup->isHidden() && Plain) {
+    if (PopupShown() && Plain) {
       const int Row = Popup->currentRow();
       switch (Key->key()) {
         case Qt::Key_Up:
@@ -395,7 +401,7 @@ bool TConsoleAid::eventFilter(QObject* Watched, QEvent* Event) {
     if (Key->key() == Qt::Key_Tab && Plain) return CompleteAtCaret();
   } else if (Watched == FForm->EInput && Event->type() == QEvent::FocusOut) {
     // A click elsewhere leaves the candidates behind; a click on one picks it first.
-    if (!Popup->underMouse()) ClosePopup();
+    if (Popup && !Popup->underMouse()) ClosePopup();
   } else if (Watched == FForm->Log && Event->type() == QEvent::ToolTip) {
     auto* Help = static_cast<QHelpEvent*>(Event);
     const QString Tip = ToolTipAt(Help->pos());

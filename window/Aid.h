@@ -37,8 +37,11 @@ class TConsoleAid : public QObject {
   // Tab in the command box: true when it completed (or offered) a name, false when Tab
   // is to move the focus as usual.
   bool CompleteAtCaret();
-  QListWidget* Popup = nullptr;  // the candidates; hidden unless several are offered
-  QLabel* Hint = nullptr;        // form and meaning of the call around the caret
+  // The candidates, shown while several are offered; made when first needed.
+  QListWidget* Popup = nullptr;
+  bool PopupShown() const;
+  // Form and meaning of the call around the caret; made when first needed.
+  QLabel* Hint = nullptr;
 
   // ---- marks of the echoed lines
   // A line was added to the log (called before it is painted).

@@ -55,7 +55,7 @@ class TAidTest : public QObject {
     QTest::keyClick(H.Box(), Qt::Key_Tab);
     QCOMPARE(H.Box()->text(), QStringLiteral("x*deg2rad("));
     QCOMPARE(H.Box()->cursorPosition(), 10);
-    QVERIFY(H.Form->Aid->Popup->isHidden());
+    QVERIFY(!H.Form->Aid->PopupShown());
   }
 
   void SeveralCandidatesArePickedFromThePopup() {
@@ -65,7 +65,7 @@ class TAidTest : public QObject {
     QTest::keyClick(H.Box(), Qt::Key_Tab);
     QCOMPARE(H.Box()->text(), QStringLiteral("2*sin"));
     QListWidget* Popup = H.Form->Aid->Popup;
-    QVERIFY(!Popup->isHidden());
+    QVERIFY(H.Form->Aid->PopupShown());
     QCOMPARE(Popup->count(), 2);
     QCOMPARE(Popup->currentItem()->text(), QStringLiteral("sin"));
     QTest::keyClick(H.Box(), Qt::Key_Down);
@@ -73,7 +73,7 @@ class TAidTest : public QObject {
     QTest::keyClick(H.Box(), Qt::Key_Down);  // stays on the last one
     QTest::keyClick(H.Box(), Qt::Key_Return);
     QCOMPARE(H.Box()->text(), QStringLiteral("2*sinh("));
-    QVERIFY(Popup->isHidden());
+    QVERIFY(!H.Form->Aid->PopupShown());
     QCOMPARE(H.LineCount(), Mark);  // Enter picked, it did not run the line
     QVERIFY(!H.Form->Stepper->isActive());
   }
@@ -89,7 +89,7 @@ class TAidTest : public QObject {
     H.Type(QStringLiteral("cs"));
     QCOMPARE(Popup->count(), 2);  // arccsc, arccsch
     QTest::keyClick(H.Box(), Qt::Key_Escape);
-    QVERIFY(Popup->isHidden());
+    QVERIFY(!H.Form->Aid->PopupShown());
     QCOMPARE(H.Box()->text(), QStringLiteral("arccs"));
     // With no popup open, Up is the history again.
     QTest::keyClick(H.Box(), Qt::Key_Up);
@@ -108,8 +108,10 @@ class TAidTest : public QObject {
 
   void TheHintFollowsTheCallAroundTheCaret() {
     TFormHarness H;
-    QLabel* Hint = H.Form->Aid->Hint;
+    QVERIFY(H.Form->Aid->Hint == nullptr);  // not made before it is needed
     H.Type(QStringLiteral("1+LOG(2,"));
+    QLabel* Hint = H.Form->Aid->Hint;
+    QVERIFY(Hint);
     QVERIFY(!Hint->isHidden());
     QVERIFY(Hint->text().startsWith(QStringLiteral("log(base, x)")));
     QVERIFY(Hint->text().contains(QStringLiteral("logarithm of x to the given base")));
