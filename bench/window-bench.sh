@@ -5,8 +5,8 @@
 #     same size with a title (and, for the start, against the same with one line of text,
 #     which has to start the font system as every window that shows text does);
 #   - commands per second of a long-running script (one command per 1 ms Stepper tick),
-#     silent and with a log line every command, against the ticks per second of a bare
-#     1 ms precise QTimer;
+#     silent, with a log line every command and silent with the variables panel open,
+#     against the ticks per second of a bare 1 ms precise QTimer;
 #   - what one added log line costs (store move plus synchronous repaint).
 # Medians of the runs. Builds nothing: it runs what BUILD_DIR/bin holds.
 #   bench/window-bench.sh [BUILD_DIR]      (default: build; BENCH_QUICK=1 for fewer runs)
@@ -127,14 +127,16 @@ for round in $(seq 1 "$rate_rounds"); do
   silent=$(field rate_silent <<<"$ours")
   print=$(field rate_print <<<"$ours")
   paint=$(field paint_us <<<"$ours")
-  [ -n "$timer" ] && [ -n "$silent" ] && [ -n "$print" ] && [ -n "$paint" ] ||
+  panel=$(field rate_panel <<<"$ours")
+  [ -n "$timer" ] && [ -n "$silent" ] && [ -n "$print" ] && [ -n "$paint" ] && [ -n "$panel" ] ||
     fail "no figures from round $round: $peer / $ours"
   echo "rate round $round: bare timer $timer/s, script $silent/s silent, $print/s printing," \
-    "$paint µs per added line"
+    "$paint µs per added line, $panel/s silent with the variables panel"
   echo "$timer" >>"$work/timer"
   echo "$silent" >>"$work/silent"
   echo "$print" >>"$work/print"
   echo "$paint" >>"$work/paint"
+  echo "$panel" >>"$work/panel"
 done
 
 ms_ours=$(median <"$work/ours.ms")
@@ -150,6 +152,7 @@ timer=$(median <"$work/timer")
 silent=$(median <"$work/silent")
 print=$(median <"$work/print")
 paint=$(median <"$work/paint")
+panel=$(median <"$work/panel")
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'; }
 verdict() {  # ours, peer, goal, "max" or "min": the unrounded ratio against the goal
@@ -166,6 +169,7 @@ r_cpu=$(ratio "$cpu_ours" "$cpu_peer")
 r_mem=$(ratio "$kib_ours" "$kib_peer")
 r_silent=$(ratio "$silent" "$timer")
 r_print=$(ratio "$print" "$timer")
+r_panel=$(ratio "$panel" "$timer")
 echo
 echo "medians of $start_runs start runs, $memory_runs memory runs and $rate_rounds rate rounds on" \
   "$DISPLAY, session bus: $bus"
@@ -184,6 +188,8 @@ echo "  resident memory:           nomira $mib_ours MiB, bare window $mib_peer M
 echo "  script, no output:         $silent commands/s, bare 1 ms timer $timer ticks/s:" \
   "${r_silent}× (goal at least 0.95×, $(verdict "$silent" "$timer" 0.95 min))"
 echo "  script, a line a command:  $print commands/s: ${r_print}× the bare timer"
+echo "  script, variables panel:   $panel commands/s: ${r_panel}× the bare timer" \
+  "(goal at least 0.95×, $(verdict "$panel" "$timer" 0.95 min))"
 echo "  an added log line:         $paint µs (block move and synchronous repaint)"
 
 row() { printf 'ROW\t%s\t%s\t%s\t%s\t%s\n' "$@"; }
@@ -195,5 +201,6 @@ fi
 row "resident memory after start" "$mib_ours" "bare Qt window" "$mib_peer" "MiB"
 row "script commands per second (no output)" "$silent" "bare 1 ms QTimer ticks/s" "$timer" "/s"
 row "script commands per second (a line per command)" "$print" "bare 1 ms QTimer ticks/s" "$timer" "/s"
+row "script commands per second (variables panel open)" "$panel" "bare 1 ms QTimer ticks/s" "$timer" "/s"
 row "paint cost per added log line" "$paint" "" "" "µs"
 exit 0

@@ -15,6 +15,7 @@
 #include <QStyleOptionFocusRect>
 #include <QWheelEvent>
 
+#include "window/Aid.h"
 #include "window/Main.h"
 
 void TLogBox::paintEvent(QPaintEvent* Event) {
@@ -71,6 +72,7 @@ void TMainForm::LogPaint(QPainter& Painter, const QRect& Area) {
        --I, Y -= LineHeight) {
     if (Y > Area.bottom()) continue;
     const TLogLine& Line = Console.LogLines[I];
+    if (Aid && Aid->PaintLine(Painter, I, 1, Y + Metrics.ascent(), Metrics)) continue;
     Painter.setPen(LogPen(Line.Color));
     Painter.drawText(1, Y + Metrics.ascent(), DecodeConsoleText(Line.Text()));
   }
@@ -128,7 +130,8 @@ void TMainForm::LogResized() {
 // ---------------------------------------------------------------------------------------
 // Scroll position and wheel
 
-void TMainForm::LineAdded(uint32_t, std::string_view) {
+void TMainForm::LineAdded(uint32_t Color, std::string_view FullText) {
+  if (Aid) Aid->LineAdded(Color, FullText);
   SyncScroller();
   // Now, not later: a running script shows each line as it comes. When the log showed
   // the newest line and still does, the lines drawn move up one line and only the new

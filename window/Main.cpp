@@ -37,6 +37,7 @@
 
 #include "console/ConsoleText.h"
 #include "console/Format.h"
+#include "window/Aid.h"
 #include "window/LogAccessible.h"
 #include "window/LogView.h"
 
@@ -264,6 +265,7 @@ void TMainForm::BuildComponents() {
 
   // Tab goes from the command box to the log, then to the script list when it shows.
   setTabOrder(EInput, Log);
+  Aid = new TConsoleAid(this);
 
   // The window's layout makes the console's minimum the window's minimum (with the
   // script list's when it shows).
@@ -307,6 +309,7 @@ void TMainForm::SetStepperEnabled(bool On) {
   else
     Stepper->stop();
   if (Speech) Speech->StepperChanged(On);
+  if (!On && Aid) Aid->RunPaused();
   UpdateInputHint();
 }
 

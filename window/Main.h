@@ -33,6 +33,7 @@ class QTextBrowser;
 class QTimer;
 class QWheelEvent;
 class QWidget;
+class TConsoleAid;
 class TLogSpeech;
 
 // Console text is 8-bit, read as ConsoleText.h says (UTF-8, else Windows-1252).
@@ -93,6 +94,9 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   QAction* MCopyLine = nullptr;
   QAction* MCopyAll = nullptr;
   QAction* MSaveLog = nullptr;
+
+  // Completion, hints, the marks of echoed lines and the variables panel (window/Aid.h).
+  TConsoleAid* Aid = nullptr;
 
   // Height of one log line in pixels; 0 until the first paint measures it.
   int32_t LineHeight = 0;
@@ -200,6 +204,8 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   // ---- the rest
   void MCopyResultClick();
   void MHelpClick();
+  // The pen of a log colour on the log's background (see console/Contrast.h).
+  QColor LogPen(uint32_t Color);
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -247,8 +253,6 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   void UpdateInputHint();
   // Opens a script file in the editor, or says why it cannot.
   void OpenScriptFile(const std::string& Name);
-  // The pen of a log colour on the log's background (see console/Contrast.h).
-  QColor LogPen(uint32_t Color);
 
   // What SetScriptsEnabled last asked for, for a list created later.
   bool ScriptsEnabled = true;

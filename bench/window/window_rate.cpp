@@ -1,6 +1,7 @@
 // Commands per second that a long-running script reaches in the real window (the Stepper
-// timer's own pace, one command per tick), with and without a log line per command, and
-// what one added log line costs (the store's block move plus the synchronous repaint).
+// timer's own pace, one command per tick), with and without a log line per command and
+// with the variables panel open, and what one added log line costs (the store's block
+// move plus the synchronous repaint).
 //   nomira_window_rate [COMMANDS] [PAINT_LINES]   (defaults 3000, 2000; run under Xvfb or
 //                                                   with QT_QPA_PLATFORM=offscreen)
 // Prints readable lines and, for bench/window-bench.sh, lines "key=value".
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "window/Aid.h"
 #include "window/Main.h"
 
 namespace {
@@ -89,7 +91,15 @@ int main(int argc, char* argv[]) {
   const double Paint = PaintCostMicros(Form, PaintLines);
   std::printf("%-30s %8.1f µs (log %d px high, line %d px)\n", "an added log line:", Paint,
               Form.Log->height(), Form.LineHeight);
-  std::printf("rate_silent=%.1f\nrate_print=%.1f\npaint_us=%.2f\n", Silent.PerSecond(),
-              Printing.PerSecond(), Paint);
+  // The silent loop again with the variables panel open: it follows the run 20 times a
+  // second.
+  Form.Aid->MShowVariablesClick();
+  QApplication::processEvents();
+  const TRate Panel = Measure(Form, SilentLoop(Commands));
+  std::printf("%-30s %8lld ticks %7.3f s %8.0f commands/s (%d panel refreshes)\n",
+              "loop, variables panel open:", Panel.Ticks, Panel.Seconds, Panel.PerSecond(),
+              Form.Aid->VariablesRefreshes);
+  std::printf("rate_silent=%.1f\nrate_print=%.1f\npaint_us=%.2f\nrate_panel=%.1f\n",
+              Silent.PerSecond(), Printing.PerSecond(), Paint, Panel.PerSecond());
   return 0;
 }

@@ -321,7 +321,8 @@ class TLogAccessTest : public QObject {
       return Names;
     };
     QCOMPARE(ItemNames(H.Form->MainMenu),
-             (QStringList{"Show Scripts", "Abort Script", QString::fromUtf8("New Script \u2026"),
+             (QStringList{"Show Scripts", "Show Variables", "Abort Script",
+                          QString::fromUtf8("New Script \u2026"),
                           "Copy Last Result", "Help"}));
     QCOMPARE(ItemNames(H.Form->LogContext),
              (QStringList{"Copy Line", "Copy All", QString::fromUtf8("Save Log As \u2026")}));

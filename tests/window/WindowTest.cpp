@@ -81,7 +81,7 @@ class TWindowTest : public QObject {
     QCOMPARE(F->font(), QApplication::font(F));
   }
 
-  void MenuBarHoldsFiveDirectCommands() {
+  void MenuBarHoldsSixDirectCommands() {
     TFormHarness H;
     const QList<QAction*> Actions = H.Form->MainMenu->actions();
     QStringList Captions;
@@ -90,8 +90,8 @@ class TWindowTest : public QObject {
       Captions << A->text();
     }
     QCOMPARE(Captions,
-             (QStringList{"Show &Scripts", "&Abort Script", QString::fromUtf8("&New Script \u2026"),
-                          "&Copy Last Result", "&Help"}));
+             (QStringList{"Show &Scripts", "Show &Variables", "&Abort Script",
+                          QString::fromUtf8("&New Script \u2026"), "&Copy Last Result", "&Help"}));
   }
 
   void StartsWithTheWelcomeLineAndTheFocusInTheBox() {

@@ -1,0 +1,262 @@
+// The aids beside the log: Tab completion and its popup, the hint of the call around the
+// caret, the marks of echoed lines with their tooltips, and the variables panel.
+#include <QAccessible>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QSplitter>
+
+#include "WindowTest.h"
+#include "window/Aid.h"
+
+namespace {
+
+// Darkest pixel (smallest red + green + blue) of a region of an image.
+QColor Darkest(const QImage& Image, const QRect& Region) {
+  QColor Best(255, 255, 255);
+  for (int Y = std::max(0, Region.top()); Y <= std::min(Image.height() - 1, Region.bottom()); ++Y)
+    for (int X = std::max(0, Region.left()); X <= std::min(Image.width() - 1, Region.right()); ++X) {
+      const QColor C = Image.pixelColor(X, Y);
+      if (C.red() + C.green() + C.blue() < Best.red() + Best.green() + Best.blue()) Best = C;
+    }
+  return Best;
+}
+
+bool HasRed(const QImage& Image, const QRect& Region) {
+  for (int Y = std::max(0, Region.top()); Y <= std::min(Image.height() - 1, Region.bottom()); ++Y)
+    for (int X = std::max(0, Region.left()); X <= std::min(Image.width() - 1, Region.right()); ++X) {
+      const QColor C = Image.pixelColor(X, Y);
+      if (C.red() > 180 && C.green() < 60 && C.blue() < 60) return true;  // not maroon
+    }
+  return false;
+}
+
+// The stretch of the log line Index between the decoded characters From and To.
+QRect LineRun(TFormHarness& H, int Index, int From, int To) {
+  const QFontMetrics Metrics(H.Form->Log->font());
+  const QString Text = H.Form->LogLineText(Index);
+  const int Left = 1 + Metrics.horizontalAdvance(Text.left(From));
+  const int Right = 1 + Metrics.horizontalAdvance(Text.left(To));
+  const int Top = H.Form->LogLineTop(Index);
+  return QRect(Left, Top, Right - Left, H.Form->LogLineHeight() + 2);
+}
+
+}  // namespace
+
+class TAidTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void TabCompletesAUniqueNameWithItsParenthesis() {
+    TFormHarness H;
+    H.Type(QStringLiteral("x*deg2"));
+    QTest::keyClick(H.Box(), Qt::Key_Tab);
+    QCOMPARE(H.Box()->text(), QStringLiteral("x*deg2rad("));
+    QCOMPARE(H.Box()->cursorPosition(), 10);
+    QVERIFY(!H.Form->Aid->PopupShown());
+  }
+
+  void SeveralCandidatesArePickedFromThePopup() {
+    TFormHarness H;
+    const int Mark = H.LineCount();
+    H.Type(QStringLiteral("2*si"));
+    QTest::keyClick(H.Box(), Qt::Key_Tab);
+    QCOMPARE(H.Box()->text(), QStringLiteral("2*sin"));
+    QListWidget* Popup = H.Form->Aid->Popup;
+    QVERIFY(H.Form->Aid->PopupShown());
+    QCOMPARE(Popup->count(), 2);
+    QCOMPARE(Popup->currentItem()->text(), QStringLiteral("sin"));
+    QTest::keyClick(H.Box(), Qt::Key_Down);
+    QCOMPARE(Popup->currentItem()->text(), QStringLiteral("sinh"));
+    QTest::keyClick(H.Box(), Qt::Key_Down);  // stays on the last one
+    QTest::keyClick(H.Box(), Qt::Key_Return);
+    QCOMPARE(H.Box()->text(), QStringLiteral("2*sinh("));
+    QVERIFY(!H.Form->Aid->PopupShown());
+    QCOMPARE(H.LineCount(), Mark);  // Enter picked, it did not run the line
+    QVERIFY(!H.Form->Stepper->isActive());
+  }
+
+  void TypingNarrowsThePopupAndEscClosesIt() {
+    TFormHarness H;
+    H.TypeLine(QStringLiteral("1+1"));
+    H.Run();
+    H.Type(QStringLiteral("arc"));
+    QTest::keyClick(H.Box(), Qt::Key_Tab);
+    QListWidget* Popup = H.Form->Aid->Popup;
+    QCOMPARE(Popup->count(), 12);
+    H.Type(QStringLiteral("cs"));
+    QCOMPARE(Popup->count(), 2);  // arccsc, arccsch
+    QTest::keyClick(H.Box(), Qt::Key_Escape);
+    QVERIFY(!H.Form->Aid->PopupShown());
+    QCOMPARE(H.Box()->text(), QStringLiteral("arccs"));
+    // With no popup open, Up is the history again.
+    QTest::keyClick(H.Box(), Qt::Key_Up);
+    QCOMPARE(H.Box()->text(), QStringLiteral("1+1"));
+  }
+
+  void TabElsewhereMovesTheFocus() {
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowActive(H.Form));
+    H.Type(QStringLiteral("2+x"));  // no function begins with x
+    QTest::keyClick(H.Box(), Qt::Key_Tab);
+    QCOMPARE(H.Box()->text(), QStringLiteral("2+x"));
+    QCOMPARE(QApplication::focusWidget(), H.Form->Log);
+  }
+
+  void TheHintFollowsTheCallAroundTheCaret() {
+    TFormHarness H;
+    QVERIFY(H.Form->Aid->Hint == nullptr);  // not made before it is needed
+    H.Type(QStringLiteral("1+LOG(2,"));
+    QLabel* Hint = H.Form->Aid->Hint;
+    QVERIFY(Hint);
+    QVERIFY(!Hint->isHidden());
+    QVERIFY(Hint->text().startsWith(QStringLiteral("log(base, x)")));
+    QVERIFY(Hint->text().contains(QStringLiteral("logarithm of x to the given base")));
+    H.Type(QStringLiteral("sqrt("));
+    QVERIFY(Hint->text().startsWith(QStringLiteral("sqrt(x)")));
+    H.Type(QStringLiteral("9))"));
+    QVERIFY(Hint->isHidden());
+    H.Box()->setCursorPosition(6);  // back inside log(
+    QVERIFY(Hint->text().startsWith(QStringLiteral("log(")));
+    QVERIFY(!Hint->isHidden());
+  }
+
+  void AFailedLineIsUnderlinedWhereItStops() {
+    TFormHarness H;
+    H.Form->resize(480, 300);
+    H.TypeLine(QStringLiteral("2**3"));
+    H.Run();
+    // The log keeps its lines.
+    QCOMPARE(H.Tail(2), (QStringList{QStringLiteral("navy 2**3"),
+                                     QStringLiteral("maroon compile error in line 1: invalid expression")}));
+    const int Echo = TConsole::LogNewest - 1;
+    const TLineMarks& Marks = H.Form->Aid->MarksOf(Echo);
+    QVERIFY(Marks.Unread.has_value());
+    QCOMPARE(Marks.Unread->Start, size_t{2});
+    QCOMPARE(Marks.Unread->Length, size_t{2});
+    QVERIFY(!H.Form->Aid->MarksOf(TConsole::LogNewest).Unread);
+
+    const QImage Image = H.Form->Log->grab().toImage();  // lays the form out, too
+    const QRect Piece = LineRun(H, Echo, 2, 4);
+    QCOMPARE(H.Form->Aid->ToolTipAt(Piece.center()), QStringLiteral("cannot read \"*3\""));
+    QCOMPARE(H.Form->Aid->ToolTipAt(LineRun(H, Echo, 0, 1).center()), QString());
+    const qreal Scale = Image.devicePixelRatio();
+    auto Px = [Scale](const QRect& R) {
+      return QRect(qRound(R.left() * Scale), qRound(R.top() * Scale), qRound(R.width() * Scale),
+                   qRound(R.height() * Scale));
+    };
+    QVERIFY(HasRed(Image, Px(Piece)));
+    QVERIFY(!HasRed(Image, Px(LineRun(H, Echo, 0, 1))));
+  }
+
+  void TheIgnoredTailIsDimmedWithATooltip() {
+    TFormHarness H;
+    H.Form->resize(480, 300);
+    H.TypeLine(QStringLiteral("2 + 3"));
+    H.Run();
+    QCOMPARE(H.Tail(2), (QStringList{QStringLiteral("navy 2 + 3"), QStringLiteral("green 2")}));
+    const int Echo = TConsole::LogNewest - 1;
+    const TLineMarks& Marks = H.Form->Aid->MarksOf(Echo);
+    QVERIFY(Marks.Ignored.has_value());
+    QCOMPARE(Marks.Ignored->Start, size_t{2});
+    const QImage Image = H.Form->Log->grab().toImage();  // lays the form out, too
+    QCOMPARE(H.Form->Aid->ToolTipAt(LineRun(H, Echo, 2, 5).center()),
+             QStringLiteral("ignored after the blank"));
+    QCOMPARE(H.Form->Aid->ToolTipAt(LineRun(H, Echo, 0, 1).center()), QString());
+    const qreal Scale = Image.devicePixelRatio();
+    auto Px = [Scale](const QRect& R) {
+      return QRect(qRound(R.left() * Scale), qRound(R.top() * Scale), qRound(R.width() * Scale),
+                   qRound(R.height() * Scale));
+    };
+    // The "2" is drawn in navy, the "+ 3" only faded.
+    QVERIFY(Darkest(Image, Px(LineRun(H, Echo, 0, 1))).red() < 60);
+    QVERIFY(Darkest(Image, Px(LineRun(H, Echo, 2, 5))).red() >= 90);
+  }
+
+  void AnAnswerToInputGetsNoMarks() {
+    TFormHarness H;
+    H.TypeLine(QStringLiteral("input x"));
+    H.Run();
+    QVERIFY(H.Console().Waiting());
+    // An answer is one expression, which may hold blanks after an operator; as a typed
+    // line the same text would stop at «2+».
+    H.TypeLine(QStringLiteral("2+ 3"));
+    H.Run();
+    QCOMPARE(Vars['x'], 5.0);
+    for (int I = H.Console().LogFirst; I <= TConsole::LogNewest; ++I) {
+      if (H.Form->LogLineText(I) != QStringLiteral("2+ 3")) continue;
+      QVERIFY(!H.Form->Aid->MarksOf(I).Ignored);
+      QVERIFY(!H.Form->Aid->MarksOf(I).Unread);
+    }
+  }
+
+  void TheVariablesPanelShowsEveryVariable() {
+    TFormHarness H;
+    TConsoleAid* Aid = H.Form->Aid;
+    // Hidden at start, so the window starts as it always did; the command sits right
+    // after "Show &Scripts".
+    QVERIFY(Aid->Variables == nullptr);
+    const QList<QAction*> Bar = H.Form->MainMenu->actions();
+    QCOMPARE(Bar.indexOf(Aid->MShowVariables), Bar.indexOf(H.Form->MShowScripts) + 1);
+    QCOMPARE(Aid->MShowVariables->text(), QStringLiteral("Show &Variables"));
+
+    Aid->MShowVariables->trigger();
+    QListWidget* Panel = Aid->Variables;
+    QVERIFY(Panel && !Panel->isHidden());
+    QCOMPARE(H.Form->Splitter->indexOf(Panel), H.Form->Splitter->indexOf(H.Form->PConsole) + 1);
+    QCOMPARE(Aid->MShowVariables->text(), QStringLiteral("Hide &Variables"));
+    QCOMPARE(Panel->count(), 28);
+    QCOMPARE(Panel->item(0)->text(), QStringLiteral("Ans = 0"));
+    QCOMPARE(Panel->item(1)->text(), QStringLiteral("` = 0"));
+    QCOMPARE(Panel->item(27)->text(), QStringLiteral("z = 0"));
+
+    // Refreshed after a typed line; a math error sets the backtick cell at the next one.
+    H.TypeLine(QStringLiteral("x:=2/3"));
+    H.Run();
+    QCOMPARE(Panel->item(2 + 'x' - 'a')->text(), QStringLiteral("x = 0.666666666666667"));
+    QCOMPARE(Panel->item(0)->text(), QStringLiteral("Ans = 0.666666666666667"));
+    H.TypeLine(QStringLiteral("1/0"));
+    H.Run();
+    H.TypeLine(QStringLiteral("y:=`"));
+    H.Run();
+    QCOMPARE(Panel->item(1)->text(), QStringLiteral("` = 1"));
+
+    // Accessible as a list of its rows.
+    QAccessibleInterface* List = QAccessible::queryAccessibleInterface(Panel);
+    QVERIFY(List);
+    QCOMPARE(List->role(), QAccessible::List);
+    QCOMPARE(List->text(QAccessible::Name), QStringLiteral("Variables"));
+    QCOMPARE(List->childCount(), 28);
+
+    // Enter or a double-click on a row types its name at the caret.
+    H.Box()->setText(QStringLiteral("2*"));
+    emit Panel->itemActivated(Panel->item(2 + 'x' - 'a'));
+    QCOMPARE(H.Box()->text(), QStringLiteral("2*x"));
+    emit Panel->itemActivated(Panel->item(0));
+    QCOMPARE(H.Box()->text(), QStringLiteral("2*xans"));
+
+    Aid->MShowVariables->trigger();
+    QVERIFY(Panel->isHidden());
+    QCOMPARE(Aid->MShowVariables->text(), QStringLiteral("Show &Variables"));
+  }
+
+  void TheVariablesPanelFollowsARunningScript() {
+    TFormHarness H;
+    TConsoleAid* Aid = H.Form->Aid;
+    Aid->MShowVariables->trigger();
+    const int Before = Aid->VariablesRefreshes;
+    // Many lines, each with output: the panel is not read for every one of them.
+    H.Console().ExecuteLines({"n:=0", "label 1", "n:=n+1", "print n", "if n<300 then 1"}, "count");
+    H.Run();
+    QCOMPARE(Aid->Variables->item(2 + 'n' - 'a')->text(), QStringLiteral("n = 300"));
+    QVERIFY(Aid->VariablesRefreshes > Before);
+    QVERIFY(Aid->VariablesRefreshes - Before < 300);
+  }
+};
+
+NOMIRA_WINDOW_TEST(TAidTest);
+
+#include "AidTest.moc"

@@ -1,0 +1,415 @@
+#include "window/Aid.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include <QAccessible>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolTip>
+
+#include "console/ConsoleText.h"
+#include "engine/fparse.h"
+#include "window/LogView.h"
+#include "window/Main.h"
+
+namespace {
+
+constexpr int PanelWidth = 150;
+constexpr int PopupRows = 8;
+
+// Position in the decoded text of a byte offset of console text (UTF-8 when the whole
+// text is, else one character per byte).
+int TextOffset(std::string_view Bytes, size_t Offset) {
+  Offset = std::min(Offset, Bytes.size());
+  if (ConsoleUtf8Length(Bytes) == NotUtf8) return static_cast<int>(Offset);
+  return static_cast<int>(QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Offset)).size());
+}
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+QString FromBytes(std::string_view Bytes) {
+  return QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
+}
+
+}  // namespace
+
+TConsoleAid::TConsoleAid(TMainForm* Form) : QObject(Form), FForm(Form) {
+  setObjectName(QStringLiteral("Aid"));
+
+  // The popup and the hint are made when first needed: the window starts without them.
+  QLineEdit* Box = Form->EInput;
+  Box->installEventFilter(this);  // after the form's filter, so it sees the keys first
+  connect(Box, &QLineEdit::cursorPositionChanged, this, &TConsoleAid::UpdateHint);
+  connect(Box, &QLineEdit::textChanged, this, &TConsoleAid::UpdateHint);
+  connect(Box, &QLineEdit::textEdited, this, &TConsoleAid::FilterCandidates);
+  Form->Log->installEventFilter(this);
+
+  // "Show &Variables" stands next to "Show &Scripts".
+  MShowVariables = new QAction(QStringLiteral("Show &Variables"), Form);
+  MShowVariables->setObjectName(QStringLiteral("MShowVariables"));
+  Form->MainMenu->insertAction(Form->MTerminate, MShowVariables);
+  connect(MShowVariables, &QAction::triggered, this, &TConsoleAid::MShowVariablesClick);
+
+  FRunTimer = new QTimer(this);
+  FRunTimer->setInterval(50);
+  connect(FRunTimer, &QTimer::timeout, this, [this] {
+    if (!Variables || Variables->isHidden()) {
+      FRunTimer->stop();
+      return;
+    }
+    if (!FForm->Console.Running()) FRunTimer->stop();
+    RefreshVariables();
+  });
+}
+
+// ---------------------------------------------------------------------------------------
+// Completion and hint
+
+std::string TConsoleAid::BoxBytes(size_t& Caret) const {
+  const QString Text = FForm->EInput->text();
+  Caret = EncodeConsoleText(Text.left(FForm->EInput->cursorPosition())).size();
+  return EncodeConsoleText(Text);
+}
+
+void TConsoleAid::SetBox(const std::string& Text, size_t Caret) {
+  FForm->EInput->setText(DecodeConsoleText(Text));
+  FForm->EInput->setCursorPosition(TextOffset(Text, Caret));
+}
+
+bool TConsoleAid::CompleteAtCaret() {
+  size_t Caret = 0;
+  const std::string Text = BoxBytes(Caret);
+  const std::optional<TCompletion> C = Complete(Text, Caret);
+  if (!C) {
+    ClosePopup();
+    return false;
+  }
+  SetBox(C->Text, C->Caret);
+  if (C->Candidates.empty())
+    ClosePopup();
+  else
+    OfferCandidates(C->Candidates);
+  return true;
+}
+
+bool TConsoleAid::PopupShown() const {
+  return Popup && !Popup->isHidden();
+}
+
+void TConsoleAid::OfferCandidates(const std::vector<std::string_view>& Names) {
+  if (!Popup) {
+    Popup = new QListWidget(FForm);
+    Popup->setObjectName(QStringLiteral("Completions"));
+    Popup->setAccessibleName(QStringLiteral("Function names"));
+    Popup->setFocusPolicy(Qt::NoFocus);  // the command box keeps the focus and the keys
+    Popup->setUniformItemSizes(true);
+    connect(Popup, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* Item) { PickCandidate(Item->text()); });
+  }
+  Popup->clear();
+  for (std::string_view Name : Names) Popup->addItem(FromBytes(Name));
+  Popup->setCurrentRow(0);
+  const int Rows = std::min<int>(PopupRows, static_cast<int>(Names.size()));
+  const int Height = Rows * std::max(1, Popup->sizeHintForRow(0)) + 2 * Popup->frameWidth();
+  PlaceAboveBox(Popup, std::max(Popup->sizeHintForColumn(0) + 24, 80), Height);
+  Popup->show();
+  Popup->raise();
+}
+
+void TConsoleAid::FilterCandidates() {
+  if (!PopupShown()) return;
+  size_t Caret = 0;
+  const std::string Text = BoxBytes(Caret);
+  size_t Start = Caret;
+  while (Start > 0 && std::isalnum(static_cast<unsigned char>(Text[Start - 1]))) --Start;
+  const std::vector<std::string_view> Names =
+      CompletionCandidates(std::string_view(Text).substr(Start, Caret - Start));
+  if (Names.empty())
+    ClosePopup();
+  else
+    OfferCandidates(Names);
+}
+
+void TConsoleAid::PickCandidate(const QString& Name) {
+  size_t Caret = 0;
+  const std::string Text = BoxBytes(Caret);
+  const TCompletion C = CompleteWith(Text, Caret, EncodeConsoleText(Name));
+  SetBox(C.Text, C.Caret);
+  ClosePopup();
+  FForm->EInput->setFocus();
+}
+
+void TConsoleAid::ClosePopup() {
+  if (!Popup) return;
+  Popup->hide();
+  Popup->clear();
+}
+
+void TConsoleAid::PlaceAboveBox(QWidget* Widget, int Width, int Height) const {
+  const QLineEdit* Box = FForm->EInput;
+  const QPoint BoxTop = Box->mapTo(FForm, QPoint(0, 0));
+  const QRect Caret = Box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  const int CaretX = Box->mapTo(FForm, Caret.topLeft()).x();
+  const int X = std::clamp(CaretX, 0, std::max(0, FForm->width() - Width));
+  Widget->setGeometry(X, std::max(0, BoxTop.y() - Height), Width, Height);
+}
+
+void TConsoleAid::UpdateHint() {
+  size_t Caret = 0;
+  const std::string Text = BoxBytes(Caret);
+  const TFunctionHint* H = CallAtCaret(Text, Caret);
+  if (!H) {
+    if (Hint) Hint->hide();
+    return;
+  }
+  if (!Hint) {
+    Hint = new QLabel(FForm);
+    Hint->setObjectName(QStringLiteral("Hint"));
+    Hint->setAccessibleName(QStringLiteral("Function hint"));
+    Hint->setForegroundRole(QPalette::ToolTipText);
+    Hint->setBackgroundRole(QPalette::ToolTipBase);
+    Hint->setAutoFillBackground(true);
+    Hint->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Hint->setMargin(2);
+  }
+  Hint->setText(FromBytes(H->Form) + QStringLiteral("  \u2014  ") + FromBytes(H->Meaning));
+  const QSize Size = Hint->sizeHint();
+  PlaceAboveBox(Hint, std::min(Size.width(), FForm->width()), Size.height());
+  // Beside the popup when both show: the hint goes above it.
+  if (PopupShown()) Hint->move(Hint->x(), std::max(0, Popup->y() - Size.height()));
+  Hint->show();
+  Hint->raise();
+}
+
+// ---------------------------------------------------------------------------------------
+// Marks of the echoed lines
+
+void TConsoleAid::LineAdded(uint32_t Color, std::string_view FullText) {
+  TLineMarks& Slot = FMarks[FAdded % FMarks.size()];
+  // A navy line while no program runs is the echo of a typed line; the answer to an
+  // "input" is an expression, not a statement, and gets no marks.
+  Slot = Color == clNavy && !FForm->Console.Running() ? MarkLine(FullText) : TLineMarks{};
+  ++FAdded;
+  if (Variables && !Variables->isHidden()) {
+    if (!FForm->Console.Running()) {
+      FGate.Reset();
+      RefreshVariables();
+    } else {
+      if (!FRunTimer->isActive()) FRunTimer->start();
+      if (FGate.Ask(NowMs())) RefreshVariables();
+    }
+  }
+}
+
+const TLineMarks& TConsoleAid::MarksOf(int Index) const {
+  static const TLineMarks None;
+  const int64_t Number = static_cast<int64_t>(FAdded) - 1 - (TConsole::LogNewest - Index);
+  if (Index < FForm->Console.LogFirst || Index > TConsole::LogNewest || Number < 0) return None;
+  return FMarks[static_cast<size_t>(Number) % FMarks.size()];
+}
+
+bool TConsoleAid::SpanEdges(int Index, TTextSpan Span, int& Left, int& Right) const {
+  const std::string_view Bytes = FForm->Console.LogLines[Index].Text();
+  if (Span.Start > Bytes.size()) return false;  // cut off with the stored text
+  const QString Text = DecodeConsoleText(Bytes);
+  const QFontMetrics Metrics(FForm->Log->font());
+  const int A = TextOffset(Bytes, Span.Start);
+  const int B = TextOffset(Bytes, Span.Start + Span.Length);
+  Left = 1 + Metrics.horizontalAdvance(Text.left(A));
+  // An empty piece (a missing expression) is marked as one blank's width.
+  Right = B > A ? 1 + Metrics.horizontalAdvance(Text.left(B))
+                : Left + Metrics.horizontalAdvance(QLatin1Char(' '));
+  return true;
+}
+
+bool TConsoleAid::PaintLine(QPainter& Painter, int Index, int X, int Baseline,
+                            const QFontMetrics& Metrics) {
+  const TLineMarks& Marks = MarksOf(Index);
+  if (!Marks.Unread && !Marks.Ignored) return false;
+  const TLogLine& Line = FForm->Console.LogLines[Index];
+  const std::string_view Bytes = Line.Text();
+  const QString Text = DecodeConsoleText(Bytes);
+  const QColor Ink = FForm->LogPen(Line.Color);
+  if (Marks.Ignored && Marks.Ignored->Start <= Bytes.size()) {
+    // The tail is drawn in the log's colour faded halfway into the background.
+    const int Cut = TextOffset(Bytes, Marks.Ignored->Start);
+    Painter.setPen(Ink);
+    Painter.drawText(X, Baseline, Text.left(Cut));
+    QColor Faded = Ink;
+    const QColor Base = FForm->Log->palette().color(QPalette::Base);
+    Faded.setRgb((Ink.red() + Base.red()) / 2, (Ink.green() + Base.green()) / 2,
+                 (Ink.blue() + Base.blue()) / 2);
+    Painter.setPen(Faded);
+    Painter.drawText(X + Metrics.horizontalAdvance(Text.left(Cut)), Baseline, Text.mid(Cut));
+  } else {
+    Painter.setPen(Ink);
+    Painter.drawText(X, Baseline, Text);
+  }
+  int Left = 0, Right = 0;
+  if (Marks.Unread && SpanEdges(Index, *Marks.Unread, Left, Right)) {
+    // A wavy line under the piece, as spelling checkers draw it, inside the line's own
+    // height (an added line repaints only its own strip).
+    const int Y = Baseline + std::max(1, Metrics.descent() - 1);
+    QPainterPath Wave;
+    Wave.moveTo(Left, Y);
+    for (int At = Left, Up = 1; At < Right; At += 2, Up = 1 - Up)
+      Wave.lineTo(std::min(At + 2, Right), Y - Up);
+    Painter.save();
+    Painter.setRenderHint(QPainter::Antialiasing, false);
+    Painter.setPen(QPen(QColor(220, 0, 0), 1));
+    Painter.drawPath(Wave);
+    Painter.restore();
+  }
+  return true;
+}
+
+QString TConsoleAid::ToolTipAt(const QPoint& Pos) const {
+  const int Index = FForm->LogLineAt(Pos.y());
+  if (Index < 0) return {};
+  const TLineMarks& Marks = MarksOf(Index);
+  const std::string_view Bytes = FForm->Console.LogLines[Index].Text();
+  int Left = 0, Right = 0;
+  if (Marks.Unread && SpanEdges(Index, *Marks.Unread, Left, Right) && Pos.x() >= Left &&
+      Pos.x() < Right) {
+    const TTextSpan Piece{Marks.Unread->Start,
+                          std::min(Marks.Unread->Length, Bytes.size() - Marks.Unread->Start)};
+    return DecodeConsoleText(UnreadText(Bytes, Piece));
+  }
+  if (Marks.Ignored && SpanEdges(Index, *Marks.Ignored, Left, Right) && Pos.x() >= Left)
+    return FromBytes(IgnoredTip);
+  return {};
+}
+
+// ---------------------------------------------------------------------------------------
+// The variables panel
+
+void TConsoleAid::MShowVariablesClick() {
+  if (Variables && !Variables->isHidden()) {
+    Variables->hide();
+    FRunTimer->stop();
+    MShowVariables->setText(QStringLiteral("Show &Variables"));
+    return;
+  }
+  if (!Variables) {
+    Variables = new QListWidget;
+    Variables->setObjectName(QStringLiteral("Variables"));
+    Variables->setAccessibleName(QStringLiteral("Variables"));
+    Variables->setAccessibleDescription(
+        QStringLiteral("Every variable and its value; Enter or a double-click types its name"));
+    Variables->setSelectionMode(QAbstractItemView::SingleSelection);
+    Variables->setUniformItemSizes(true);
+    connect(Variables, &QListWidget::itemActivated, this, &TConsoleAid::VariableActivated);
+    FForm->Splitter->addWidget(Variables);
+    FForm->Splitter->setStretchFactor(FForm->Splitter->indexOf(Variables), 0);
+    ShowVariablesRows();
+  }
+  FShownValid = false;
+  RefreshVariables();
+  Variables->show();
+  // The panel takes its width from the console's side.
+  QList<int> Sizes = FForm->Splitter->sizes();
+  const int At = FForm->Splitter->indexOf(Variables);
+  const int Console = FForm->Splitter->indexOf(FForm->PConsole);
+  if (Sizes.value(Console) > 2 * PanelWidth) {
+    Sizes[Console] -= PanelWidth - Sizes.value(At);
+    Sizes[At] = PanelWidth;
+    FForm->Splitter->setSizes(Sizes);
+  }
+  MShowVariables->setText(QStringLiteral("Hide &Variables"));
+  if (FForm->Console.Running()) FRunTimer->start();
+}
+
+void TConsoleAid::RunPaused() {
+  if (!Variables || Variables->isHidden()) return;
+  FRunTimer->stop();
+  FGate.Reset();
+  RefreshVariables();
+}
+
+void TConsoleAid::ShowVariablesRows() {
+  for (const TVariableRow& Row : VariableRows()) {
+    auto* Item = new QListWidgetItem(Variables);
+    Item->setData(Qt::UserRole, FromBytes(Row.Insert));
+  }
+}
+
+void TConsoleAid::RefreshVariables() {
+  if (!Variables) return;
+  static_assert(sizeof(Vars.Cells) == sizeof(double) * 28);
+  if (FShownValid && std::memcmp(FShown.data(), Vars.Cells, sizeof Vars.Cells) == 0) return;
+  ++VariablesRefreshes;
+  const std::vector<TVariableRow> Rows = VariableRows();
+  for (int I = 0; I < static_cast<int>(Rows.size()) && I < Variables->count(); ++I) {
+    if (FShownValid && std::memcmp(&FShown[static_cast<size_t>(I)], &Vars.Cells[I], sizeof(double)) == 0)
+      continue;
+    const QString Text =
+        FromBytes(Rows[static_cast<size_t>(I)].Name) + QStringLiteral(" = ") + FromBytes(Rows[static_cast<size_t>(I)].Value);
+    Variables->item(I)->setText(Text);
+  }
+  std::memcpy(FShown.data(), Vars.Cells, sizeof Vars.Cells);
+  FShownValid = true;
+}
+
+void TConsoleAid::VariableActivated(QListWidgetItem* Item) {
+  if (!Item) return;
+  FForm->EInput->insert(Item->data(Qt::UserRole).toString());
+  FForm->EInput->setFocus();
+}
+
+// ---------------------------------------------------------------------------------------
+// Keys of the command box, tooltips of the log
+
+bool TConsoleAid::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == FForm->EInput && Event->type() == QEvent::KeyPress) {
+    auto* Key = static_cast<QKeyEvent*>(Event);
+    const bool Plain = (Key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (PopupShown() && Plain) {
+      const int Row = Popup->currentRow();
+      switch (Key->key()) {
+        case Qt::Key_Up:
+          Popup->setCurrentRow(std::max(0, Row - 1));
+          return true;
+        case Qt::Key_Down:
+          Popup->setCurrentRow(std::min(Popup->count() - 1, Row + 1));
+          return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+          if (Popup->currentItem()) PickCandidate(Popup->currentItem()->text());
+          return true;
+        case Qt::Key_Escape:
+          ClosePopup();
+          return true;
+        default:
+          break;
+      }
+    }
+    if (Key->key() == Qt::Key_Tab && Plain) return CompleteAtCaret();
+  } else if (Watched == FForm->EInput && Event->type() == QEvent::FocusOut) {
+    // A click elsewhere leaves the candidates behind; a click on one picks it first.
+    if (Popup && !Popup->underMouse()) ClosePopup();
+  } else if (Watched == FForm->Log && Event->type() == QEvent::ToolTip) {
+    auto* Help = static_cast<QHelpEvent*>(Event);
+    const QString Tip = ToolTipAt(Help->pos());
+    if (Tip.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(Help->globalPos(), Tip, FForm->Log);
+    return true;
+  }
+  return QObject::eventFilter(Watched, Event);
+}
