@@ -456,8 +456,8 @@ void TLogSpeech::Speak() {
   }
   FParts.clear();
   const TConsole& Console = FForm->Console;
-  if (Console.Waiting() && !Console.StepperOn)
-    Said << QStringLiteral("answer for ") + QLatin1Char(Console.InputVar);
+  // The command box's placeholder says the same while the input waits.
+  if (Console.Waiting() && !Console.StepperOn) Said << FForm->InputHint();
   if (!Said.isEmpty()) Say(Said.join(QStringLiteral(". ")));
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include <QByteArray>
+#include <QColor>
 #include <QLocale>
 #include <QMainWindow>
 #include <QString>
@@ -20,6 +21,7 @@ class QAccessibleEvent;
 class QAction;
 class QContextMenuEvent;
 class QFrame;
+class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -27,6 +29,7 @@ class QMenuBar;
 class QPainter;
 class QScrollBar;
 class QSplitter;
+class QTextBrowser;
 class QTimer;
 class QWheelEvent;
 class QWidget;
@@ -46,6 +49,14 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   static constexpr int ClientWidth = 480;
   static constexpr int ClientHeight = 314;
   static constexpr int ScriptsWidth = 121;
+  // The console font (log and command box) in points: its size at start and the range
+  // that zooming keeps to.
+  static constexpr int ConsoleFontDefault = 8;
+  static constexpr int ConsoleFontMin = 6;
+  static constexpr int ConsoleFontMax = 48;
+  // The command box's hint while it is empty, by what the console does.
+  static constexpr const char* IdleHint = "Type an expression, e.g. 2^10 - F1 for help";
+  static constexpr const char* RunningHint = "running - Esc stops";
 
   explicit TMainForm(QWidget* Parent = nullptr);
   ~TMainForm() override;
@@ -87,8 +98,9 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   int32_t LineHeight = 0;
 
   // The outside world, replaceable so that tests capture instead of acting.
-  // Opens a file or address in the user's associated program (default: QDesktopServices).
-  std::function<void(const QUrl&)> UrlOpener;
+  // Opens a file or address in the user's associated program (default: QDesktopServices);
+  // false when no program could be started for it.
+  std::function<bool(const QUrl&)> UrlOpener;
   // The "New Script" dialog; an empty answer means cancelled.
   std::function<QString()> ScriptNameAsker;
   // The standard error message box of the top-level error handler.
@@ -139,6 +151,27 @@ class TMainForm : public QMainWindow, private IConsoleHost {
 
   // Help page of a language ("en" or "de") as embedded in the program.
   static QByteArray HelpPage(const QString& Language);
+  // The program's own help window; null until the system could not open a page.
+  QTextBrowser* HelpBrowser = nullptr;
+  // Shows the help page of Language in HelpBrowser.
+  void ShowOwnHelp(const QString& Language);
+
+  // ---- keys, paste, zoom (Keys.cpp)
+  // Keys that act wherever the focus is in the window (Esc, F1, zoom); true when handled.
+  bool WindowKey(QKeyEvent* Key);
+  // Esc: stops a running or waiting program (and drops the pasted lines still waiting),
+  // else clears the command box.
+  void EscapePressed();
+  // Text put into the command box at the caret (replacing the selection), as a paste
+  // does: each line ended by a break is entered, the rest stays in the box.
+  void PasteText(const QString& Text);
+  int ConsoleFontSize() const { return FConsoleFontSize; }
+  // Clamped to ConsoleFontMin..ConsoleFontMax.
+  void SetConsoleFontSize(int Points);
+  void ZoomIn();
+  void ZoomOut();
+  // The command box's hint for what the console does now.
+  QString InputHint() const;
   // "de" for a German locale, "en" for every other one.
   static QString HelpLanguage(const QLocale& Locale);
 
@@ -176,6 +209,7 @@ class TMainForm : public QMainWindow, private IConsoleHost {
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
 
  private:
   void FormCreate();
@@ -208,11 +242,25 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   void LineAdded(uint32_t Color, std::string_view FullText) override;
   void ScrollChanged() override;
   void ShowError(std::string_view Message) override;
+  void LineKept(std::string_view Line) override;
+
+  // Keys on the focused log and the script list; true when handled.
+  bool LogKey(QKeyEvent* Key);
+  bool ScriptsKey(QKeyEvent* Key);
+  // The command box's paste paths that would bypass PasteText; true when handled.
+  bool InputPasteEvent(QEvent* Event);
+  void UpdateInputHint();
+  // Opens a script file in the editor, or says why it cannot.
+  void OpenScriptFile(const std::string& Name);
+  // The pen of a log colour on the log's background (see console/Contrast.h).
+  QColor LogPen(uint32_t Color);
 
   // What SetScriptsEnabled last asked for, for a list created later.
   bool ScriptsEnabled = true;
   // Wheel deltas from smooth-scrolling devices add up to whole notches.
   int WheelRest = 0;
+  // The notches WheelRest adds up zoom (Ctrl held) rather than scroll.
+  bool WheelZooms = false;
   QObject* WheelFilter = nullptr;
   // The line "Copy Line" copies, taken when LogContext opened.
   QString LogMenuLine;
@@ -226,4 +274,8 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   // The scroll position the paint box last showed; -1 when its drawing is not to be
   // moved (not painted yet, resized).
   int32_t LogShownPos = -1;
+  int FConsoleFontSize = ConsoleFontDefault;
+  // The log colours for the background they were last worked out for.
+  uint32_t PenBackground = 0xFFFFFFFFu;
+  uint32_t Pens[3] = {};
 };

@@ -233,7 +233,10 @@ class TWindowTest : public QObject {
     QVERIFY(QDir::setCurrent(Dir.path()));
     TMainForm Form;
     QList<QUrl> Opened;
-    Form.UrlOpener = [&](const QUrl& Url) { Opened << Url; };
+    Form.UrlOpener = [&](const QUrl& Url) {
+      Opened << Url;
+      return true;
+    };
     QString Title, Prompt;
     int MaxLength = 0;
     auto Answer = [&](const QString& Text, bool Accept) {
