@@ -299,19 +299,26 @@ void TMainForm::NotifyLogRows() {
 }
 
 void TMainForm::AnnounceLine(const TLogLine* Dropped) {
+  if (!LogListened()) {
+    NotifyLogRows();  // only notes the lines shown
+    return;
+  }
+  if (!Speech) Speech = new TLogSpeech(this);
+  const QString Text = LogLineText(TConsole::LogNewest);
+  if (Speech->Pacing()) {
+    Speech->LineAdded(Console.LogLines[TConsole::LogNewest].Color, Text);
+    return;
+  }
   NotifyLogRows();
-  if (!LogListened()) return;
   // The text: the oldest line of a full store went, the new line came at the end.
   if (Dropped) {
     QAccessibleTextRemoveEvent Removed(Log, 0,
                                        DecodeConsoleText(Dropped->Text()) + QLatin1Char('\n'));
     NotifyAccessible(Removed);
   }
-  const QString Text = LogLineText(TConsole::LogNewest);
   QAccessibleTextInsertEvent Inserted(Log, LogText().size() - Text.size() - 1,
                                       Text + QLatin1Char('\n'));
   NotifyAccessible(Inserted);
-  if (!Speech) Speech = new TLogSpeech(this);
   Speech->LineAdded(Console.LogLines[TConsole::LogNewest].Color, Text);
 }
 
@@ -386,14 +393,53 @@ void TLogSpeech::LineAdded(uint32_t Color, const QString& Text) {
 }
 
 void TLogSpeech::StepperChanged(bool On) {
-  // Off: the run ended (its report follows in the same call) or waits for input.
-  if (On) return;
+  if (On) {
+    // From here the log is told at the pace of the announcements.
+    if (!FForm->LogListened()) return;
+    FTold = FForm->LogText();
+    FToldAdded = FForm->LogLinesAdded;
+    FToldValid = true;
+    return;
+  }
+  // Off: the run ended (its report follows in the same call, line by line again) or
+  // waits for input.
+  TellLog();
+  FToldValid = false;
   FDue = true;
   Timer->start(0);
 }
 
+void TLogSpeech::TellLog() {
+  if (!FToldValid || !FForm->LogListened()) return;
+  const TMainForm& Form = *FForm;
+  const QString Now = Form.LogText();
+  // Line numbers: the told text held FirstTold..FToldAdded, the store holds First..Added.
+  const int64_t Added = Form.LogLinesAdded;
+  const int64_t Stored = TConsole::LogSize - Form.Console.LogFirst;
+  const int64_t Told = FTold.count(QLatin1Char('\n'));
+  const int64_t Gone = std::clamp<int64_t>((Added - Stored + 1) - (FToldAdded - Told + 1), 0, Told);
+  const int64_t New = std::min(Added - FToldAdded, Stored);
+  if (Gone > 0) {
+    qsizetype End = 0;
+    for (int64_t Line = 0; Line < Gone; ++Line) End = FTold.indexOf(QLatin1Char('\n'), End) + 1;
+    QAccessibleTextRemoveEvent Removed(Form.Log, 0, FTold.left(End));
+    FForm->NotifyAccessible(Removed);
+  }
+  if (New > 0) {
+    qsizetype Start = Now.size();
+    for (int64_t Line = 0; Line < New; ++Line)
+      Start = Start >= 2 ? Now.lastIndexOf(QLatin1Char('\n'), Start - 2) + 1 : 0;
+    QAccessibleTextInsertEvent Inserted(Form.Log, Start, Now.mid(Start));
+    FForm->NotifyAccessible(Inserted);
+  }
+  FForm->NotifyLogRows();
+  FTold = Now;
+  FToldAdded = Added;
+}
+
 void TLogSpeech::Speak() {
   Timer->stop();
+  TellLog();
   if (!FDue) return;
   FDue = false;
   const auto Summary = [](int Lines, const QString& Newest) {
@@ -410,8 +456,8 @@ void TLogSpeech::Speak() {
   }
   FParts.clear();
   const TConsole& Console = FForm->Console;
-  if (Console.Waiting() && !Console.StepperOn)
-    Said << QStringLiteral("answer for ") + QLatin1Char(Console.InputVar);
+  // The command box's placeholder says the same while the input waits.
+  if (Console.Waiting() && !Console.StepperOn) Said << FForm->InputHint();
   if (!Said.isEmpty()) Say(Said.join(QStringLiteral(". ")));
 }
 

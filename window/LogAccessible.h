@@ -23,6 +23,11 @@ class TMainForm;
 
 QAccessibleInterface* LogAccessibleFactory(const QString& ClassName, QObject* Object);
 
+// Also paces the log's own events while a program runs: its lines may come every
+// millisecond, and a screen reader that gets an event per line is busy for seconds after
+// the run (and drops events, announcements among them, to catch up). While the stepper
+// runs, the text and row events of the lines so far go out with each announcement and
+// when the stepper stops, as one change.
 class TLogSpeech : public QObject {
  public:
   // A running program's output is told at most once per RunInterval milliseconds; more
@@ -39,6 +44,8 @@ class TLogSpeech : public QObject {
   void LineAdded(uint32_t Color, const QString& Text);
   // The stepper went off (a run ended, or waits for input) or on.
   void StepperChanged(bool On);
+  // Whether the log's events wait for the next announcement (a program runs).
+  bool Pacing() const { return FToldValid; }
   // Tells what is pending now. Timer calls it; tests call it instead of waiting.
   void Speak();
   // Paces Speak: at once after a typed line or a run's end, RunInterval while one runs.
@@ -46,6 +53,9 @@ class TLogSpeech : public QObject {
 
  private:
   void Say(const QString& Text);
+  // Tells the log's changes since the text FTold (the lines up to number FToldAdded): the
+  // oldest lines that went and the new ones, then the rows.
+  void TellLog();
 
   // What the next announcement tells, oldest first: a line added while no program step
   // ran (a result, a message, the end-of-run report) is a part of its own; a run of
@@ -60,6 +70,10 @@ class TLogSpeech : public QObject {
   QList<TPart> FParts;
   // Something to tell: lines, or the stepper went off (a run ended or waits for input).
   bool FDue = false;
+  // The log as last told while a program runs; valid from the stepper's start.
+  bool FToldValid = false;
+  QString FTold;
+  int64_t FToldAdded = 0;
   // The notifications shown last, oldest first (Qt before 6.8).
   QList<QAccessible::Id> FNotices;
 };

@@ -133,14 +133,20 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   QString LogText() const;
   // The paint box changed its size: the lines it shows may have changed.
   void LogResized();
-  // The number of the line in store slot Index (see LogLinesAdded), and back: the slot of
-  // a line number, -1 once the line left the store.
+  // Lines added to the log since start: the number of the newest line, which names each
+  // line for as long as it is stored.
+  int64_t LogLinesAdded = 0;
+  // The number of the line in store slot Index, and back: the slot of a line number, -1
+  // once the line left the store.
   int64_t LogLineSerial(int Index) const;
   int LogLineIndex(int64_t Serial) const;
   // Whether accessibility events are wanted (an assistive technology or AccessibleUpdate
   // listens), and sending one to AccessibleUpdate when set, else to QAccessible.
   bool LogListened() const;
   void NotifyAccessible(QAccessibleEvent& Event);
+  // Rows of the lines no longer shown go, rows of the lines now shown come (their
+  // events, when the lines shown changed since the last call).
+  void NotifyLogRows();
   // What a screen reader is told while the focus stays in the command box; made with the
   // first line told.
   TLogSpeech* Speech = nullptr;
@@ -218,9 +224,8 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   void ShowTopLevelError(const QString& Message);
   // Puts Text on the clipboard; the error box says so when it did not get there.
   void PutOnClipboard(const QString& Text);
-  // Accessibility events of the log: lines added, rows shown changed.
+  // Accessibility events of the log: a line added.
   void AnnounceLine(const TLogLine* Dropped);
-  void NotifyLogRows();
   // Where a keyboard request opens LogContext: at the line at the scroll position.
   QPoint LogMenuAnchor() const;
   // Runs Handler as the toolkit's top-level error handler would: an exception that
@@ -267,9 +272,6 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   // its removal can be told to assistive technology.
   bool LogFull = false;
   TLogLine LogOldest{};
-  // Lines added to the log since start: the number of the newest line, which names each
-  // line for as long as it is stored (see LogLineSerial).
-  int64_t LogLinesAdded = 0;
   // Lines last reported as shown (their numbers, oldest and newest), see NotifyLogRows.
   int64_t LogRowsFirst = 0;
   int64_t LogRowsLast = -1;

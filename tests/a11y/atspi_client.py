@@ -251,15 +251,19 @@ def main():
         box = item.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         xdotool("mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2))
         before = len(events)
+        shown = {hash(log.getChildAtIndex(i)) for i in range(log.childCount)}
         xdotool("click", "--repeat", "2", "--delay", "80", "1")
         ended = pump_until(lambda: log_lines(log)[-1] == "4321", 30)
         pump(1.0)
         check(ended, "the script ran to its end report")
         rows_agree(log, "after the script", before)
-        gone = [e for e in events[before:] if e[0] == "object:children-changed:remove"
-                and e[4] == hash(log)]
-        check(len(gone) >= 50, "rows that scrolled out went with children-changed events (%d)"
-              % len(gone))
+        # Every row shown before the run and gone now was told gone.
+        told_gone = {hash(e[3]) for e in events[before:]
+                     if e[0] == "object:children-changed:remove" and e[4] == hash(log)}
+        now = {hash(log.getChildAtIndex(i)) for i in range(log.childCount)}
+        check(shown - now and not (shown - now) - told_gone,
+              "each row that scrolled out went with a children-changed event (%d of %d)"
+              % (len((shown - now) & told_gone), len(shown - now)))
     return 1 if failures else 0
 
 

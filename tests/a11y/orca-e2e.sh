@@ -167,6 +167,13 @@ else
   echo "FAIL  Orca read $lines of the script's lines one by one"
   bad=1
 fi
+# The client library rejects malformed signals with a warning on the client's stderr.
+if grep -q "invalid signature" "$work/client.log"; then
+  echo "FAIL  the client library rejected signals: $(grep -m1 'invalid signature' "$work/client.log")"
+  bad=1
+else
+  echo "ok    the client library accepted every signal"
+fi
 # The echo of a typed line is what the key echo already said.
 if grep -q '2^10\|2 caret 10' "$work/speech.txt"; then
   echo "FAIL  the typed line was spoken again"

@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include "WindowTest.h"
+#include "window/LogAccessible.h"
 
 namespace {
 
@@ -285,6 +286,55 @@ class TLogAccessTest : public QObject {
     QCOMPARE(Copy, H.Form->LogText());
     QVERIFY(Copy.startsWith(QStringLiteral("44\n45\n")));
     QVERIFY(Copy.contains(QString::fromUtf8("\ncaf\xC3\xA9\n")));
+  }
+
+  void RunningScriptIsToldAtThePaceOfItsAnnouncements() {
+    // A program's lines may come every millisecond: while it runs, the text and the rows
+    // change in one go per announcement, and a copy kept from the events stays exact.
+    TFormHarness H;
+    ShowAndWait(H.Form);
+    QList<TCaught> Caught;
+    Capture(H.Form, Caught);
+    QAccessibleInterface* Log = QAccessible::queryAccessibleInterface(H.Form->Log);
+    QString Copy = AllText(Log);
+    TRowModel Client(Log);
+    auto Apply = [&] {
+      for (const TCaught& C : Caught) {
+        if (C.Type == QAccessible::TextRemoved) {
+          QCOMPARE(Copy.mid(C.Position, C.Text.size()), C.Text);
+          Copy.remove(C.Position, C.Text.size());
+        } else if (C.Type == QAccessible::TextInserted) {
+          Copy.insert(C.Position, C.Text);
+        }
+      }
+      Client.Apply(Caught);
+      Caught.clear();
+    };
+    QVERIFY(H.Console().ExecuteLines(
+        {"n:=0", "label 1", "n:=n+1", "print n", "if n<300 then 1", "input x", "print x"}, "count"));
+    Apply();
+    // 120 lines into the run: nothing told yet; then the pace comes and tells all at once.
+    while (H.Tail(1) != QStringList{"green 120"}) H.Form->StepperTimer();
+    QVERIFY(Caught.isEmpty());
+    H.Form->Speech->Speak();
+    QCOMPARE(OfType(Caught, QAccessible::TextInserted).size(), 1);
+    Apply();
+    QCOMPARE(Copy, AllText(Log));
+    QCOMPARE(Client.Names, Names(Log));
+    // Past a full store to the input: told when the stepper stops.
+    H.Run();
+    QVERIFY(H.Console().Waiting());
+    QVERIFY(OfType(Caught, QAccessible::TextInserted).size() <= 2);
+    Apply();
+    QCOMPARE(Copy, AllText(Log));
+    QCOMPARE(Client.Names, Names(Log));
+    // The end report comes line by line again.
+    H.TypeLine(QStringLiteral("7"));
+    H.Run();
+    Apply();
+    QCOMPARE(Copy, AllText(Log));
+    QCOMPARE(Client.Names, Names(Log));
+    QVERIFY(Copy.endsWith(QStringLiteral("\n7\n7\n300\n")));
   }
 
   void QuietWhileNobodyListens() {
