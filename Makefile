@@ -1,8 +1,10 @@
 # make run    installs what is missing, builds, starts the window (or says how to use nomira-cli)
-# make test   installs what is missing, builds, runs every test (release, then ASan+UBSan)
+# make test   installs what is missing, builds, runs every test (release, then ASan+UBSan);
+#             the screen-reader test (label a11y) needs tools/install-deps --a11y
 # make bench  builds the benchmarks and prints our figures beside the peers'
 # make fuzz   runs every fuzz target for FUZZ_SECONDS each, then the window's monkey test as long
-# make package builds the Debian package build/nomira_VERSION_ARCH.deb
+# make package builds the Debian packages nomira-cli and nomira in build-package/ with
+#              Debian's hardening flags, and checks them (ctest -L package)
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 180
 
@@ -26,6 +28,7 @@ run: build
 	fi
 
 test-release: build
+	@tools/install-deps --a11y
 	@QT_QPA_PLATFORM=offscreen ctest --preset release -j $(JOBS)
 
 test-asan: deps
@@ -35,19 +38,27 @@ test-asan: deps
 
 test: test-release test-asan
 
-bench: build
+# The peers are installed before the tree is configured, so the build finds them.
+bench: deps
 	@tools/install-deps --bench
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
 	@bench/run-bench
 
 fuzz:
 	@tools/install-deps --fuzz
 	@fuzz/run-fuzz $(FUZZ_SECONDS); status=$$?; fuzz/run-monkey $(FUZZ_SECONDS) || status=1; exit $$status
 
+# Debian's build flags (hardening included) go into a tree of their own, so that the
+# release tree that tests and benchmarks use keeps its flags.
 package:
 	@tools/install-deps --package
-	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS)
-	@cd build && cpack -G DEB
+	@eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
+	  cmake --preset package -DCMAKE_CXX_FLAGS="$$CPPFLAGS $$CXXFLAGS" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$LDFLAGS" >/dev/null
+	@cmake --build --preset package -j $(JOBS)
+	@cd build-package && cpack -G DEB
+	@ctest --test-dir build-package -L package --output-on-failure
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz
+	rm -rf build build-debug build-asan build-fuzz build-package

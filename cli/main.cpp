@@ -14,9 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/line_editor.h"
 #include "cli/line_reader.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "console/Assist.h"
 #include "console/Console.h"
 
 namespace {
@@ -69,6 +71,7 @@ class TCliHost : public IConsoleHost {
   bool ErrorShown = false;
 
  private:
+  TOutput& FOutput;
   bool FTranscript;
   bool FQuiet;
   bool FMuted = false;
@@ -166,6 +169,23 @@ class TSession {
     FHost.ErrorShown = false;
     FConsole.Enter(Line);
     if ((Idle && CompileFailed) || FHost.ErrorShown) FFailed = true;
+    if (Idle) ShowMarks(Line);
+  }
+
+  // What the log does not say about a typed line, on standard error: after a compile
+  // error in plain mode the line and a line of "^" under the piece that could not be
+  // read; for a line that ran, the text its statement ignored (unless it is a comment,
+  // or -q was given).
+  void ShowMarks(const std::string& Line) {
+    const TLineMarks Marks = MarkLine(Line);
+    if (CompileFailed) {
+      if (!FOptions.Transcript && Marks.Unread) {
+        FOutput.Message(Line);
+        FOutput.Message(CaretLine(Line, *Marks.Unread));
+      }
+    } else if (Marks.Ignored && !Marks.IgnoredIsComment && !FOptions.Quiet) {
+      FOutput.Message(IgnoredWarning(Line, *Marks.Ignored));
+    }
   }
 
   // The input ended while a run waited for an answer: the run is aborted.
@@ -311,8 +331,21 @@ void* Work(void* Arg) {
   const bool Plain = !Options.Transcript;
   TOutput Output(Plain && UseColor(Options.Color, STDOUT_FILENO),
                  Plain && UseColor(Options.Color, STDERR_FILENO));
-  TSession Session(Options, Output, nullptr,
-                   Plain && ::isatty(STDOUT_FILENO) != 0 && ::isatty(STDIN_FILENO) != 0);
+  // Lines typed on a terminal are edited with libedit, shown where the user looks: on
+  // standard output, or on standard error when the results go to a file. Pipes and files
+  // are read as they are, without loading any of that.
+  std::unique_ptr<ILineSource> Editor;
+  const bool ReadsTypedLines =
+      Options.Script != "-" && (Options.Expressions.empty() || Options.HasScript);
+  if (Plain && ReadsTypedLines && ::isatty(STDIN_FILENO) != 0) {
+    FILE* Shown = ::isatty(STDOUT_FILENO) != 0   ? stdout
+                  : ::isatty(STDERR_FILENO) != 0 ? stderr
+                                                 : nullptr;
+    if (Shown != nullptr) Editor = TLineEditor::Open(Shown, TLineEditor::HistoryPathFromEnvironment());
+  }
+  const bool Prompt =
+      Editor != nullptr || (Plain && ::isatty(STDOUT_FILENO) != 0 && ::isatty(STDIN_FILENO) != 0);
+  TSession Session(Options, Output, std::move(Editor), Prompt);
   W->Status = Session.Run();
   return nullptr;
 }

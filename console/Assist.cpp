@@ -213,7 +213,8 @@ std::string UnreadText(std::string_view Line, TTextSpan Piece) {
 }
 
 std::string IgnoredWarning(std::string_view Line, TTextSpan Tail) {
-  return std::string(IgnoredTip) + ": \"" + std::string(Line.substr(Tail.Start, Tail.Length)) + "\"";
+  return "warning: " + std::string(IgnoredTip) + ": \"" +
+         std::string(Line.substr(Tail.Start, Tail.Length)) + "\"";
 }
 
 namespace {

@@ -80,7 +80,8 @@ TLineMarks MarkLine(std::string_view Line);
 std::string UnreadText(std::string_view Line, TTextSpan Piece);
 // The tooltip of an ignored tail.
 constexpr std::string_view IgnoredTip = "ignored after the blank";
-// The warning that nomira-cli writes for an ignored tail: ignored after the blank: "+ 3".
+// The warning that nomira-cli writes for an ignored tail:
+//   warning: ignored after the blank: "+ 3"
 std::string IgnoredWarning(std::string_view Line, TTextSpan Tail);
 // A line of "^" under the piece, to print below the line itself: blanks up to the
 // piece (tabs stay tabs, so the marks line up on a terminal), then one "^" per

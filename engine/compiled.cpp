@@ -16,7 +16,7 @@ namespace {
 
 // The family operators: every operator that neither short-circuits nor needs the flags
 // tested (the comparisons and + - * /), as family members 0..6 in the order of their
-// rows. Each has a plain instruction and four fused forms.
+// rows. Each has a plain instruction and five fused forms.
 constexpr int FamilySize = [] {
   int Count = 0;
   for (const TOperator& O : Operators) Count += O.Decides < 0 && O.Fail != TFailRule::Flags;

@@ -170,6 +170,11 @@ struct TFastStep {
   }
 };
 
+// Out of line, so that a tree with a compiled form does not pay for the walk's frame.
+[[gnu::noinline]] double FastEvaluate(PExprNode Tree, TFastStep& Step) {
+  return WalkTree(Tree, Step);
+}
+
 }  // namespace
 
 double EvalNode(PExprNode Node) {
@@ -191,7 +196,7 @@ namespace {
   }
   if (Run == TCompiledRun::None) {
     TFastStep Fast;
-    V = WalkTree(Tree, Fast);
+    V = FastEvaluate(Tree, Fast);
     FpuBarrier(V);
     // A flag left over from work outside the evaluator also sends us down the checked
     // path, which is exact whatever the flags held before; afterwards they are clear.
@@ -248,7 +253,7 @@ void FreeExpression(PExprNode& Tree) {
         case nkFunc2:
           if (PExprNode R = N->Right) {
             if (R->Kind == nkConst || R->Kind == nkVariable)
-              delete R;
+              NodePoolRelease(R);
             else
               Pending.push_back(R);
           }
@@ -257,7 +262,7 @@ void FreeExpression(PExprNode& Tree) {
         case nkFunc1: Next = N->Left; break;
         default: break;
       }
-      delete N;
+      NodePoolRelease(N);  // nodes are trivially destructible: the pool takes them back
       N = Next;
     }
   }

@@ -130,8 +130,9 @@ constexpr TFunc1Entry kFunc1Rows[] = {
 static_assert(std::size(kFunc1Rows) == 47);
 
 constexpr TFunc2Entry kFunc2Rows[] = {
-    {"log", idLog, Func2Handler, true},   {"root", idRoot, Func2Handler, true}, {"mod", idMod, Func2Handler, true},
-    {"fmod", idFMod, Func2Handler, true}, {"and", idAnd, Func2Handler, true},   {"or", idOr, Func2Handler, true},
+    {"log", idLog, Func2Handler, true},   {"root", idRoot, Func2Handler, true},
+    {"mod", idMod, Func2Handler, true},   {"fmod", idFMod, Func2Handler, true},
+    {"and", idAnd, Func2Handler, true},   {"or", idOr, Func2Handler, true},
     {"NULL", 0, Func2Handler, true},
 };
 static_assert(std::size(kFunc2Rows) == 7);

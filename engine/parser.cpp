@@ -324,7 +324,8 @@ std::vector<TWork>& WorkStack() {
 constexpr auto SetTable = [] {
   std::array<int8_t, 256> T{};
   for (auto& E : T) E = -1;
-  for (const TOperator& O : Operators) T[static_cast<unsigned char>(O.Char)] = static_cast<int8_t>(O.Set);
+  for (const TOperator& O : Operators)
+    T[static_cast<unsigned char>(O.Char)] = static_cast<int8_t>(O.Set);
   return T;
 }();
 

@@ -146,6 +146,7 @@ void TMainForm::LineAdded(uint32_t, std::string_view) {
     Log->repaint();
   }
   LogShownPos = Console.ScrollPos();
+  ++LogLinesAdded;
   AnnounceLine(LogFull ? &LogOldest : nullptr);
   LogFull = Console.LogFirst == 0;
   if (LogFull) LogOldest = Console.LogLines[0];

@@ -306,7 +306,7 @@ void TMainForm::SetStepperEnabled(bool On) {
     Stepper->start();
   else
     Stepper->stop();
-  if (!On && LogRowsStale) RenameLogRows(false);
+  if (Speech) Speech->StepperChanged(On);
   UpdateInputHint();
 }
 
@@ -316,7 +316,9 @@ void TMainForm::SetScriptsEnabled(bool On) {
 }
 
 void TMainForm::SetTerminateEnabled(bool On) {
+  if (MTerminate->isEnabled() == On) return;
   MTerminate->setEnabled(On);
+  NotifyActionEnabled(*this, MainMenu, MTerminate);
   UpdateInputHint();
 }
 

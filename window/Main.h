@@ -33,6 +33,7 @@ class QTextBrowser;
 class QTimer;
 class QWheelEvent;
 class QWidget;
+class TLogSpeech;
 
 // Console text is 8-bit, read as ConsoleText.h says (UTF-8, else Windows-1252).
 QString DecodeConsoleText(std::string_view Bytes);
@@ -128,6 +129,17 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   QString LogText() const;
   // The paint box changed its size: the lines it shows may have changed.
   void LogResized();
+  // The number of the line in store slot Index (see LogLinesAdded), and back: the slot of
+  // a line number, -1 once the line left the store.
+  int64_t LogLineSerial(int Index) const;
+  int LogLineIndex(int64_t Serial) const;
+  // Whether accessibility events are wanted (an assistive technology or AccessibleUpdate
+  // listens), and sending one to AccessibleUpdate when set, else to QAccessible.
+  bool LogListened() const;
+  void NotifyAccessible(QAccessibleEvent& Event);
+  // What a screen reader is told while the focus stays in the command box; made with the
+  // first line told.
+  TLogSpeech* Speech = nullptr;
   // Smallest client area in which the command box stays usable.
   QSize MinimumClientSize() const;
 
@@ -201,12 +213,8 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   // Puts Text on the clipboard; the error box says so when it did not get there.
   void PutOnClipboard(const QString& Text);
   // Accessibility events of the log: lines added, rows shown changed.
-  bool LogListened() const;
-  void NotifyAccessible(QAccessibleEvent& Event);
   void AnnounceLine(const TLogLine* Dropped);
   void NotifyLogRows();
-  // NameChanged for the rows shown, top to bottom, or for the bottom row only.
-  void RenameLogRows(bool BottomOnly);
   // Where a keyboard request opens LogContext: at the line at the scroll position.
   QPoint LogMenuAnchor() const;
   // Runs Handler as the toolkit's top-level error handler would: an exception that
@@ -257,11 +265,12 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   // its removal can be told to assistive technology.
   bool LogFull = false;
   TLogLine LogOldest{};
-  // Rows last reported as shown (First, Last), see NotifyLogRows.
-  int LogRowsFirst = 0;
-  int LogRowsLast = -1;
-  // Rows above the bottom one show other lines than they were last named for.
-  bool LogRowsStale = false;
+  // Lines added to the log since start: the number of the newest line, which names each
+  // line for as long as it is stored (see LogLineSerial).
+  int64_t LogLinesAdded = 0;
+  // Lines last reported as shown (their numbers, oldest and newest), see NotifyLogRows.
+  int64_t LogRowsFirst = 0;
+  int64_t LogRowsLast = -1;
   // The scroll position the paint box last showed; -1 when its drawing is not to be
   // moved (not painted yet, resized).
   int32_t LogShownPos = -1;

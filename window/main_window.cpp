@@ -184,7 +184,7 @@ int main(int argc, char* argv[]) {
   FontWarmer.AppCreated();
   QApplication::setApplicationName(QStringLiteral("nomira"));
   QApplication::setApplicationDisplayName(QString::fromUtf8(TMainForm::Caption));
-  QGuiApplication::setDesktopFileName(QStringLiteral("nomira"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.nomira.Nomira"));
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ReadPng(QStringLiteral(":/nomira.png")))));
   QApplication::setStyle(new TStartStyle(QApplication::style()));
   FontWarmer.Join();

@@ -237,7 +237,7 @@ TEST(LineMarks, ReadingALineLogsNothingAndKeepsTheFlags) {
 
 TEST(LineMarks, TextsForTheMarks) {
   EXPECT_EQ(UnreadText("2**3", {2, 2}), "cannot read \"*3\"");
-  EXPECT_EQ(IgnoredWarning("2 + 3", {2, 3}), "ignored after the blank: \"+ 3\"");
+  EXPECT_EQ(IgnoredWarning("2 + 3", {2, 3}), "warning: ignored after the blank: \"+ 3\"");
   EXPECT_EQ(CaretLine("2**3", {2, 2}), "  ^^");
   EXPECT_EQ(CaretLine("\tx:=(1", {4, 1}), "\t   ^");  // tabs kept, so columns match
   EXPECT_EQ(CaretLine("print", {5, 0}), "     ^");  // an empty piece still gets a mark
