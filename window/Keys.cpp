@@ -219,19 +219,21 @@ void TMainForm::UpdateInputHint() {
 // ---------------------------------------------------------------------------------------
 // Log colours
 
-QColor TMainForm::LogPen(uint32_t Color) {
+void TMainForm::SyncLogPens() {
   const QColor Back = Log->palette().color(QPalette::Base);
   const auto Background = static_cast<uint32_t>(Back.red() | Back.green() << 8 | Back.blue() << 16);
-  if (Background != PenBackground) {
-    PenBackground = Background;
-    Pens[0] = ReadableLogColor(clNavy, Background);
-    Pens[1] = ReadableLogColor(clGreen, Background);
-    Pens[2] = ReadableLogColor(clMaroon, Background);
-  }
+  if (Background == PenBackground) return;
+  PenBackground = Background;
+  Pens[0] = LogColor(ReadableLogColor(clNavy, Background));
+  Pens[1] = LogColor(ReadableLogColor(clGreen, Background));
+  Pens[2] = LogColor(ReadableLogColor(clMaroon, Background));
+}
+
+QColor TMainForm::LogPen(uint32_t Color) const {
   switch (Color) {
-    case clNavy: return LogColor(Pens[0]);
-    case clGreen: return LogColor(Pens[1]);
-    case clMaroon: return LogColor(Pens[2]);
+    case clNavy: return Pens[0];
+    case clGreen: return Pens[1];
+    case clMaroon: return Pens[2];
     default: return LogColor(Color);
   }
 }

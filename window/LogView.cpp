@@ -66,6 +66,7 @@ void TMainForm::LogPaint(QPainter& Painter, const QRect& Area) {
   if (LineHeight == 0) LineHeight = std::max(1, Metrics.height());
   Painter.fillRect(Area, Log->palette().color(QPalette::Base));
   Painter.setFont(Log->font());
+  SyncLogPens();
   int Y = Log->height() - LineHeight;
   // Only the lines that reach into Area: after a scroll that is the newest alone.
   for (int I = Console.ScrollPos(); Y > Area.top() - LineHeight && I >= Console.LogFirst;

@@ -210,8 +210,10 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   // ---- the rest
   void MCopyResultClick();
   void MHelpClick();
-  // The pen of a log colour on the log's background (see console/Contrast.h).
-  QColor LogPen(uint32_t Color);
+  // The pens of the log colours for the log's background now (see console/Contrast.h),
+  // and the pen of a colour as the last SyncLogPens left them.
+  void SyncLogPens();
+  QColor LogPen(uint32_t Color) const;
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -281,5 +283,5 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   int FConsoleFontSize = ConsoleFontDefault;
   // The log colours for the background they were last worked out for.
   uint32_t PenBackground = 0xFFFFFFFFu;
-  uint32_t Pens[3] = {};
+  QColor Pens[3];
 };
