@@ -182,6 +182,7 @@ else
   echo "ok    the typed line was not spoken again"
 fi
 
+cp "$work/orca.log" "$work/client.log" "$artifacts/"
 [ "$client" -eq 0 ] || fail "the AT-SPI client found faults (exit $client)"
 [ "$bad" -eq 0 ] || fail "Orca did not speak what a screen-reader user must hear"
 echo "PASSED: Orca spoke every result; the AT-SPI client saw the rows follow the log"
