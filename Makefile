@@ -1,7 +1,7 @@
 # make run    installs what is missing, builds, starts the window (or says how to use nomira-cli)
 # make test   installs what is missing, builds, runs every test (release, then ASan+UBSan,
-#             window tests included); with CI set, warnings are errors; the
-#             screen-reader test (label a11y) needs tools/install-deps --a11y
+#             window tests included); with CI set, warnings are errors; it installs
+#             what the screen-reader test (label a11y) and the package test need too
 # make bench  builds the benchmarks and prints our figures beside the peers'
 # make fuzz   runs every fuzz target for FUZZ_SECONDS each, then the window's monkey test as long
 # make package builds the Debian packages nomira-cli and nomira in build-package/ with
@@ -31,7 +31,7 @@ run: build
 	fi
 
 test-release: build
-	@tools/install-deps --a11y
+	@tools/install-deps --a11y --package
 	@QT_QPA_PLATFORM=offscreen ctest --preset release -j $(JOBS)
 
 test-asan: deps
