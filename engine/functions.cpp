@@ -459,7 +459,9 @@ void ReleaseFunctionTables() {
 }
 
 double Func1Handler(int32_t Id, double X) {
-  if (static_cast<uint32_t>(Id - idSin) < 2u) return SinOrCos(static_cast<uint32_t>(Id - idSin), X);
+  // Unsigned, so that no Id can overflow the subtraction.
+  const uint32_t Trig = static_cast<uint32_t>(Id) - static_cast<uint32_t>(idSin);
+  if (Trig < 2u) return SinOrCos(Trig, X);
   return ToDouble(Func1(Id, X));
 }
 

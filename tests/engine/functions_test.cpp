@@ -236,7 +236,9 @@ TEST_F(FunctionsTest, OwnDomainChecksSetMathFailedWithoutFlags) {
     double X;
   } Cases[] = {{0x8022, -1}, {0x8022, -1e-300}, {0x8032, 0},     {0x8032, -0.0}, {0x8033, -5},
                {0x8034, 0},  {0x8032, -kInf},   {0x8022, -kInf}, {0, 1},         {0x8000, 1},
-               {0x8007, 1},  {0x9001, 1},       {-1, 1}};
+               {0x8007, 1},  {0x9001, 1},       {-1, 1},
+               // The extremes of the Id range reach no row either (and overflow nothing).
+               {std::numeric_limits<int32_t>::min(), 1}, {std::numeric_limits<int32_t>::max(), 1}};
   for (const C& K : Cases) {
     SCOPED_TRACE(K.Id);
     MathFailed = false;
