@@ -37,7 +37,7 @@ struct TLibEdit {
 
   // Null when the library or one of its functions is missing.
   static const TLibEdit* Load() {
-    static const TLibEdit* Loaded = [] () -> const TLibEdit* {
+    static const TLibEdit* Loaded = []() -> const TLibEdit* {
       void* Lib = dlopen("libedit.so.2", RTLD_NOW | RTLD_LOCAL);
       if (Lib == nullptr) return nullptr;
       static TLibEdit L;
