@@ -54,7 +54,8 @@ now() { date +%s%N; }
 seconds() { awk -v ns="$1" 'BEGIN { printf "%.3f", ns / 1e9 }'; }
 
 T0=$(now)
-OUT=$(cd "$TMP" && "$CLI" --seed 1 loop)
+# The result at the end of a script is a message: it comes on standard error.
+OUT=$(cd "$TMP" && "$CLI" --seed 1 loop 2>&1)
 T1=$(now)
 [ "$(printf '%s\n' "$OUT" | tail -n 1)" = "$N" ] || { echo "nomira-cli: unexpected output: $OUT" >&2; exit 1; }
 BC_OUT=$(bc -l "$TMP/loop.bc")

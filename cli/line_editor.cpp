@@ -25,6 +25,7 @@ struct TLibEdit {
   decltype(&::el_init) el_init;
   decltype(&::el_end) el_end;
   decltype(&::el_set) el_set;
+  decltype(&::el_wset) el_wset;
   decltype(&::el_get) el_get;
   decltype(&::el_gets) el_gets;
   decltype(&::el_line) el_line;
@@ -36,7 +37,7 @@ struct TLibEdit {
 
   // Null when the library or one of its functions is missing.
   static const TLibEdit* Load() {
-    static const TLibEdit* Loaded = [] () -> const TLibEdit* {
+    static const TLibEdit* Loaded = []() -> const TLibEdit* {
       void* Lib = dlopen("libedit.so.2", RTLD_NOW | RTLD_LOCAL);
       if (Lib == nullptr) return nullptr;
       static TLibEdit L;
@@ -48,6 +49,7 @@ struct TLibEdit {
       Bind(L.el_init, "el_init");
       Bind(L.el_end, "el_end");
       Bind(L.el_set, "el_set");
+      Bind(L.el_wset, "el_wset");
       Bind(L.el_get, "el_get");
       Bind(L.el_gets, "el_gets");
       Bind(L.el_line, "el_line");
@@ -162,7 +164,9 @@ std::unique_ptr<TLineEditor> TLineEditor::Open(FILE* Out, const std::string& His
   Ed.el_set(El, EL_EDITOR, "emacs");
   Ed.el_set(El, EL_PROMPT, &TImpl::PromptText);
   Ed.el_set(El, EL_GETCFN, &TImpl::GetChar);
-  Ed.el_set(El, EL_ADDFN, "nomira-complete", "complete a function name", &TImpl::Complete);
+  // The wide form keeps these (static) names as they are; the narrow one copies them and
+  // never frees the copies.
+  Ed.el_wset(El, EL_ADDFN, L"nomira-complete", L"complete a function name", &TImpl::Complete);
   Ed.el_set(El, EL_BIND, "^I", "nomira-complete", nullptr);
   Ed.el_set(El, EL_BIND, "^R", "em-inc-search-prev", nullptr);
   Ed.el_source(El, nullptr);  // the user's ~/.editrc

@@ -341,7 +341,8 @@ void* Work(void* Arg) {
     FILE* Shown = ::isatty(STDOUT_FILENO) != 0   ? stdout
                   : ::isatty(STDERR_FILENO) != 0 ? stderr
                                                  : nullptr;
-    if (Shown != nullptr) Editor = TLineEditor::Open(Shown, TLineEditor::HistoryPathFromEnvironment());
+    if (Shown != nullptr)
+      Editor = TLineEditor::Open(Shown, TLineEditor::HistoryPathFromEnvironment());
   }
   const bool Prompt =
       Editor != nullptr || (Plain && ::isatty(STDOUT_FILENO) != 0 && ::isatty(STDIN_FILENO) != 0);
