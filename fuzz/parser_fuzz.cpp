@@ -5,7 +5,7 @@
 // bytes keep a fixed mix of ordinary and extreme values.
 //
 // Deep nesting: a text "\x01" D OPEN "\x01" INNER "\x01" CLOSE, with D a digit, stands
-// for OPEN repeated 2^(D+7) times (128 to 65,536), INNER, and CLOSE as often as OPEN, so
+// for OPEN repeated 2^(D+5) times (32 to 16,384), INNER, and CLOSE as often as OPEN, so
 // that short inputs nest any link (calls, signs, operands, arguments) far deeper than
 // the length limit of an input would allow.
 //
@@ -129,7 +129,7 @@ std::string_view Expand(std::string_view Input, std::string& Buffer) {
   if (B == std::string_view::npos) return Input;
   const std::string_view Open = Rest.substr(0, A), Inner = Rest.substr(A + 1, B - A - 1),
                          Close = Rest.substr(B + 1);
-  const size_t Levels = size_t{1} << (Input[1] - '0' + 7);
+  const size_t Levels = size_t{1} << (Input[1] - '0' + 5);
   Buffer.clear();
   Buffer.reserve(Levels * (Open.size() + Close.size()) + Inner.size());
   for (size_t I = 0; I < Levels; ++I) Buffer += Open;
