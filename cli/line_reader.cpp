@@ -32,7 +32,8 @@ bool WaitReadable(int Fd) {
   return !Stop;
 }
 
-bool TLineReader::Fill() {
+template <typename TTake>
+bool TLineReader::Fill(TTake&& Take) {
   if (!WaitReadable(STDIN_FILENO)) return false;
   char Chunk[65536];
   for (;;) {
@@ -49,11 +50,7 @@ bool TLineReader::Fill() {
     } else if (Got == 0) {
       FEnd = true;
     } else {
-      if (FPos > 0) {
-        FBuffer.erase(0, FPos);
-        FPos = 0;
-      }
-      FBuffer.append(Chunk, static_cast<size_t>(Got));
+      Take(std::string_view(Chunk, static_cast<size_t>(Got)));
     }
     return true;
   }
@@ -67,14 +64,14 @@ TReadResult TLineReader::ReadLine(std::string& Line, const char* Prompt) {
   }
   bool Prompted = false;
   for (;;) {
-    const size_t Break = FBuffer.find('\n', FPos);
-    if (Break != std::string::npos) {
-      Take(Line, Break, Break + 1);
+    if (FNext < FLines.size()) {
+      Line = std::move(FLines[FNext++]);
       return rdLine;
     }
-    if (FEnd) {
-      if (FPos < FBuffer.size()) {
-        Take(Line, FBuffer.size(), FBuffer.size());
+    if (FEnd || FSplitter.Ended()) {
+      FEnd = true;
+      if (!FSplitter.Rest().empty()) {
+        Line = FSplitter.TakeRest();
         return rdLine;
       }
       if (Prompted) FOutput.Prompt("\n");  // leave the terminal on a fresh line
@@ -86,7 +83,9 @@ TReadResult TLineReader::ReadLine(std::string& Line, const char* Prompt) {
     } else {
       FOutput.Flush();  // what is shown before the wait is complete
     }
-    if (!Fill()) {
+    FLines.clear();
+    FNext = 0;
+    if (!Fill([this](std::string_view Chunk) { FSplitter.Feed(Chunk, FLines); })) {
       if (Prompted) FOutput.Prompt("\n");
       return rdInterrupt;
     }
@@ -94,16 +93,8 @@ TReadResult TLineReader::ReadLine(std::string& Line, const char* Prompt) {
 }
 
 TReadResult TLineReader::ReadAll(std::string& Text) {
+  Text.clear();
   while (!FEnd)
-    if (!Fill()) return rdInterrupt;
-  Text.assign(FBuffer, FPos);
-  FPos = FBuffer.size();
+    if (!Fill([&Text](std::string_view Chunk) { Text.append(Chunk); })) return rdInterrupt;
   return rdEnd;
-}
-
-void TLineReader::Take(std::string& Line, size_t End, size_t Next) {
-  size_t Stop = End;
-  if (Next != End && Stop > FPos && FBuffer[Stop - 1] == '\r') --Stop;  // CR LF
-  Line.assign(FBuffer, FPos, Stop - FPos);
-  FPos = Next;
 }

@@ -3,6 +3,10 @@
 
 #include <csignal>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/TypedLines.h"
 
 class TOutput;
 
@@ -24,22 +28,25 @@ class ILineSource {
 // missed. Clears Interrupted.
 bool WaitReadable(int Fd);
 
-// Lines of standard input as they are, ended by LF or CR LF; a last line without a break
+// Lines of standard input, cut as pasted text is cut in the window (TLineSplitter): CR LF,
+// CR and LF end a line, a null character ends the input, and a last line without a break
 // counts. Pipes and files are read in large chunks and never echoed.
 class TLineReader : public ILineSource {
  public:
   explicit TLineReader(TOutput& Output) : FOutput(Output) {}
   TReadResult ReadLine(std::string& Line, const char* Prompt) override;
-  // The rest of standard input, for a script given as "-": rdEnd when all was read.
+  // The rest of standard input as it is, for a script given as "-": rdEnd when all was
+  // read. A script is cut into lines by the script reader, so nothing is split here.
   TReadResult ReadAll(std::string& Text);
 
  private:
-  // Reads one chunk into the buffer; false on an interrupt (FEnd set at the end).
-  bool Fill();
-  void Take(std::string& Line, size_t End, size_t Next);
+  // Reads one chunk and hands it to Take; false on an interrupt (FEnd set at the end).
+  template <typename TTake>
+  bool Fill(TTake&& Take);
 
   TOutput& FOutput;
-  std::string FBuffer;
-  size_t FPos = 0;
+  TLineSplitter FSplitter;
+  std::vector<std::string> FLines;  // complete lines not taken yet, from FNext on
+  size_t FNext = 0;
   bool FEnd = false;
 };
