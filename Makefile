@@ -1,9 +1,14 @@
 # make run    installs what is missing, builds, starts the window (or says how to use nomira-cli)
-# make test   installs what is missing, builds, runs every test (release, then ASan+UBSan)
+# make test   installs what is missing, builds, runs every test (release, then ASan+UBSan,
+#             window tests included); with CI set, warnings are errors; the
+#             screen-reader test (label a11y) needs tools/install-deps --a11y
 # make bench  builds the benchmarks and prints our figures beside the peers'
-# make fuzz   runs every fuzz target for FUZZ_SECONDS each
-# make package builds the Debian package build/nomira_VERSION_ARCH.deb
+# make fuzz   runs every fuzz target for FUZZ_SECONDS each, then the window's monkey test as long
+# make package builds the Debian packages nomira-cli and nomira in build-package/ with
+#              Debian's hardening flags, and checks them (ctest -L package)
 JOBS ?= $(shell nproc)
+# The CI build (CI set, as CI services do) treats warnings as errors.
+WERROR := $(if $(filter-out 0 false,$(CI)),ON,OFF)
 FUZZ_SECONDS ?= 180
 
 .PHONY: all deps build run test test-release test-asan bench fuzz package clean
@@ -14,7 +19,7 @@ deps:
 	@tools/install-deps
 
 build: deps
-	@cmake --preset release >/dev/null
+	@cmake --preset release -DNOMIRA_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
 run: build
@@ -26,28 +31,37 @@ run: build
 	fi
 
 test-release: build
+	@tools/install-deps --a11y
 	@QT_QPA_PLATFORM=offscreen ctest --preset release -j $(JOBS)
 
 test-asan: deps
-	@cmake --preset asan >/dev/null
+	@cmake --preset asan -DNOMIRA_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
-	@ctest --preset asan -j $(JOBS)
+	@QT_QPA_PLATFORM=offscreen ctest --preset asan -j $(JOBS)
 
 test: test-release test-asan
 
-bench: build
+# The peers are installed before the tree is configured, so the build finds them.
+bench: deps
 	@tools/install-deps --bench
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
 	@bench/run-bench
 
 fuzz:
 	@tools/install-deps --fuzz
-	@fuzz/run-fuzz $(FUZZ_SECONDS)
+	@fuzz/run-fuzz $(FUZZ_SECONDS); status=$$?; fuzz/run-monkey $(FUZZ_SECONDS) || status=1; exit $$status
 
+# Debian's build flags (hardening included) go into a tree of their own, so that the
+# release tree that tests and benchmarks use keeps its flags.
 package:
 	@tools/install-deps --package
-	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS)
-	@cd build && cpack -G DEB
+	@eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
+	  cmake --preset package -DNOMIRA_WERROR=$(WERROR) -DCMAKE_CXX_FLAGS="$$CPPFLAGS $$CXXFLAGS" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$LDFLAGS" >/dev/null
+	@cmake --build --preset package -j $(JOBS)
+	@cd build-package && cpack -G DEB
+	@ctest --test-dir build-package -L package --output-on-failure
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz
+	rm -rf build build-debug build-asan build-fuzz build-package

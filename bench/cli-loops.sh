@@ -10,10 +10,11 @@ N=${ITERATIONS:-1000000}
 
 CLI=$(cd "$(dirname "$CLI")" 2>/dev/null && pwd)/$(basename "$CLI") || true
 [ -x "$CLI" ] || { echo "nomira-cli not found at $CLI (build it first)" >&2; exit 2; }
-if ! command -v bc >/dev/null; then
-  echo "bc is missing; installing it" >&2
-  apt-get install -y bc >/dev/null
+# The peers come with the benchmark packages.
+if ! command -v bc >/dev/null || ! command -v python3 >/dev/null; then
+  "$ROOT/tools/install-deps" --bench
 fi
+command -v bc >/dev/null || { echo "bc is missing" >&2; exit 2; }
 command -v python3 >/dev/null || { echo "python3 is missing" >&2; exit 2; }
 
 TMP=$(mktemp -d)

@@ -1,7 +1,13 @@
-// Expression engine: parse only, evaluate only, parse + evaluate, and long flat sums;
-// muparser and fparser run the same expressions in the same binary when installed.
+// Expression engine: parse only, evaluate only, parse + evaluate, long flat sums and
+// deep nesting of every link; muparser and fparser run the same expressions in the same
+// binary when installed.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/fparse.h"
@@ -20,6 +26,9 @@ const char* const kExpressions[] = {
     "(x+1)*(x-1)/(x*x+1)",
     "2^10",
     "x*3.5+y/2-z",
+    // The steps of the first: one function, its square, then the pair.
+    "sin(x)",
+    "sin(x)^2",
 };
 
 void SetVariables() {
@@ -141,11 +150,98 @@ void BM_Nomira_NestedParseEval(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
+// Deep nesting of each link a tree nests along: OPEN repeated, INNER, CLOSE as often.
+struct TLink {
+  const char* Open;
+  const char* Inner;
+  const char* Close;
+};
+constexpr TLink Links[] = {
+    {"abs(", "-1", ")"},   // calls
+    {"-(", "1", ")"},      // signs
+    {"1+(", "1", ")"},     // right operands
+    {"or(0,", "1", ")"},   // second arguments
+    {"1^(", "2", ")"},     // right operands of the power
+};
+
+std::string DeepLine(const TLink& L, int64_t Levels) {
+  std::string S;
+  for (int64_t I = 0; I < Levels; ++I) S += L.Open;
+  S += L.Inner;
+  for (int64_t I = 0; I < Levels; ++I) S += L.Close;
+  return S;
+}
+
+// Memory is measured in a fresh run of this program, so that nothing the engine keeps
+// from earlier rows (node blocks, stacks, scan tables) hides what a deep line needs: the
+// growth of the peak resident set over one parse, two evaluations (the walk, then the
+// compiled form) and the release. The child is this program started again with
+// NOMIRA_NESTING_CHILD="LINK LEVELS"; it prints the growth in KiB and ends.
+long PeakKiB() {
+  rusage U{};
+  getrusage(RUSAGE_SELF, &U);
+  return U.ru_maxrss;
+}
+
+const bool NestingChild = [] {
+  const char* Arg = std::getenv("NOMIRA_NESTING_CHILD");
+  if (Arg == nullptr) return false;
+  int Link = 0;
+  long long Levels = 0;
+  if (std::sscanf(Arg, "%d %lld", &Link, &Levels) != 2) std::_Exit(2);
+  EngineStartup();  // the engine's own start-up may not have run yet
+  const std::string Text = DeepLine(Links[Link], Levels);
+  const long Before = PeakKiB();
+  PExprNode T = ParseExpression(Text);
+  EvaluateExpression(T);
+  EvaluateExpression(T);
+  FreeExpression(T);
+  std::printf("%ld\n", PeakKiB() - Before);
+  std::fflush(stdout);
+  std::_Exit(0);
+}();
+
+double ChildGrowthKiB(int Link, int64_t Levels) {
+  char Self[4096];
+  const ssize_t N = readlink("/proc/self/exe", Self, sizeof Self - 1);
+  if (N <= 0) return -1;
+  Self[N] = '\0';
+  const std::string Command = "NOMIRA_NESTING_CHILD='" + std::to_string(Link) + " " +
+                              std::to_string(Levels) + "' '" + Self + "'";
+  FILE* P = popen(Command.c_str(), "r");
+  if (P == nullptr) return -1;
+  long KiB = -1;
+  if (std::fscanf(P, "%ld", &KiB) != 1) KiB = -1;
+  pclose(P);
+  return static_cast<double>(KiB);
+}
+
+// Time per level (items per second, like the flat sums) of parse + evaluate + release,
+// and bytes per level (bytes_per_level) from the fresh run above.
+void BM_Nomira_NestingParseEval(benchmark::State& State) {
+  const int Link = static_cast<int>(State.range(0));
+  const int64_t Levels = State.range(1);
+  const std::string Text = DeepLine(Links[Link], Levels);
+  for (auto _ : State) {
+    PExprNode T = ParseExpression(Text);
+    benchmark::DoNotOptimize(EvaluateExpression(T));
+    FreeExpression(T);
+  }
+  State.SetItemsProcessed(State.iterations() * Levels);
+  const TLink& L = Links[Link];
+  State.SetLabel(std::string(L.Open) + "…" + L.Inner + "…" + L.Close);
+  State.counters["bytes_per_level"] =
+      ChildGrowthKiB(Link, Levels) * 1024 / static_cast<double>(Levels);
+}
+
+BENCHMARK(BM_Nomira_NestingParseEval)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1000000}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Nomira_MixedChainParseEval)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Nomira_NestedParseEval)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Nomira_Parse)->DenseRange(0, 3);
 BENCHMARK(BM_Nomira_Eval)->DenseRange(0, 3);
-BENCHMARK(BM_Nomira_EvalMovingX)->Arg(0);
+BENCHMARK(BM_Nomira_EvalMovingX)->Arg(0)->Arg(4)->Arg(5);
 BENCHMARK(BM_Nomira_ParseEval)->DenseRange(0, 3);
 BENCHMARK(BM_Nomira_FlatSumParse)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Nomira_FlatSumParseEval)->Arg(1000)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
@@ -220,7 +316,7 @@ void BM_MuParser_FlatSumParse(benchmark::State& State) {
 
 BENCHMARK(BM_MuParser_Parse)->DenseRange(0, 3);
 BENCHMARK(BM_MuParser_Eval)->DenseRange(0, 3);
-BENCHMARK(BM_MuParser_EvalMovingX)->Arg(0);
+BENCHMARK(BM_MuParser_EvalMovingX)->Arg(0)->Arg(4)->Arg(5);
 BENCHMARK(BM_MuParser_ParseEval)->DenseRange(0, 3);
 BENCHMARK(BM_MuParser_FlatSumParse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 #endif
@@ -279,7 +375,7 @@ void BM_FParser_FlatSumParse(benchmark::State& State) {
 
 BENCHMARK(BM_FParser_Parse)->DenseRange(0, 3);
 BENCHMARK(BM_FParser_Eval)->DenseRange(0, 3);
-BENCHMARK(BM_FParser_EvalMovingX)->Arg(0);
+BENCHMARK(BM_FParser_EvalMovingX)->Arg(0)->Arg(4)->Arg(5);
 BENCHMARK(BM_FParser_ParseEval)->DenseRange(0, 3);
 BENCHMARK(BM_FParser_FlatSumParse)->Arg(1000)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 #endif

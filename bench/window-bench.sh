@@ -32,34 +32,23 @@ for program in nomira nomira_window_rate nomira_bare_window nomira_text_window n
     missing=1
   fi
 done
-command -v Xvfb >/dev/null || { echo "window-bench: Xvfb is not installed" >&2; missing=1; }
+command -v Xvfb >/dev/null || "$root/tools/install-deps" ||
+  { echo "window-bench: Xvfb is not installed" >&2; missing=1; }
 [ "$missing" = 0 ] || exit 2
 
+# Everything below runs on a private X server (tools/with-xvfb), probed with the
+# start-up probe itself.
+if [ -z "${NOMIRA_XVFB:-}" ]; then
+  exec "$root/tools/with-xvfb" --probe "$bin/nomira_window_start --probe" -- bash "$0" "$@"
+fi
+
 work=$(mktemp -d)
-xvfb_pid=
 bus_pid=
 cleanup() {
   [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null && wait "$bus_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-# A private X server on a display it picks itself (no race with other servers); -noreset
-# keeps it from resetting between the programs, each of which is its only client.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 1 200); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-[ -s "$work/display" ] || { echo "window-bench: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-for _ in $(seq 1 50); do
-  "$bin/nomira_window_start" --probe && break
-  sleep 0.1
-done
-"$bin/nomira_window_start" --probe || { echo "window-bench: display $DISPLAY does not answer" >&2; exit 1; }
 
 # Both sides see the same clean environment: no platform override, empty caches and
 # settings, an empty working directory (the window lists the scripts found there).

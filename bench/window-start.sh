@@ -9,27 +9,18 @@ nomira=$(readlink -f "${1:-build/bin/nomira}")
 runs=${2:-7}
 [ -x "$nomira" ] || { echo "no program at $nomira (build it first)" >&2; exit 2; }
 
+root=$(cd "$(dirname "$0")/.." && pwd)
 for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 2; }
+  command -v "$tool" >/dev/null || "$root/tools/install-deps" ||
+    { echo "$tool is not installed" >&2; exit 2; }
 done
+# On a private X server of its own (tools/with-xvfb).
+if [ -z "${NOMIRA_XVFB:-}" ]; then
+  exec "$root/tools/with-xvfb" -- bash "$0" "$nomira" "$runs"
+fi
 
 work=$(mktemp -d)
-xvfb_pid=
-trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
-# A private X server on a display it picks itself (no race with other servers), probed
-# before use; -noreset keeps it from resetting each time its only client ends.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 1 200); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-for _ in $(seq 1 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
+trap 'rm -rf "$work"' EXIT
 unset QT_QPA_PLATFORM
 export XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config
 cd "$work" || exit 1

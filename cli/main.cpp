@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/line_editor.h"
 #include "cli/line_reader.h"
 #include "cli/options.h"
 #include "cli/output.h"
@@ -330,8 +331,21 @@ void* Work(void* Arg) {
   const bool Plain = !Options.Transcript;
   TOutput Output(Plain && UseColor(Options.Color, STDOUT_FILENO),
                  Plain && UseColor(Options.Color, STDERR_FILENO));
-  TSession Session(Options, Output, nullptr,
-                   Plain && ::isatty(STDOUT_FILENO) != 0 && ::isatty(STDIN_FILENO) != 0);
+  // Lines typed on a terminal are edited with libedit, shown where the user looks: on
+  // standard output, or on standard error when the results go to a file. Pipes and files
+  // are read as they are, without loading any of that.
+  std::unique_ptr<ILineSource> Editor;
+  const bool ReadsTypedLines =
+      Options.Script != "-" && (Options.Expressions.empty() || Options.HasScript);
+  if (Plain && ReadsTypedLines && ::isatty(STDIN_FILENO) != 0) {
+    FILE* Shown = ::isatty(STDOUT_FILENO) != 0   ? stdout
+                  : ::isatty(STDERR_FILENO) != 0 ? stderr
+                                                 : nullptr;
+    if (Shown != nullptr) Editor = TLineEditor::Open(Shown, TLineEditor::HistoryPathFromEnvironment());
+  }
+  const bool Prompt =
+      Editor != nullptr || (Plain && ::isatty(STDOUT_FILENO) != 0 && ::isatty(STDIN_FILENO) != 0);
+  TSession Session(Options, Output, std::move(Editor), Prompt);
   W->Status = Session.Run();
   return nullptr;
 }

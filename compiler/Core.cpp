@@ -140,6 +140,17 @@ class TCompilation {
   void NoteRefusedExpression();
 };
 
+// Gives C the values of BlankCommand again, releasing its tree. Cheaper than assigning a
+// fresh command: the text keeps its storage.
+void MakeBlank(TCommand& C) {
+  C.Op = BlankCommand.Op;
+  C.Ch = BlankCommand.Ch;
+  C.Expr.reset();
+  C.Param = BlankCommand.Param;
+  C.Decimals = BlankCommand.Decimals;
+  C.Text.clear();
+}
+
 void TCompilation::CompileError(const std::string& Msg) {
   CompileFailed = true;
   if (Reading) {
@@ -156,7 +167,7 @@ void TCompilation::EmitCommand() {
   Program.Commands[CommandCount] = std::move(Cmd);
   ++CommandCount;
   // The tree now belongs to the program; the next statement starts from a blank command.
-  Cmd = TCommand{};
+  MakeBlank(Cmd);
 }
 
 void TCompilation::NextWord() {
@@ -177,10 +188,8 @@ void TCompilation::NextWord() {
 void TCompilation::Run() {
   // One slot per line; slots that no statement fills (a failed compilation leaves them)
   // hold zeros.
-  Program.Commands.clear();
-  Program.Commands.reserve(Lines.size());
-  for (size_t I = 0; I < Lines.size(); ++I)
-    Program.Commands.push_back(TCommand{opLabel, '\0', nullptr, 0, 0, std::string()});
+  Program.Commands.resize(Lines.size());
+  for (TCommand& C : Program.Commands) C.Param = C.Decimals = 0;
   Labels.fill(-1);
   IfStack.clear();
   CommandCount = 0;
@@ -213,7 +222,7 @@ void TCompilation::CompileLine(std::string_view Line) {
   Rest = Line.substr(Line.size());  // an assignment reads the whole line
 
   const size_t Assign = Line.find(":=");
-  Cmd = TCommand{};
+  MakeBlank(Cmd);
   if (Assign == 1) {
     CompileAssignment(Line);
   } else if (Assign != std::string_view::npos) {

@@ -149,6 +149,7 @@ void TConsole::StepperTimer() {
 
   if (PC >= static_cast<int64_t>(Prog.Commands.size())) {
     StopProgram(true);
+    if (!FPending.empty()) EnterPending();
     return;
   }
   const TCommand& Cmd = Prog.Commands[PC];
@@ -191,6 +192,7 @@ void TConsole::StepperTimer() {
       InputVar = Cmd.Ch;
       StepperOn = false;
       FHost.SetStepperEnabled(false);
+      if (!FPending.empty()) EnterPending();
       break;
     case opGoto:
       PC = JumpTarget(Cmd.Param, Prog.Commands.size());
@@ -207,6 +209,7 @@ void TConsole::StepperTimer() {
     case opExit:
       AddLogLine(clMaroon, "script aborted with EXIT");
       StopProgram(true);  // frees Prog: Cmd is gone from here on
+      if (!FPending.empty()) EnterPending();
       break;
     default:  // opLabel
       break;
@@ -239,7 +242,9 @@ void TConsole::StopProgram(bool Finished) {
 }
 
 void TConsole::MTerminateClick() {
-  if (PC >= 0) StopProgram(false);
+  if (PC < 0) return;
+  StopProgram(false);
+  EnterPending();
 }
 
 bool TConsole::RunToIdleOrInput(int64_t MaxSteps) {
@@ -276,6 +281,18 @@ void TConsole::SetScrollPos(int32_t Pos) {
 
 void TConsole::WheelNotch(bool TowardUser) {
   SetScrollPos(FScrollPos + (TowardUser ? 1 : -1));
+}
+
+void TConsole::MoveLog(TLogMove Move, int32_t PageLines) {
+  const int32_t Page = std::max(PageLines, int32_t{1});
+  switch (Move) {
+    case TLogMove::LineOlder: SetScrollPos(FScrollPos - 1); break;
+    case TLogMove::LineNewer: SetScrollPos(FScrollPos + 1); break;
+    case TLogMove::PageOlder: SetScrollPos(FScrollPos - Page); break;
+    case TLogMove::PageNewer: SetScrollPos(FScrollPos + Page); break;
+    case TLogMove::Oldest: SetScrollPos(FScrollMin); break;
+    case TLogMove::Newest: SetScrollPos(LogNewest); break;
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -351,6 +368,26 @@ void TConsole::RunLine(const std::string& Line) {
   CompileScript({Line}, Compiled);  // EOverflow leaves Prog as it was
   Prog = std::move(Compiled);
   StartProgram();
+}
+
+// ---------------------------------------------------------------------------------------
+// Queued lines
+
+void TConsole::QueueLines(std::vector<std::string> Lines) {
+  for (std::string& Line : Lines) FPending.push_back(std::move(Line));
+  EnterPending();
+}
+
+void TConsole::EnterPending() {
+  while (!FPending.empty() && ReadyForLine()) {
+    std::string Line = std::move(FPending.front());
+    FPending.pop_front();
+    if (!Enter(Line)) {
+      FPending.clear();
+      FHost.LineKept(Line);
+      return;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <system_error>
 #include <string_view>
@@ -47,7 +48,14 @@ class IConsoleHost {
   virtual void ScrollChanged() = 0;
   // An error that the window shows in a message box (e.g. "Floating point overflow").
   virtual void ShowError(std::string_view Message) = 0;
+  // A queued line whose handling failed as a typed line's can (ShowError told why): the
+  // window puts it back into the command box, as it keeps a typed line then. The lines
+  // queued after it are dropped.
+  virtual void LineKept(std::string_view /*Line*/) {}
 };
+
+// Where the keyboard moves the log's scroll position.
+enum class TLogMove { LineOlder, LineNewer, PageOlder, PageNewer, Oldest, Newest };
 
 class TConsole {
  public:
@@ -94,6 +102,8 @@ class TConsole {
   int32_t ScrollPos() const { return FScrollPos; }
   void SetScrollPos(int32_t Pos);    // clamped to the range
   void WheelNotch(bool TowardUser);  // away: one line older; toward: one line newer
+  // A key on the focused log; a page is PageLines lines (at least one).
+  void MoveLog(TLogMove Move, int32_t PageLines);
 
   // ---- command line
   // The operator shortcut: when Key is * + - / ^ and the box is empty, returns true and
@@ -107,6 +117,16 @@ class TConsole {
   bool HistoryDown(std::string& BoxText);
   // Compiles Line as a one-line script and starts it. Throws EOverflow.
   void RunLine(const std::string& Line);
+
+  // ---- lines entered for the user (text pasted into the box, piped into nomira-cli)
+  // Each line is entered as Enter would enter it when typed, in order, at the moment the
+  // console is ready for a line: idle (it runs) or waiting (it answers). Lines that find
+  // the console ready are entered at once; the rest wait while a program runs and are
+  // taken when it ends or waits for input.
+  void QueueLines(std::vector<std::string> Lines);
+  size_t PendingLines() const { return FPending.size(); }
+  void DropPendingLines() { FPending.clear(); }
+  bool ReadyForLine() const { return PC < 0 || InputVar != '\0'; }
 
   // ---- script files (in Directory; "" means the current directory)
   static std::vector<std::string> ListScripts(const std::string& Directory = "");
@@ -145,7 +165,11 @@ class TConsole {
   bool StepperOn = false;
 
  private:
+  // Enters queued lines while the console is ready for them.
+  void EnterPending();
+
   IConsoleHost& FHost;
+  std::deque<std::string> FPending;
   int32_t FScrollMin = LogNewest - 1;
   int32_t FScrollPos = LogNewest;
 };

@@ -16,7 +16,7 @@ namespace {
 
 // The family operators: every operator that neither short-circuits nor needs the flags
 // tested (the comparisons and + - * /), as family members 0..6 in the order of their
-// rows. Each has a plain instruction and four fused forms.
+// rows. Each has a plain instruction and five fused forms.
 constexpr int FamilySize = [] {
   int Count = 0;
   for (const TOperator& O : Operators) Count += O.Decides < 0 && O.Fail != TFailRule::Flags;
@@ -418,15 +418,17 @@ namespace {
 
 }  // namespace
 
-namespace {
-
-// Runs a program that is not a constant (made now when it is worth making).
-[[gnu::noinline]] TCompiledRun RunProgram(TSlot& S, double& Value) {
+TCompiledRun RunCompiled(PExprNode Root, size_t Slot, double& Value) {
+  TSlot& S = Cache[Slot];
+  if (Root == nullptr || S.Root != Root) return TCompiledRun::None;
   const TCompiled* P = S.Program.get();
-  if (P == nullptr && (P = CompileOnUse(S)) == nullptr) return TCompiledRun::None;
-  if (P->Constant) {
-    Value = P->Code[0].Value;
-    return TCompiledRun::Clean;
+  if (P == nullptr) {
+    if ((P = CompileOnUse(S)) == nullptr) return TCompiledRun::None;
+    // A tree that folds answers from FoldedRoots from now on.
+    if (P->Constant) {
+      Value = P->Code[0].Value;
+      return TCompiledRun::Clean;
+    }
   }
   bool Suspect = false;
   double V = Run(*P, Suspect);
@@ -436,12 +438,4 @@ namespace {
   }
   Value = V;
   return Suspect ? TCompiledRun::Suspect : TCompiledRun::Clean;
-}
-
-}  // namespace
-
-TCompiledRun RunCompiled(PExprNode Root, double& Value) {
-  TSlot& S = SlotOf(Root);
-  if (Root == nullptr || S.Root != Root) return TCompiledRun::None;
-  return RunProgram(S, Value);
 }

@@ -40,5 +40,6 @@ enum class TCompiledRun {
   Suspect,  // a basic operation gave a non-finite result or a flag is raised: judge again
 };
 
-// Runs the compiled form of Root when there is one (or it is worth making now).
-TCompiledRun RunCompiled(PExprNode Root, double& Value);
+// Runs the compiled form of Root when there is one (or it is worth making now). Slot is
+// CompiledSlotOf(Root), which the caller has at hand.
+TCompiledRun RunCompiled(PExprNode Root, size_t Slot, double& Value);

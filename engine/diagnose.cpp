@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/fparse.h"
+#include "engine/operators.h"
 
 namespace {
 
-constexpr std::string_view OperatorSets[5] = {"&|", "<=>", "+-", "*/", "^"};
 constexpr size_t NoPosition = static_cast<size_t>(-1);
 
 // A piece [A, B) of the lower-cased text. Asker is the character that asked for the
@@ -126,8 +126,8 @@ std::optional<TTextSpan> DiagnoseExpression(std::string_view Text) {
 
       int32_t Pos = 0;
       ParseFailed = false;
-      for (std::string_view Set : OperatorSets) {
-        Pos = FindOperator(S, Set);
+      for (const TSetChars& Set : OperatorSets) {
+        Pos = FindOperator(S, Set.View());
         if (Pos > 0 || ParseFailed) break;
       }
       if (ParseFailed) {

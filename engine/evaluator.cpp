@@ -170,6 +170,11 @@ struct TFastStep {
   }
 };
 
+// Out of line, so that a tree with a compiled form does not pay for the walk's frame.
+[[gnu::noinline]] double FastEvaluate(PExprNode Tree, TFastStep& Step) {
+  return WalkTree(Tree, Step);
+}
+
 }  // namespace
 
 double EvalNode(PExprNode Node) {
@@ -177,21 +182,27 @@ double EvalNode(PExprNode Node) {
   return WalkTree(Node, Step);
 }
 
-namespace {
-
-// A tree that did not fold: its compiled form when it has one, the fast path when it has
-// none, and the checked evaluation when anything may have failed.
-[[gnu::noinline]] double EvaluateUnfolded(PExprNode Tree) {
+double EvaluateExpression(PExprNode Tree) {
+  MathFailed = false;
+  // A tree folded into one constant costs a lookup.
+  const size_t Slot = CompiledSlotOf(Tree);
+  const TFoldedRoot& Folded = FoldedRoots[Slot];
+  if (Folded.Root == Tree && Tree != nullptr) {
+    Vars[AnsVar] = Folded.Value;
+    return Folded.Value;
+  }
+  // Otherwise its compiled form when it has one, the fast path when it has none, and the
+  // checked evaluation when anything may have failed.
   const uint32_t Seed = RandomSeed;
   double V;
-  const TCompiledRun Run = RunCompiled(Tree, V);
+  const TCompiledRun Run = RunCompiled(Tree, Slot, V);
   if (Run == TCompiledRun::Clean && !MathFailed) {
     Vars[AnsVar] = V;
     return V;
   }
   if (Run == TCompiledRun::None) {
     TFastStep Fast;
-    V = WalkTree(Tree, Fast);
+    V = FastEvaluate(Tree, Fast);
     FpuBarrier(V);
     // A flag left over from work outside the evaluator also sends us down the checked
     // path, which is exact whatever the flags held before; afterwards they are clear.
@@ -206,19 +217,6 @@ namespace {
   ClearFpuFlags();
   Vars[AnsVar] = V;
   return V;
-}
-
-}  // namespace
-
-double EvaluateExpression(PExprNode Tree) {
-  MathFailed = false;
-  // A tree folded into one constant costs a lookup.
-  const TFoldedRoot& Folded = FoldedRoots[CompiledSlotOf(Tree)];
-  if (Folded.Root == Tree && Tree != nullptr) {
-    Vars[AnsVar] = Folded.Value;
-    return Folded.Value;
-  }
-  return EvaluateUnfolded(Tree);
 }
 
 double EvaluateExpressionChecked(PExprNode Tree) {
@@ -248,7 +246,7 @@ void FreeExpression(PExprNode& Tree) {
         case nkFunc2:
           if (PExprNode R = N->Right) {
             if (R->Kind == nkConst || R->Kind == nkVariable)
-              delete R;
+              NodePoolRelease(R);
             else
               Pending.push_back(R);
           }
@@ -257,7 +255,7 @@ void FreeExpression(PExprNode& Tree) {
         case nkFunc1: Next = N->Left; break;
         default: break;
       }
-      delete N;
+      NodePoolRelease(N);  // nodes are trivially destructible: the pool takes them back
       N = Next;
     }
   }

@@ -130,8 +130,9 @@ constexpr TFunc1Entry kFunc1Rows[] = {
 static_assert(std::size(kFunc1Rows) == 47);
 
 constexpr TFunc2Entry kFunc2Rows[] = {
-    {"log", idLog, Func2Handler, true},   {"root", idRoot, Func2Handler, true}, {"mod", idMod, Func2Handler, true},
-    {"fmod", idFMod, Func2Handler, true}, {"and", idAnd, Func2Handler, true},   {"or", idOr, Func2Handler, true},
+    {"log", idLog, Func2Handler, true},   {"root", idRoot, Func2Handler, true},
+    {"mod", idMod, Func2Handler, true},   {"fmod", idFMod, Func2Handler, true},
+    {"and", idAnd, Func2Handler, true},   {"or", idOr, Func2Handler, true},
     {"NULL", 0, Func2Handler, true},
 };
 static_assert(std::size(kFunc2Rows) == 7);
@@ -402,23 +403,39 @@ double ToDouble(LD R) {
   return static_cast<double>(R);
 }
 
-// The sine and cosine of the last argument below 2^63 in magnitude, each rounded to
-// double as the handler returns it. Expressions take both of one value (sin(x)^2 +
-// cos(x)^2, a rotation), and loops take them of the same value again: such a call is a
-// load. One reduction serves both, and the two kernels overlap. Starts at +0.
+// The last argument of sin or cos within the fast range, reduced, and each function's
+// value there (rounded to double as the handler returns it) once it has been asked for.
+// Expressions take both of one value (sin(x)^2 + cos(x)^2, a rotation): the second
+// shares the reduction. Loops take them of the same value again: such a call is a load.
+// A sine alone costs what it cost before. Starts at +0, both values known.
 struct TSinCosMemo {
   uint64_t Bits;  // the argument's bits: +0 and -0 are different arguments
-  double Sin, Cos;
+  TTrigArgument Arg;
+  double Value[2];  // sine, cosine
+  bool Known[2];
 };
-TSinCosMemo SinCosMemo{0, 0.0, 1.0};
+TSinCosMemo SinCosMemo{0, {0, 0, 0, 0, 4}, {0.0, 1.0}, {true, true}};
 
-// Fills the memo for X; false for an argument only the general path handles (an
-// infinity, a NaN, 2^63 and beyond).
-[[gnu::noinline]] bool FillSinCos(double X) {
-  if (!(std::fabs(X) < static_cast<double>(kTwoTo63))) return false;
-  const TSinCos R = SinCosExtended(X);
-  SinCosMemo = {std::bit_cast<uint64_t>(X), static_cast<double>(R.Sin), static_cast<double>(R.Cos)};
-  return true;
+// K: 0 for the sine, 1 for the cosine. Kept out of Func1Handler, whose other cases need
+// a larger frame.
+[[gnu::noinline]] double SinOrCos(unsigned K, double X) {
+  TSinCosMemo& M = SinCosMemo;
+  const uint64_t Bits = std::bit_cast<uint64_t>(X);
+  if (Bits == M.Bits) {
+    if (!M.Known[K]) {
+      M.Value[K] = static_cast<double>(K != 0 ? CosOfReduced(M.Arg) : SinOfReduced(M.Arg));
+      M.Known[K] = true;
+    }
+    return M.Value[K];
+  }
+  // Beyond the fast range (and infinities, NaN): the general path, not kept.
+  if (!(std::fabs(X) <= FastTrigLimit)) return ToDouble(K != 0 ? CosL(X) : SinL(X));
+  const double V = static_cast<double>(K != 0 ? CosReducing(X, M.Arg) : SinReducing(X, M.Arg));
+  M.Bits = Bits;
+  M.Value[K] = V;
+  M.Known[K] = true;
+  M.Known[K ^ 1] = false;
+  return V;
 }
 
 }  // namespace
@@ -442,9 +459,7 @@ void ReleaseFunctionTables() {
 }
 
 double Func1Handler(int32_t Id, double X) {
-  if (static_cast<uint32_t>(Id - idSin) < 2u &&
-      (std::bit_cast<uint64_t>(X) == SinCosMemo.Bits || FillSinCos(X)))
-    return Id == idSin ? SinCosMemo.Sin : SinCosMemo.Cos;
+  if (static_cast<uint32_t>(Id - idSin) < 2u) return SinOrCos(static_cast<uint32_t>(Id - idSin), X);
   return ToDouble(Func1(Id, X));
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "engine/fparse.h"
@@ -81,6 +82,9 @@ inline void NodePoolRelease(void* P) noexcept {
 }
 
 #endif
+
+// Nodes are released without running a destructor.
+static_assert(std::is_trivially_destructible_v<TExprNode>);
 
 // A zeroed node from the pool.
 inline PExprNode NewPoolNode() { return ::new (NodePoolAllocate()) TExprNode{}; }

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <string_view>
 
 #include "engine/fparse.h"
 
@@ -61,6 +63,18 @@ constexpr TOperator Operators[] = {
 };
 constexpr int OperatorCount = static_cast<int>(std::size(Operators));
 constexpr int OperatorSetCount = Operators[OperatorCount - 1].Set + 1;
+
+// The characters of each operator set, loosest first (what FindOperator searches for).
+struct TSetChars {
+  char Chars[OperatorCount] = {};
+  size_t Count = 0;
+  constexpr std::string_view View() const { return {Chars, Count}; }
+};
+constexpr auto OperatorSets = [] {
+  std::array<TSetChars, OperatorSetCount> Sets{};
+  for (const TOperator& O : Operators) Sets[O.Set].Chars[Sets[O.Set].Count++] = O.Char;
+  return Sets;
+}();
 
 // Row of each operator character, -1 for every other character.
 constexpr auto OperatorRowTable = [] {

@@ -55,18 +55,6 @@ int32_t FindOperator(std::string_view Piece, std::string_view Set) {
 
 namespace {
 
-// The characters of each operator set, loosest first, from the operator rows.
-struct TSetChars {
-  char Chars[OperatorCount] = {};
-  size_t Count = 0;
-  constexpr std::string_view View() const { return {Chars, Count}; }
-};
-constexpr auto OperatorSets = [] {
-  std::array<TSetChars, OperatorSetCount> Sets{};
-  for (const TOperator& O : Operators) Sets[O.Set].Chars[Sets[O.Set].Count++] = O.Char;
-  return Sets;
-}();
-
 // $hex, %bin, &oct: the whole piece is one literal of at most 32 bits, read as a signed
 // 32-bit integer. Returns false on a syntax error.
 bool ReadPrefixed(std::string_view P, double& Value) {
@@ -324,7 +312,8 @@ std::vector<TWork>& WorkStack() {
 constexpr auto SetTable = [] {
   std::array<int8_t, 256> T{};
   for (auto& E : T) E = -1;
-  for (const TOperator& O : Operators) T[static_cast<unsigned char>(O.Char)] = static_cast<int8_t>(O.Set);
+  for (const TOperator& O : Operators)
+    T[static_cast<unsigned char>(O.Char)] = static_cast<int8_t>(O.Set);
   return T;
 }();
 

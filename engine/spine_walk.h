@@ -7,8 +7,8 @@
 // operands, calls, signs, right operands) costs heap memory and never machine stack.
 // From a node the walk follows the left links down to a leaf, noting every node it
 // passes; it then goes back up through them. A node whose right operand is still to be
-// evaluated keeps its left value in its frame and sends the walk down that operand's
-// spine in turn; a right operand that is a leaf is read at once, without a frame.
+// evaluated is marked, its left value kept aside, and the walk goes down that operand's
+// spine in turn; a right operand that is a leaf is read at once.
 #pragma once
 
 #include <cstddef>
@@ -18,15 +18,16 @@
 #include "engine/fparse.h"
 #include "engine/operators.h"
 
-struct TWalkFrame {
-  PExprNode Node;
-  double Left;   // the left value, while the right operand is being evaluated
-  bool OnRight;  // the right operand is being evaluated
+// The nodes passed on the way down, each with a mark once its right operand is being
+// evaluated (the low bit: nodes are 8-byte aligned), and the left values of the marked
+// ones. Both are kept from one walk to the next like the parser's work stack: their
+// capacity is that of the deepest tree walked so far, 8 bytes a level and 8 more for a
+// level waiting on its right operand.
+struct TWalkStacks {
+  std::vector<uintptr_t> Nodes;
+  std::vector<double> Lefts;
 };
-
-// The frames of the walk, kept from one walk to the next like the parser's work stack:
-// its capacity is that of the deepest tree walked so far (24 bytes a level).
-inline std::vector<TWalkFrame> WalkFrames;
+inline TWalkStacks WalkStacks;
 
 // An operator or a call: a node with operands.
 inline bool HasOperands(PExprNode N) {
@@ -43,8 +44,10 @@ inline bool HasOperands(PExprNode N) {
 //   double Call1(int32_t Row, double X), double Call2(int32_t Row, double A, double B).
 template <typename TPolicy>
 double WalkTree(PExprNode Root, TPolicy& P) {
-  std::vector<TWalkFrame>& Frames = WalkFrames;
-  const size_t Base = Frames.size();
+  static_assert(alignof(TExprNode) >= 2);
+  std::vector<uintptr_t>& Nodes = WalkStacks.Nodes;
+  std::vector<double>& Lefts = WalkStacks.Lefts;
+  const size_t Base = Nodes.size();
   auto Apply = [&P](PExprNode Op, double L, double R) {
     if (Op->Kind == nkFunc2) return P.Call2(Op->Index, L, R);
     return WithOperator(
@@ -59,31 +62,32 @@ double WalkTree(PExprNode Root, TPolicy& P) {
       V = 0;
     } else {
       while (N != nullptr && HasOperands(N)) {
-        Frames.push_back({N, 0, false});
+        Nodes.push_back(reinterpret_cast<uintptr_t>(N));
         N = N->Left;
       }
       V = P.Leaf(N);
     }
-    // Up: V is the value of an operand of the top frame's node.
+    // Up: V is the value of an operand of the top node.
     for (;;) {
-      if (Frames.size() == Base) return V;
-      TWalkFrame& F = Frames.back();
-      const PExprNode Op = F.Node;
-      if (Op->Kind == nkFunc1) {
-        Frames.pop_back();
-        V = P.Call1(Op->Index, V);
+      if (Nodes.size() == Base) return V;
+      const uintptr_t Top = Nodes.back();
+      const PExprNode Op = reinterpret_cast<PExprNode>(Top & ~uintptr_t{1});
+      if (Top & 1) {  // V is the right operand's value
+        const double L = Lefts.back();
+        Lefts.pop_back();
+        Nodes.pop_back();
+        V = Apply(Op, L, V);
         continue;
       }
-      if (F.OnRight) {
-        const double L = F.Left;
-        Frames.pop_back();
-        V = Apply(Op, L, V);
+      if (Op->Kind == nkFunc1) {
+        Nodes.pop_back();
+        V = P.Call1(Op->Index, V);
         continue;
       }
       if (Op->Kind == nkOperator) {
         const int Row = OperatorRow(Op->OpChar);
         if (Row >= 0 && Operators[Row].Decides >= 0 && (V != 0) == (Operators[Row].Decides != 0)) {
-          Frames.pop_back();
+          Nodes.pop_back();
           V = Operators[Row].Decides;
           continue;
         }
@@ -91,12 +95,12 @@ double WalkTree(PExprNode Root, TPolicy& P) {
       const PExprNode R = Op->Right;
       if (R != nullptr && !HasOperands(R)) {
         const double RV = TPolicy::StopsAfterFailure && MathFailed ? 0 : P.Leaf(R);
-        Frames.pop_back();
+        Nodes.pop_back();
         V = Apply(Op, V, RV);
         continue;
       }
-      F.Left = V;
-      F.OnRight = true;
+      Nodes.back() = Top | 1;
+      Lefts.push_back(V);
       N = R;
       break;
     }

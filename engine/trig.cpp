@@ -37,7 +37,7 @@ constexpr double CosTail[] = {
     -0x1.6c16c16c16c17p-10,
 };
 
-constexpr long double ReduceLimit = 1048576.0L;  // 2^20
+constexpr long double ReduceLimit = FastTrigLimit;
 
 // The kernels: the leading terms at extended precision, the small tail (terms from
 // r^7 for the sine and r^6 for the cosine, below 1/5000 and 1/700 of the result) in
@@ -64,15 +64,12 @@ inline long double CosKernel(long double R2, double R2d) {
 constexpr double PiOver2Hi33 = 0x1.921fb544p+0;
 constexpr double PiOver2Rest = 0x1.0b4611a626331p-34;
 
-// The argument less the nearest multiple k of pi/2: R exactly enough at extended
-// precision, R2d = R^2 from a reduction in double for the tails, and k's low bits.
-struct TReduced {
-  long double R, R2;
-  double R2d;
-  unsigned Quadrant;
-};
+}  // namespace
 
-inline TReduced Reduce(long double X) {
+namespace {
+
+// Reduces X (within the fast range, not zero) into A.
+inline void Reduce(long double X, TTrigArgument& A) {
   // X is a double, so the quadrant count can come from double arithmetic: it only has
   // to be the nearest integer or one off, the reduction below is exact either way.
   const double Scaled = static_cast<double>(X) * 0x1.45f306dc9c883p-1;  // X * 2/pi
@@ -84,14 +81,11 @@ inline TReduced Reduce(long double X) {
   // lets the double unit work on them at once, beside the extended reduction.
   const double Kd = static_cast<double>(Ki);
   const double Rd = (static_cast<double>(X) - Kd * PiOver2Hi33) - Kd * PiOver2Rest;
-  return {R, R * R, Rd * Rd, static_cast<unsigned>(Ki) & 3u};
+  A = {X, R, R * R, Rd * Rd, static_cast<unsigned>(Ki) & 3u};
 }
 
 // Quarter turns added: 0 for the sine, 1 for the cosine.
-long double SinOrCos(long double X, unsigned QuarterTurns) {
-  if (!(std::fabs(X) <= ReduceLimit)) return QuarterTurns ? std::cos(X) : std::sin(X);
-  if (X == 0) return QuarterTurns ? 1.0L : X;  // keeps the sign of a zero sine
-  const TReduced A = Reduce(X);
+inline long double OfReduced(const TTrigArgument& A, unsigned QuarterTurns) {
   switch ((A.Quadrant + QuarterTurns) & 3u) {
     case 0: return SinKernel(A.R, A.R2, A.R2d);
     case 1: return CosKernel(A.R2, A.R2d);
@@ -100,23 +94,39 @@ long double SinOrCos(long double X, unsigned QuarterTurns) {
   }
 }
 
+inline long double Special(long double X, unsigned QuarterTurns) {
+  if (X == 0) return QuarterTurns ? 1.0L : X;  // keeps the sign of a zero sine
+  return QuarterTurns ? std::cos(X) : std::sin(X);
+}
+
+long double SinOrCos(long double X, unsigned QuarterTurns, TTrigArgument& A) {
+  if (!(std::fabs(X) <= ReduceLimit) || X == 0) {
+    A = {X, 0, 0, 0, 4};
+    return Special(X, QuarterTurns);
+  }
+  Reduce(X, A);
+  return OfReduced(A, QuarterTurns);
+}
+
 }  // namespace
 
-long double SinExtended(long double X) { return SinOrCos(X, 0); }
-long double CosExtended(long double X) { return SinOrCos(X, 1); }
+long double SinReducing(long double X, TTrigArgument& A) { return SinOrCos(X, 0, A); }
+long double CosReducing(long double X, TTrigArgument& A) { return SinOrCos(X, 1, A); }
 
-TSinCos SinCosExtended(long double X) {
-  if (!(std::fabs(X) <= ReduceLimit)) return {std::sin(X), std::cos(X)};
-  if (X == 0) return {X, 1.0L};
-  const TReduced A = Reduce(X);
-  // One reduction and two kernels whose chains are independent, so the second runs in
-  // the gaps of the first.
-  const long double S = SinKernel(A.R, A.R2, A.R2d);
-  const long double C = CosKernel(A.R2, A.R2d);
-  switch (A.Quadrant) {
-    case 0: return {S, C};
-    case 1: return {C, -S};
-    case 2: return {-S, -C};
-    default: return {-C, S};
-  }
+long double SinOfReduced(const TTrigArgument& A) {
+  return A.Quadrant < 4 ? OfReduced(A, 0) : Special(A.X, 0);
+}
+
+long double CosOfReduced(const TTrigArgument& A) {
+  return A.Quadrant < 4 ? OfReduced(A, 1) : Special(A.X, 1);
+}
+
+long double SinExtended(long double X) {
+  TTrigArgument A;
+  return SinOrCos(X, 0, A);
+}
+
+long double CosExtended(long double X) {
+  TTrigArgument A;
+  return SinOrCos(X, 1, A);
 }

@@ -4,8 +4,15 @@
 // (8 bytes each, little endian) for the variable cells from "_" to "z"; cells without
 // bytes keep a fixed mix of ordinary and extreme values.
 //
+// Deep nesting: a text "\x01" D OPEN "\x01" INNER "\x01" CLOSE, with D a digit, stands
+// for OPEN repeated 2^(D+7) times (128 to 65,536), INNER, and CLOSE as often as OPEN, so
+// that short inputs nest any link (calls, signs, operands, arguments) far deeper than
+// the length limit of an input would allow.
+//
 // Every text is parsed three times, by the plain parser (the oracle), the indexed one and
 // ParseExpression itself: all fail alike, all overflow alike, or all build the same tree.
+// The plain parser rereads every piece, so it only judges texts of at most 4096 bytes;
+// a longer one is judged by the indexed parser and ParseExpression agreeing.
 // The tree is then evaluated with a flag test at every node (the oracle) and three times
 // the ordinary way; no evaluation may produce a NaN, the result always lands in Ans, and
 // every evaluation gives the checked value and failure. The diagnosis answers exactly for
@@ -17,6 +24,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -112,13 +120,32 @@ bool SameTree(PExprNode A, PExprNode B) {
   return true;
 }
 
+// The text a deep-nesting input stands for; the input itself otherwise.
+std::string_view Expand(std::string_view Input, std::string& Buffer) {
+  if (Input.size() < 2 || Input[0] != '\x01' || Input[1] < '0' || Input[1] > '9') return Input;
+  const std::string_view Rest = Input.substr(2);
+  const size_t A = Rest.find('\x01');
+  const size_t B = A == std::string_view::npos ? A : Rest.find('\x01', A + 1);
+  if (B == std::string_view::npos) return Input;
+  const std::string_view Open = Rest.substr(0, A), Inner = Rest.substr(A + 1, B - A - 1),
+                         Close = Rest.substr(B + 1);
+  const size_t Levels = size_t{1} << (Input[1] - '0' + 7);
+  Buffer.clear();
+  Buffer.reserve(Levels * (Open.size() + Close.size()) + Inner.size());
+  for (size_t I = 0; I < Levels; ++I) Buffer += Open;
+  Buffer += Inner;
+  for (size_t I = 0; I < Levels; ++I) Buffer += Close;
+  return Buffer;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const char* Bytes = reinterpret_cast<const char*>(Data);
   const void* Nul = std::memchr(Data, 0, Size);
   const size_t TextSize = Nul ? static_cast<size_t>(static_cast<const uint8_t*>(Nul) - Data) : Size;
-  const std::string_view Text(Bytes, TextSize);
+  static std::string Expanded;
+  const std::string_view Text = Expand(std::string_view(Bytes, TextSize), Expanded);
 
   for (int I = 0; I < 28; ++I) Vars.Cells[I] = DefaultCells[I];
   size_t At = TextSize + 1;
@@ -130,7 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   RandomSeed = 12345;
   MathFailed = false;
 
-  TParse Plain = Parse(ParseExpressionPlain, Text);
+  const bool Short = Text.size() <= 4096;
+  TParse Plain = Parse(Short ? ParseExpressionPlain : ParseExpressionIndexed, Text);
   TParse Indexed = Parse(ParseExpressionIndexed, Text);
   TParse Public = Parse(ParseExpression, Text);  // its own scans for short texts
   for (const TParse* Other : {&Indexed, &Public}) {

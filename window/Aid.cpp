@@ -245,7 +245,7 @@ bool TConsoleAid::PaintLine(QPainter& Painter, int Index, int X, int Baseline,
   const TLogLine& Line = FForm->Console.LogLines[Index];
   const std::string_view Bytes = Line.Text();
   const QString Text = DecodeConsoleText(Bytes);
-  const QColor Ink = LogColor(Line.Color);
+  const QColor Ink = FForm->LogPen(Line.Color);
   if (Marks.Ignored && Marks.Ignored->Start <= Bytes.size()) {
     // The tail is drawn in the log's colour faded halfway into the background.
     const int Cut = TextOffset(Bytes, Marks.Ignored->Start);

@@ -3,26 +3,32 @@
 #include "window/LogAccessible.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "window/LogView.h"
 #include "window/Main.h"
 
 namespace {
 
-// One row of the log: the list item showing store slot Index. Every added line moves the
-// lines up one slot, so a row's text changes with each line; the form says so.
+// One row of the log: the list item of one line, named by the line's number (see
+// TMainForm::LogLinesAdded). A row's text never changes: when the lines shown change,
+// rows go and others come, and the form says so with ObjectDestroyed and ObjectCreated.
 class TLogRowAccessible : public QAccessibleInterface {
  public:
-  TLogRowAccessible(TLogBox* Box, int Index) : FBox(Box), FIndex(Index) {}
+  TLogRowAccessible(TLogBox* Box, int64_t Serial) : FBox(Box), FSerial(Serial) {}
 
   const TLogBox* Box() const { return FBox; }
-  int Index() const { return FIndex; }
+  // The line's store slot; -1 once it left the store.
+  int Index() const { return FBox ? FBox->Form()->LogLineIndex(FSerial) : -1; }
 
   bool isValid() const override { return !FBox.isNull(); }
   QObject* object() const override { return nullptr; }
@@ -36,41 +42,45 @@ class TLogRowAccessible : public QAccessibleInterface {
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 
   QString text(QAccessible::Text Kind) const override {
-    if (!FBox) return {};
+    const int At = Index();
+    if (At < 0) return {};
     const TMainForm* Form = FBox->Form();
-    if (Kind == QAccessible::Name) return Form->LogLineText(FIndex);
+    if (Kind == QAccessible::Name) return Form->LogLineText(At);
     if (Kind == QAccessible::Description)
-      return QString::fromLatin1(LogColorMeaning(Form->Console.LogLines[FIndex].Color));
+      return QString::fromLatin1(LogColorMeaning(Form->Console.LogLines[At].Color));
     return {};
   }
   void setText(QAccessible::Text, const QString&) override {}
 
   QRect rect() const override {
-    if (!FBox) return {};
+    const int At = Index();
+    if (At < 0) return {};
     const TMainForm* Form = FBox->Form();
-    return QRect(FBox->mapToGlobal(QPoint(0, Form->LogLineTop(FIndex))),
+    return QRect(FBox->mapToGlobal(QPoint(0, Form->LogLineTop(At))),
                  QSize(FBox->width(), Form->LogLineHeight()));
   }
   QAccessible::Role role() const override { return QAccessible::ListItem; }
   QAccessible::State state() const override {
     QAccessible::State State;
     State.readOnly = true;
-    if (!FBox) {
+    const int At = Index();
+    if (At < 0) {
       State.invalid = true;
       return State;
     }
     int First, Last;
     FBox->Form()->LogShown(First, Last);
-    State.offscreen = FIndex < First || FIndex > Last;
+    State.offscreen = At < First || At > Last;
     return State;
   }
   QColor foregroundColor() const override {
-    return FBox ? LogColor(FBox->Form()->Console.LogLines[FIndex].Color) : QColor();
+    const int At = Index();
+    return At >= 0 ? LogColor(FBox->Form()->Console.LogLines[At].Color) : QColor();
   }
 
  private:
   QPointer<TLogBox> FBox;
-  int FIndex;
+  int64_t FSerial;
 };
 
 class TLogAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -78,8 +88,8 @@ class TLogAccessible : public QAccessibleWidget, public QAccessibleTextInterface
   explicit TLogAccessible(TLogBox* Box) : QAccessibleWidget(Box, QAccessible::List) {}
   ~TLogAccessible() override {
     // The rows live in Qt's accessibility cache; this list made them, this list ends them.
-    for (const QAccessible::Id Id : FRows)
-      if (Id) QAccessible::deleteAccessibleInterface(Id);
+    for (const QAccessible::Id Id : std::as_const(FRows))
+      if (QAccessible::accessibleInterface(Id)) QAccessible::deleteAccessibleInterface(Id);
   }
 
   void* interface_cast(QAccessible::InterfaceType Type) override {
@@ -111,7 +121,32 @@ class TLogAccessible : public QAccessibleWidget, public QAccessibleTextInterface
     if (!Row || Row->Box() != Box()) return -1;
     int First, Last;
     Form()->LogShown(First, Last);
-    return Row->Index() >= First && Row->Index() <= Last ? Row->Index() - First : -1;
+    const int At = Row->Index();
+    return At >= First && At <= Last ? At - First : -1;
+  }
+
+  // The lines shown changed from the numbers OldFirst..OldLast to NewFirst..NewLast: the
+  // rows of lines no longer shown go (ObjectDestroyed while they still answer), the rows
+  // of lines now shown come (ObjectCreated, in the order of their places).
+  void RowsShownChanged(int64_t OldFirst, int64_t OldLast, int64_t NewFirst, int64_t NewLast) {
+    for (auto It = FRows.begin(); It != FRows.end();) {
+      if (It.key() >= NewFirst && It.key() <= NewLast) {
+        ++It;
+        continue;
+      }
+      if (QAccessibleInterface* Row = QAccessible::accessibleInterface(It.value())) {
+        if (It.key() >= OldFirst && It.key() <= OldLast) {
+          QAccessibleEvent Gone(Row, QAccessible::ObjectDestroyed);
+          Form()->NotifyAccessible(Gone);
+        }
+        QAccessible::deleteAccessibleInterface(It.value());
+      }
+      It = FRows.erase(It);
+    }
+    for (int64_t Serial = NewFirst; Serial <= std::min(NewLast, OldFirst - 1); ++Serial)
+      Created(Serial);
+    for (int64_t Serial = std::max(NewFirst, OldLast + 1); Serial <= NewLast; ++Serial)
+      Created(Serial);
   }
   QAccessibleInterface* childAt(int X, int Y) const override {
     const QPoint At = Box()->mapFromGlobal(QPoint(X, Y));
@@ -153,19 +188,9 @@ class TLogAccessible : public QAccessibleWidget, public QAccessibleTextInterface
     *EndOffset = LineStart + Form()->LogLineText(Line).size() + 1;
     return {};
   }
-  QRect characterRect(int Offset) const override {
-    int Line, Column, LineStart;
-    if (!Locate(Offset, Line, Column, LineStart)) return {};
-    int First, Last;
-    Form()->LogShown(First, Last);
-    if (Line < First || Line > Last) return {};
-    const QString Text = Form()->LogLineText(Line);
-    const QFontMetrics Metrics(Box()->font());
-    const int X = 1 + Metrics.horizontalAdvance(Text.left(Column));
-    const int Width = Column < Text.size() ? Metrics.horizontalAdvance(Text.at(Column)) : 1;
-    return QRect(Box()->mapToGlobal(QPoint(X, Form()->LogLineTop(Line))),
-                 QSize(Width, Form()->LogLineHeight()));
-  }
+  // No place on the screen for the text: each line shown is a row with its own, and a
+  // review of the screen (Orca's flat review) should meet that line once, as its row.
+  QRect characterRect(int) const override { return {}; }
   int offsetAtPoint(const QPoint& Point) const override {
     const QPoint At = Box()->mapFromGlobal(Point);
     const int Line = Form()->LogLineAt(At.y());
@@ -195,10 +220,18 @@ class TLogAccessible : public QAccessibleWidget, public QAccessibleTextInterface
   TMainForm* Form() const { return Box()->Form(); }
 
   QAccessibleInterface* RowInterface(int Index) const {
-    QAccessible::Id& Id = FRows[Index];
+    const int64_t Serial = Form()->LogLineSerial(Index);
+    QAccessible::Id& Id = FRows[Serial];
     if (!Id || !QAccessible::accessibleInterface(Id))
-      Id = QAccessible::registerAccessibleInterface(new TLogRowAccessible(Box(), Index));
+      Id = QAccessible::registerAccessibleInterface(new TLogRowAccessible(Box(), Serial));
     return QAccessible::accessibleInterface(Id);
+  }
+
+  void Created(int64_t Serial) {
+    const int Index = Form()->LogLineIndex(Serial);
+    if (Index < 0) return;
+    QAccessibleEvent Came(RowInterface(Index), QAccessible::ObjectCreated);
+    Form()->NotifyAccessible(Came);
   }
 
   // Line (store index), column and start offset of a character offset of the text; the
@@ -217,7 +250,8 @@ class TLogAccessible : public QAccessibleWidget, public QAccessibleTextInterface
     return false;
   }
 
-  mutable QAccessible::Id FRows[TConsole::LogSize] = {};
+  // The rows made so far, by line number.
+  mutable QHash<int64_t, QAccessible::Id> FRows;
 };
 
 }  // namespace
@@ -241,61 +275,220 @@ void TMainForm::NotifyAccessible(QAccessibleEvent& Event) {
     QAccessible::updateAccessibility(&Event);
 }
 
+int64_t TMainForm::LogLineSerial(int Index) const {
+  return LogLinesAdded - (TConsole::LogNewest - Index);
+}
+
+int TMainForm::LogLineIndex(int64_t Serial) const {
+  const int64_t Index = TConsole::LogNewest - (LogLinesAdded - Serial);
+  return Index >= Console.LogFirst && Index <= TConsole::LogNewest ? static_cast<int>(Index) : -1;
+}
+
 void TMainForm::NotifyLogRows() {
   int First, Last;
   LogShown(First, Last);
-  if (First == LogRowsFirst && Last == LogRowsLast) return;
-  LogRowsFirst = First;
-  LogRowsLast = Last;
+  const int64_t NewFirst = LogLineSerial(First), NewLast = LogLineSerial(Last);
+  if (NewFirst == LogRowsFirst && NewLast == LogRowsLast) return;
+  const int64_t OldFirst = LogRowsFirst, OldLast = LogRowsLast;
+  LogRowsFirst = NewFirst;
+  LogRowsLast = NewLast;
+  // Rows are made when a client asks for them; without a listener there are none to end.
   if (!LogListened()) return;
-  QAccessibleEvent Reorder(Log, QAccessible::ObjectReorder);
-  NotifyAccessible(Reorder);
-}
-
-void TMainForm::RenameLogRows(bool BottomOnly) {
-  LogRowsStale = LogRowsStale && BottomOnly;
-  if (!LogListened()) return;
-  QAccessibleInterface* Box = QAccessible::queryAccessibleInterface(Log);
-  const int Rows = Box ? Box->childCount() : 0;
-  for (int Row = BottomOnly ? Rows - 1 : 0; Row >= 0 && Row < Rows; ++Row) {
-    if (QAccessibleInterface* Item = Box->child(Row)) {
-      QAccessibleEvent Renamed(Item, QAccessible::NameChanged);
-      NotifyAccessible(Renamed);
-    }
-  }
+  if (auto* Box = dynamic_cast<TLogAccessible*>(QAccessible::queryAccessibleInterface(Log)))
+    Box->RowsShownChanged(OldFirst, OldLast, NewFirst, NewLast);
 }
 
 void TMainForm::AnnounceLine(const TLogLine* Dropped) {
+  if (!LogListened()) {
+    NotifyLogRows();  // only notes the lines shown
+    return;
+  }
+  if (!Speech) Speech = new TLogSpeech(this);
+  const QString Text = LogLineText(TConsole::LogNewest);
+  if (Speech->Pacing()) {
+    Speech->LineAdded(Console.LogLines[TConsole::LogNewest].Color, Text);
+    return;
+  }
   NotifyLogRows();
-  if (!LogListened()) return;
   // The text: the oldest line of a full store went, the new line came at the end.
   if (Dropped) {
     QAccessibleTextRemoveEvent Removed(Log, 0,
                                        DecodeConsoleText(Dropped->Text()) + QLatin1Char('\n'));
     NotifyAccessible(Removed);
   }
-  const TLogLine& Newest = Console.LogLines[TConsole::LogNewest];
-  const QString Added = LogLineText(TConsole::LogNewest) + QLatin1Char('\n');
-  QAccessibleTextInsertEvent Inserted(Log, LogText().size() - Added.size(), Added);
+  QAccessibleTextInsertEvent Inserted(Log, LogText().size() - Text.size() - 1,
+                                      Text + QLatin1Char('\n'));
   NotifyAccessible(Inserted);
-  // The rows: each shows the line below its old one now, the bottom row the new line.
-  // While a program runs, lines may come every millisecond: then only the bottom row is
-  // renamed at once, the rows above it when the run stops or waits.
-  if (Console.StepperOn) {
-    LogRowsStale = true;
-    RenameLogRows(true);
-  } else {
-    RenameLogRows(false);
+  Speech->LineAdded(Console.LogLines[TConsole::LogNewest].Color, Text);
+}
+
+// ---------------------------------------------------------------------------------------
+// What a screen reader is told while the focus stays in the command box
+
+namespace {
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// The notification that carries one announcement: not a child of anything (so a review
+// of the screen does not meet it), named by the text to be spoken, shown once. Each text
+// gets a notification of its own: a screen reader that is behind takes a second event of
+// the same object for a duplicate and reads the name when it gets to the event.
+class TNoticeAccessible : public QAccessibleInterface {
+ public:
+  TNoticeAccessible(QWidget* Owner, const QString& Text) : FOwner(Owner), FText(Text) {}
+
+  bool isValid() const override { return !FOwner.isNull(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return FOwner ? FOwner->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override {
+    return FOwner ? QAccessible::queryAccessibleInterface(FOwner.data()) : nullptr;
   }
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-  // Read results and messages out wherever the focus is; the echo of typed input is what
-  // the user just heard while typing, and the output of a running script could come too
-  // fast to be spoken (its result is read out when it ends).
-  if (Newest.Color != clNavy && !Console.StepperOn) {
-    QAccessibleAnnouncementEvent Announcement(Log, LogLineText(TConsole::LogNewest));
-    NotifyAccessible(Announcement);
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text Kind) const override {
+    return Kind == QAccessible::Name ? FText : QString();
   }
-#else
-  (void)Newest;
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override { return {}; }
+  QAccessible::Role role() const override { return QAccessible::Notification; }
+  QAccessible::State state() const override {
+    QAccessible::State State;
+    State.readOnly = true;
+    return State;
+  }
+
+ private:
+  QPointer<QWidget> FOwner;
+  QString FText;
+};
 #endif
+
+}  // namespace
+
+TLogSpeech::TLogSpeech(TMainForm* Form) : QObject(Form), FForm(Form) {
+  Timer = new QTimer(this);
+  Timer->setSingleShot(true);
+  connect(Timer, &QTimer::timeout, this, &TLogSpeech::Speak);
+}
+
+TLogSpeech::~TLogSpeech() {
+  for (const QAccessible::Id Id : std::as_const(FNotices))
+    if (QAccessible::accessibleInterface(Id)) QAccessible::deleteAccessibleInterface(Id);
+}
+
+void TLogSpeech::LineAdded(uint32_t Color, const QString& Text) {
+  if (Color == clNavy) return;
+  FDue = true;
+  if (FForm->Console.StepperOn) {
+    // A program's output: told with the next announcement, which comes within RunInterval.
+    if (FParts.isEmpty() || !FParts.last().Output) FParts.append({true, 0, {}});
+    ++FParts.last().Lines;
+    FParts.last().Newest = Text;
+    if (!Timer->isActive()) Timer->start(RunInterval);
+  } else {
+    FParts.append({false, 1, Text});
+    Timer->start(0);
+  }
+}
+
+void TLogSpeech::StepperChanged(bool On) {
+  if (On) {
+    // From here the log is told at the pace of the announcements.
+    if (!FForm->LogListened()) return;
+    FTold = FForm->LogText();
+    FToldAdded = FForm->LogLinesAdded;
+    FToldValid = true;
+    return;
+  }
+  // Off: the run ended (its report follows in the same call, line by line again) or
+  // waits for input.
+  TellLog();
+  FToldValid = false;
+  FDue = true;
+  Timer->start(0);
+}
+
+void TLogSpeech::TellLog() {
+  if (!FToldValid || !FForm->LogListened()) return;
+  const TMainForm& Form = *FForm;
+  const QString Now = Form.LogText();
+  // Line numbers: the told text held FirstTold..FToldAdded, the store holds First..Added.
+  const int64_t Added = Form.LogLinesAdded;
+  const int64_t Stored = TConsole::LogSize - Form.Console.LogFirst;
+  const int64_t Told = FTold.count(QLatin1Char('\n'));
+  const int64_t Gone = std::clamp<int64_t>((Added - Stored + 1) - (FToldAdded - Told + 1), 0, Told);
+  const int64_t New = std::min(Added - FToldAdded, Stored);
+  if (Gone > 0) {
+    qsizetype End = 0;
+    for (int64_t Line = 0; Line < Gone; ++Line) End = FTold.indexOf(QLatin1Char('\n'), End) + 1;
+    QAccessibleTextRemoveEvent Removed(Form.Log, 0, FTold.left(End));
+    FForm->NotifyAccessible(Removed);
+  }
+  if (New > 0) {
+    qsizetype Start = Now.size();
+    for (int64_t Line = 0; Line < New; ++Line)
+      Start = Start >= 2 ? Now.lastIndexOf(QLatin1Char('\n'), Start - 2) + 1 : 0;
+    QAccessibleTextInsertEvent Inserted(Form.Log, Start, Now.mid(Start));
+    FForm->NotifyAccessible(Inserted);
+  }
+  FForm->NotifyLogRows();
+  FTold = Now;
+  FToldAdded = Added;
+}
+
+void TLogSpeech::Speak() {
+  Timer->stop();
+  TellLog();
+  if (!FDue) return;
+  FDue = false;
+  const auto Summary = [](int Lines, const QString& Newest) {
+    return QStringLiteral("%1 lines, the last: %2").arg(Lines).arg(Newest);
+  };
+  QStringList Said;
+  if (FParts.size() > MostLines) {
+    int Lines = 0;
+    for (const TPart& Part : std::as_const(FParts)) Lines += Part.Lines;
+    Said << Summary(Lines, FParts.last().Newest);
+  } else {
+    for (const TPart& Part : std::as_const(FParts))
+      Said << (Part.Lines == 1 ? Part.Newest : Summary(Part.Lines, Part.Newest));
+  }
+  FParts.clear();
+  const TConsole& Console = FForm->Console;
+  // The command box's placeholder says the same while the input waits.
+  if (Console.Waiting() && !Console.StepperOn) Said << FForm->InputHint();
+  if (!Said.isEmpty()) Say(Said.join(QStringLiteral(". ")));
+}
+
+void TLogSpeech::Say(const QString& Text) {
+  if (!FForm->LogListened()) return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  QAccessibleAnnouncementEvent Announcement(FForm->Log, Text);
+  FForm->NotifyAccessible(Announcement);
+#else
+  auto* Notice = new TNoticeAccessible(FForm->Log, Text);
+  FNotices.append(QAccessible::registerAccessibleInterface(Notice));
+  QAccessibleEvent Shown(Notice, QAccessible::ObjectShow);
+  FForm->NotifyAccessible(Shown);
+  // The screen reader asks about a notification after the event; the last few stay.
+  while (FNotices.size() > KeptNotices) {
+    const QAccessible::Id Oldest = FNotices.takeFirst();
+    if (QAccessible::accessibleInterface(Oldest)) QAccessible::deleteAccessibleInterface(Oldest);
+  }
+#endif
+}
+
+void NotifyActionEnabled(TMainForm& Form, QWidget* Bar, QAction* Action) {
+  if (!Form.LogListened()) return;
+  QAccessibleInterface* Owner = QAccessible::queryAccessibleInterface(Bar);
+  for (int I = 0, N = Owner ? Owner->childCount() : 0; I < N; ++I) {
+    QAccessibleInterface* Item = Owner->child(I);
+    if (!Item || Item->object() != Action) continue;
+    QAccessible::State Changed;
+    Changed.disabled = true;
+    QAccessibleStateChangeEvent Event(Item, Changed);
+    Form.NotifyAccessible(Event);
+    return;
+  }
 }

@@ -11,6 +11,8 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QWheelEvent>
 
 #include "window/Aid.h"
@@ -23,6 +25,18 @@ void TLogBox::paintEvent(QPaintEvent* Event) {
 
 void TLogBox::resizeEvent(QResizeEvent*) {
   FForm->LogResized();
+}
+
+// The focus frame comes and goes with the focus (the whole box: moving drawn lines
+// would move the frame too).
+void TLogBox::focusInEvent(QFocusEvent* Event) {
+  QWidget::focusInEvent(Event);
+  update();
+}
+
+void TLogBox::focusOutEvent(QFocusEvent* Event) {
+  QWidget::focusOutEvent(Event);
+  update();
 }
 
 namespace {
@@ -52,6 +66,7 @@ void TMainForm::LogPaint(QPainter& Painter, const QRect& Area) {
   if (LineHeight == 0) LineHeight = std::max(1, Metrics.height());
   Painter.fillRect(Area, Log->palette().color(QPalette::Base));
   Painter.setFont(Log->font());
+  SyncLogPens();
   int Y = Log->height() - LineHeight;
   // Only the lines that reach into Area: after a scroll that is the newest alone.
   for (int I = Console.ScrollPos(); Y > Area.top() - LineHeight && I >= Console.LogFirst;
@@ -59,8 +74,17 @@ void TMainForm::LogPaint(QPainter& Painter, const QRect& Area) {
     if (Y > Area.bottom()) continue;
     const TLogLine& Line = Console.LogLines[I];
     if (Aid && Aid->PaintLine(Painter, I, 1, Y + Metrics.ascent(), Metrics)) continue;
-    Painter.setPen(LogColor(Line.Color));
+    Painter.setPen(LogPen(Line.Color));
     Painter.drawText(1, Y + Metrics.ascent(), DecodeConsoleText(Line.Text()));
+  }
+  if (Log->hasFocus()) {
+    QStyleOptionFocusRect Frame;
+    Frame.initFrom(Log);
+    // Styles that draw the frame only after keyboard navigation are told so: the log
+    // shows its focus however it got it.
+    Frame.state |= QStyle::State_KeyboardFocusChange;
+    Frame.backgroundColor = Log->palette().color(QPalette::Base);
+    Log->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &Frame, &Painter, Log);
   }
 }
 
@@ -117,7 +141,7 @@ void TMainForm::LineAdded(uint32_t Color, std::string_view FullText) {
   const qreal Scale = Log->devicePixelRatioF();
   const bool Follow = LogShownPos == TConsole::LogNewest &&
                       Console.ScrollPos() == TConsole::LogNewest && LineHeight > 0 &&
-                      Log->isVisible() && Scale == std::floor(Scale);
+                      Log->isVisible() && !Log->hasFocus() && Scale == std::floor(Scale);
   if (Follow) {
     Log->scroll(0, -LineHeight);
     Log->repaint(0, Log->height() - LineHeight, Log->width(), LineHeight);
@@ -125,6 +149,7 @@ void TMainForm::LineAdded(uint32_t Color, std::string_view FullText) {
     Log->repaint();
   }
   LogShownPos = Console.ScrollPos();
+  ++LogLinesAdded;
   AnnounceLine(LogFull ? &LogOldest : nullptr);
   LogFull = Console.LogFirst == 0;
   if (LogFull) LogOldest = Console.LogLines[0];
@@ -167,14 +192,24 @@ bool TMainForm::HandleWheel(QWheelEvent* Event) {
   const int Delta = Event->angleDelta().y();
   if (Delta == 0) return false;  // a sideways wheel has nothing to scroll here
   // Smooth-scrolling devices send fractions of a notch; only whole notches move the log.
+  // With Ctrl held a notch zooms the console font instead (away from the user: larger).
+  const bool Zoom = Event->modifiers() & Qt::ControlModifier;
+  if (Zoom != WheelZooms) WheelRest = 0;
+  WheelZooms = Zoom;
   WheelRest += Delta;
   while (WheelRest >= 120) {
     WheelRest -= 120;
-    FormMouseWheelUp();
+    if (Zoom)
+      ZoomIn();
+    else
+      FormMouseWheelUp();
   }
   while (WheelRest <= -120) {
     WheelRest += 120;
-    FormMouseWheelDown();
+    if (Zoom)
+      ZoomOut();
+    else
+      FormMouseWheelDown();
   }
   Event->accept();
   return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <clocale>
 #include <exception>
+#include <limits>
 
 #include <QAccessible>
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -44,6 +46,11 @@ namespace {
 // Longest script name the dialog takes, in characters: a file name's limit is 255 bytes.
 constexpr int ScriptNameMax = 255;
 
+// The folder the script files live in (the working directory), as the user reads it.
+QString ScriptFolder() {
+  return QDir::toNativeSeparators(QDir::currentPath());
+}
+
 // The small modal dialog that asks for a new script's name, centred on the screen.
 QString AskScriptName(QWidget* Parent) {
   QDialog Dialog(Parent);
@@ -53,6 +60,9 @@ QString AskScriptName(QWidget* Parent) {
   auto* Edit = new QLineEdit(&Dialog);
   Edit->setMaxLength(ScriptNameMax);
   Layout->addWidget(Edit);
+  auto* Folder = new QLabel(QStringLiteral("Saved in %1").arg(ScriptFolder()), &Dialog);
+  Folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  Layout->addWidget(Folder);
   auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &Dialog);
   QObject::connect(Buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
   QObject::connect(Buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
@@ -85,7 +95,7 @@ std::string EncodeConsoleText(const QString& Text) {
 // Construction
 
 TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Console(*this) {
-  UrlOpener = [](const QUrl& Url) { QDesktopServices::openUrl(Url); };
+  UrlOpener = [](const QUrl& Url) { return QDesktopServices::openUrl(Url); };
   ScriptNameAsker = [this] { return AskScriptName(this); };
   ErrorShower = [this](const QString& Message) {
     QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), Message);
@@ -124,6 +134,7 @@ QListWidget* TMainForm::ScriptList() {
   Scripts->setUniformItemSizes(true);
   Scripts->setAccessibleName(QStringLiteral("Scripts"));
   Scripts->setAccessibleDescription(QStringLiteral("Script files of the working directory"));
+  Scripts->setToolTip(QStringLiteral("Scripts in %1").arg(ScriptFolder()));
   Scripts->installEventFilter(this);
   Scripts->viewport()->installEventFilter(this);
   Scripts->setEnabled(ScriptsEnabled);
@@ -209,6 +220,9 @@ void TMainForm::BuildComponents() {
   EInput->setAccessibleDescription(
       QStringLiteral("Type an expression or a statement and press Enter"));
   EInput->installEventFilter(this);
+  // Pasted lines are taken whole, as typed ones are compiled whole.
+  EInput->setMaxLength(std::numeric_limits<int>::max());
+  EInput->setPlaceholderText(QString::fromUtf8(IdleHint));
   InputLayout->addWidget(EInput);
 
   MainMenu = menuBar();
@@ -294,8 +308,9 @@ void TMainForm::SetStepperEnabled(bool On) {
     Stepper->start();
   else
     Stepper->stop();
-  if (!On && LogRowsStale) RenameLogRows(false);
+  if (Speech) Speech->StepperChanged(On);
   if (!On && Aid) Aid->RunPaused();
+  UpdateInputHint();
 }
 
 void TMainForm::SetScriptsEnabled(bool On) {
@@ -304,7 +319,10 @@ void TMainForm::SetScriptsEnabled(bool On) {
 }
 
 void TMainForm::SetTerminateEnabled(bool On) {
+  if (MTerminate->isEnabled() == On) return;
   MTerminate->setEnabled(On);
+  NotifyActionEnabled(*this, MainMenu, MTerminate);
+  UpdateInputHint();
 }
 
 void TMainForm::ShowError(std::string_view Message) {
@@ -444,7 +462,14 @@ void TMainForm::MEditScriptClick() {
   if (!Scripts) return;
   const QList<QListWidgetItem*> Selected = Scripts->selectedItems();
   if (Selected.isEmpty()) return;
-  if (UrlOpener) UrlOpener(ScriptUrl(ItemScriptName(Selected.first())));
+  OpenScriptFile(ItemScriptName(Selected.first()));
+}
+
+void TMainForm::OpenScriptFile(const std::string& Name) {
+  const QUrl Url = ScriptUrl(Name);
+  if (!UrlOpener || UrlOpener(Url)) return;
+  ShowTopLevelError(QStringLiteral("No editor could be started for the script file\n%1")
+                        .arg(QDir::toNativeSeparators(Url.toLocalFile())));
 }
 
 void TMainForm::MNewScriptClick() {
@@ -454,7 +479,7 @@ void TMainForm::MNewScriptClick() {
   // Throws when the file cannot be created: Guarded shows it, nothing is added or opened.
   if (TConsole::CreateScriptFile(Name) && Scripts && !Scripts->isHidden())
     Scripts->addItem(NewScriptItem(Name));
-  if (UrlOpener) UrlOpener(ScriptUrl(Name));
+  OpenScriptFile(Name);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -509,15 +534,36 @@ QByteArray TMainForm::HelpPage(const QString& Language) {
 void TMainForm::MHelpClick() {
   const QString Language = HelpLanguage(SystemLocale ? SystemLocale() : QLocale::c());
   // The pages live inside the program; the browser gets a copy in the user's cache.
-  // Any failure on the way leaves the help unopened, without a message.
+  // When that copy cannot be made or no browser opens it, the program shows the page
+  // itself.
   const QString Dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-  if (Dir.isEmpty() || !QDir().mkpath(Dir)) return;
-  const QString Path = Dir + QStringLiteral("/Nomira.help.%1.htm").arg(Language);
-  QSaveFile File(Path);
-  if (!File.open(QIODevice::WriteOnly)) return;
-  File.write(HelpPage(Language));
-  if (!File.commit()) return;
-  if (UrlOpener) UrlOpener(QUrl::fromLocalFile(Path));
+  if (!Dir.isEmpty() && QDir().mkpath(Dir)) {
+    const QString Path = Dir + QStringLiteral("/Nomira.help.%1.htm").arg(Language);
+    QSaveFile File(Path);
+    if (File.open(QIODevice::WriteOnly) && File.write(HelpPage(Language)) >= 0 && File.commit() &&
+        UrlOpener && UrlOpener(QUrl::fromLocalFile(Path)))
+      return;
+  }
+  ShowOwnHelp(Language);
+}
+
+void TMainForm::ShowOwnHelp(const QString& Language) {
+  if (!HelpBrowser) {
+    HelpBrowser = new QTextBrowser(this);
+    HelpBrowser->setWindowFlag(Qt::Window);
+    HelpBrowser->setObjectName(QStringLiteral("HelpBrowser"));
+    HelpBrowser->setOpenExternalLinks(true);
+    HelpBrowser->resize(640, 560);
+  }
+  // The German page is Windows-1252, the English one ASCII: read as the console reads
+  // its text. Links inside the page go to its anchors.
+  HelpBrowser->setHtml(DecodeConsoleText(HelpPage(Language).toStdString()));
+  HelpBrowser->setWindowTitle(HelpBrowser->documentTitle().isEmpty()
+                                  ? QString::fromUtf8(Caption)
+                                  : HelpBrowser->documentTitle());
+  HelpBrowser->show();
+  HelpBrowser->raise();
+  HelpBrowser->activateWindow();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -528,7 +574,12 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     case QEvent::KeyPress:
       if (Watched == EInput) {
         auto* Key = static_cast<QKeyEvent*>(Event);
+        if (WindowKey(Key) || InputPasteEvent(Event)) return true;
         if (EInputKeyDown(Key->key())) return true;
+        // Alt with a letter that is no command's access key types nothing.
+        if ((Key->modifiers() & Qt::AltModifier) && !(Key->modifiers() & Qt::ControlModifier) &&
+            !Key->text().isEmpty() && Key->text().at(0).isPrint())
+          return true;
         // Shortcuts such as Ctrl+- or Ctrl+Enter type no character.
         const bool Command =
             Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -542,6 +593,7 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
         if (Ch && EInputKeyPress(Ch)) return true;
       } else if (Watched == Log) {
         auto* Key = static_cast<QKeyEvent*>(Event);
+        if (WindowKey(Key) || LogKey(Key)) return true;
         if (Key->key() == Qt::Key_Menu ||
             (Key->key() == Qt::Key_F10 && Key->modifiers() == Qt::ShiftModifier)) {
           LogContextPopup(QPoint(), LogMenuAnchor(), true);
@@ -555,9 +607,22 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
           QCoreApplication::sendEvent(EInput, Key);
           return true;
         }
+      } else if (Scripts && Watched == Scripts) {
+        auto* Key = static_cast<QKeyEvent*>(Event);
+        if (WindowKey(Key) || ScriptsKey(Key)) return true;
       }
       break;
+    case QEvent::FocusIn:
+      // The list shows the focus on its current item: there is one as soon as it has it.
+      if (Scripts && Watched == Scripts && !Scripts->currentItem() && Scripts->count() > 0)
+        Scripts->setCurrentRow(0);
+      break;
+    case QEvent::MouseButtonRelease:
+    case QEvent::Drop:
+      if (Watched == EInput && InputPasteEvent(Event)) return true;
+      break;
     case QEvent::ContextMenu:
+      if (Watched == EInput) return InputPasteEvent(Event);
       if (Scripts && (Watched == Scripts || Watched == Scripts->viewport())) {
         auto* Menu = static_cast<QContextMenuEvent*>(Event);
         const QPoint Pos =

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include <QByteArray>
+#include <QColor>
 #include <QLocale>
 #include <QMainWindow>
 #include <QString>
@@ -20,6 +21,7 @@ class QAccessibleEvent;
 class QAction;
 class QContextMenuEvent;
 class QFrame;
+class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -27,10 +29,12 @@ class QMenuBar;
 class QPainter;
 class QScrollBar;
 class QSplitter;
+class QTextBrowser;
 class QTimer;
 class QWheelEvent;
 class QWidget;
 class TConsoleAid;
+class TLogSpeech;
 
 // Console text is 8-bit, read as ConsoleText.h says (UTF-8, else Windows-1252).
 QString DecodeConsoleText(std::string_view Bytes);
@@ -46,6 +50,14 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   static constexpr int ClientWidth = 480;
   static constexpr int ClientHeight = 314;
   static constexpr int ScriptsWidth = 121;
+  // The console font (log and command box) in points: its size at start and the range
+  // that zooming keeps to.
+  static constexpr int ConsoleFontDefault = 8;
+  static constexpr int ConsoleFontMin = 6;
+  static constexpr int ConsoleFontMax = 48;
+  // The command box's hint while it is empty, by what the console does.
+  static constexpr const char* IdleHint = "Type an expression, e.g. 2^10 - F1 for help";
+  static constexpr const char* RunningHint = "running - Esc stops";
 
   explicit TMainForm(QWidget* Parent = nullptr);
   ~TMainForm() override;
@@ -90,8 +102,9 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   int32_t LineHeight = 0;
 
   // The outside world, replaceable so that tests capture instead of acting.
-  // Opens a file or address in the user's associated program (default: QDesktopServices).
-  std::function<void(const QUrl&)> UrlOpener;
+  // Opens a file or address in the user's associated program (default: QDesktopServices);
+  // false when no program could be started for it.
+  std::function<bool(const QUrl&)> UrlOpener;
   // The "New Script" dialog; an empty answer means cancelled.
   std::function<QString()> ScriptNameAsker;
   // The standard error message box of the top-level error handler.
@@ -120,11 +133,49 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   QString LogText() const;
   // The paint box changed its size: the lines it shows may have changed.
   void LogResized();
+  // Lines added to the log since start: the number of the newest line, which names each
+  // line for as long as it is stored.
+  int64_t LogLinesAdded = 0;
+  // The number of the line in store slot Index, and back: the slot of a line number, -1
+  // once the line left the store.
+  int64_t LogLineSerial(int Index) const;
+  int LogLineIndex(int64_t Serial) const;
+  // Whether accessibility events are wanted (an assistive technology or AccessibleUpdate
+  // listens), and sending one to AccessibleUpdate when set, else to QAccessible.
+  bool LogListened() const;
+  void NotifyAccessible(QAccessibleEvent& Event);
+  // Rows of the lines no longer shown go, rows of the lines now shown come (their
+  // events, when the lines shown changed since the last call).
+  void NotifyLogRows();
+  // What a screen reader is told while the focus stays in the command box; made with the
+  // first line told.
+  TLogSpeech* Speech = nullptr;
   // Smallest client area in which the command box stays usable.
   QSize MinimumClientSize() const;
 
   // Help page of a language ("en" or "de") as embedded in the program.
   static QByteArray HelpPage(const QString& Language);
+  // The program's own help window; null until the system could not open a page.
+  QTextBrowser* HelpBrowser = nullptr;
+  // Shows the help page of Language in HelpBrowser.
+  void ShowOwnHelp(const QString& Language);
+
+  // ---- keys, paste, zoom (Keys.cpp)
+  // Keys that act wherever the focus is in the window (Esc, F1, zoom); true when handled.
+  bool WindowKey(QKeyEvent* Key);
+  // Esc: stops a running or waiting program (and drops the pasted lines still waiting),
+  // else clears the command box.
+  void EscapePressed();
+  // Text put into the command box at the caret (replacing the selection), as a paste
+  // does: each line ended by a break is entered, the rest stays in the box.
+  void PasteText(const QString& Text);
+  int ConsoleFontSize() const { return FConsoleFontSize; }
+  // Clamped to ConsoleFontMin..ConsoleFontMax.
+  void SetConsoleFontSize(int Points);
+  void ZoomIn();
+  void ZoomOut();
+  // The command box's hint for what the console does now.
+  QString InputHint() const;
   // "de" for a German locale, "en" for every other one.
   static QString HelpLanguage(const QLocale& Locale);
 
@@ -159,9 +210,14 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   // ---- the rest
   void MCopyResultClick();
   void MHelpClick();
+  // The pens of the log colours for the log's background now (see console/Contrast.h),
+  // and the pen of a colour as the last SyncLogPens left them.
+  void SyncLogPens();
+  QColor LogPen(uint32_t Color) const;
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
 
  private:
   void FormCreate();
@@ -170,13 +226,8 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   void ShowTopLevelError(const QString& Message);
   // Puts Text on the clipboard; the error box says so when it did not get there.
   void PutOnClipboard(const QString& Text);
-  // Accessibility events of the log: lines added, rows shown changed.
-  bool LogListened() const;
-  void NotifyAccessible(QAccessibleEvent& Event);
+  // Accessibility events of the log: a line added.
   void AnnounceLine(const TLogLine* Dropped);
-  void NotifyLogRows();
-  // NameChanged for the rows shown, top to bottom, or for the bottom row only.
-  void RenameLogRows(bool BottomOnly);
   // Where a keyboard request opens LogContext: at the line at the scroll position.
   QPoint LogMenuAnchor() const;
   // Runs Handler as the toolkit's top-level error handler would: an exception that
@@ -199,11 +250,23 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   void LineAdded(uint32_t Color, std::string_view FullText) override;
   void ScrollChanged() override;
   void ShowError(std::string_view Message) override;
+  void LineKept(std::string_view Line) override;
+
+  // Keys on the focused log and the script list; true when handled.
+  bool LogKey(QKeyEvent* Key);
+  bool ScriptsKey(QKeyEvent* Key);
+  // The command box's paste paths that would bypass PasteText; true when handled.
+  bool InputPasteEvent(QEvent* Event);
+  void UpdateInputHint();
+  // Opens a script file in the editor, or says why it cannot.
+  void OpenScriptFile(const std::string& Name);
 
   // What SetScriptsEnabled last asked for, for a list created later.
   bool ScriptsEnabled = true;
   // Wheel deltas from smooth-scrolling devices add up to whole notches.
   int WheelRest = 0;
+  // The notches WheelRest adds up zoom (Ctrl held) rather than scroll.
+  bool WheelZooms = false;
   QObject* WheelFilter = nullptr;
   // The line "Copy Line" copies, taken when LogContext opened.
   QString LogMenuLine;
@@ -211,12 +274,14 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   // its removal can be told to assistive technology.
   bool LogFull = false;
   TLogLine LogOldest{};
-  // Rows last reported as shown (First, Last), see NotifyLogRows.
-  int LogRowsFirst = 0;
-  int LogRowsLast = -1;
-  // Rows above the bottom one show other lines than they were last named for.
-  bool LogRowsStale = false;
+  // Lines last reported as shown (their numbers, oldest and newest), see NotifyLogRows.
+  int64_t LogRowsFirst = 0;
+  int64_t LogRowsLast = -1;
   // The scroll position the paint box last showed; -1 when its drawing is not to be
   // moved (not painted yet, resized).
   int32_t LogShownPos = -1;
+  int FConsoleFontSize = ConsoleFontDefault;
+  // The log colours for the background they were last worked out for.
+  uint32_t PenBackground = 0xFFFFFFFFu;
+  QColor Pens[3];
 };

@@ -2,7 +2,11 @@
 #include <dlfcn.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
+#include <string_view>
+#include <vector>
 #include <thread>
 
 #include <QApplication>
@@ -94,18 +98,93 @@ class TStartStyle final : public QProxyStyle {
   }
 };
 
+// Where the window is to appear, seen from the environment before QApplication is made:
+// constructing it without a display aborts the program.
+enum TDisplay {
+  dsNone,     // no display named at all
+  dsX11,      // an X display alone: it may not answer
+  dsOther,    // a platform or a Wayland display named: left to Qt
+};
+
+TDisplay FindDisplay(int argc, char* argv[]) {
+  for (int I = 1; I < argc; ++I) {
+    const std::string_view Arg = argv[I];
+    if (Arg == "-platform" || Arg == "--platform" || Arg.starts_with("-platform=")) return dsOther;
+  }
+  const auto Set = [](const char* Name) {
+    const char* Value = std::getenv(Name);
+    return Value && *Value;
+  };
+  if (Set("QT_QPA_PLATFORM") || Set("WAYLAND_DISPLAY")) return dsOther;
+  return Set("DISPLAY") ? dsX11 : dsNone;
+}
+
+void SayNoDisplay() {
+  std::fputs("nomira: no display to open the window on; to calculate in a terminal, use "
+             "nomira-cli\n",
+             stderr);
+}
+
+// Qt's messages while the application object is made with a fallback platform: kept back
+// until it is known whether the display answered (then they are passed on) or not (then
+// the one line of SayNoDisplay says it all).
+struct THeldMessage {
+  QtMsgType Type;
+  QByteArray File, Function, Category;
+  int Line;
+  QString Text;
+};
+QtMessageHandler QtHandler = nullptr;
+std::vector<THeldMessage>* HeldMessages = nullptr;
+
+void HoldMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+  HeldMessages->push_back({Type, Context.file, Context.function, Context.category, Context.line,
+                           Text});
+}
+
+void PassOn(const THeldMessage& M) {
+  const QMessageLogContext Context(M.File.isNull() ? nullptr : M.File.constData(), M.Line,
+                                   M.Function.isNull() ? nullptr : M.Function.constData(),
+                                   M.Category.isNull() ? nullptr : M.Category.constData());
+  qt_message_output(M.Type, Context, M.Text);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  const TDisplay Display = FindDisplay(argc, argv);
+  if (Display == dsNone) {
+    SayNoDisplay();
+    return 1;
+  }
+  // An X display that does not answer (a stale DISPLAY over ssh, say) would make Qt
+  // abort: the "minimal" platform behind xcb catches that case, at no cost when xcb works.
+  std::vector<THeldMessage> Held;
+  if (Display == dsX11) {
+    qputenv("QT_QPA_PLATFORM", "xcb;minimal");
+    HeldMessages = &Held;
+    QtHandler = qInstallMessageHandler(HoldMessage);
+  }
   TFontWarmer FontWarmer;
   // The form keeps its five direct commands on its own bar (a global menu bar would hide
   // them); saying so before the bar exists also spares the session-bus query for one.
   QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   QApplication App(argc, argv);
+  if (Display == dsX11) {
+    qInstallMessageHandler(QtHandler);
+    HeldMessages = nullptr;
+    // Programs started from the window (browser, editor) choose their own platform.
+    qunsetenv("QT_QPA_PLATFORM");
+    if (QGuiApplication::platformName() == QLatin1String("minimal")) {
+      SayNoDisplay();
+      return 1;
+    }
+    for (const THeldMessage& Message : Held) PassOn(Message);
+  }
   FontWarmer.AppCreated();
   QApplication::setApplicationName(QStringLiteral("nomira"));
   QApplication::setApplicationDisplayName(QString::fromUtf8(TMainForm::Caption));
-  QGuiApplication::setDesktopFileName(QStringLiteral("nomira"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.nomira.Nomira"));
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ReadPng(QStringLiteral(":/nomira.png")))));
   QApplication::setStyle(new TStartStyle(QApplication::style()));
   FontWarmer.Join();

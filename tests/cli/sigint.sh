@@ -64,6 +64,8 @@ if wait_for_line "$TMP/wait.out" "navy${T}input x"; then
   kill -INT "$PID"
   wait_for_line "$TMP/wait.out" "maroon${T}script aborted by user" || fail "input: not aborted"
   printf '1+1\n' >&3
+else
+  fail "input: the waiting input was not echoed"
 fi
 exec 3>&-
 wait "$PID"
@@ -88,6 +90,8 @@ if wait_for_line "$TMP/idle.out" "green${T}6"; then
   wait "$PID"
   STATUS=$?
   [ "$STATUS" = 130 ] || fail "idle: exit status $STATUS, expected 130"
+else
+  fail "idle: no result before the signal"
 fi
 exec 3>&-
 

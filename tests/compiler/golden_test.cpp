@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path GoldenDir = fs::path(__FILE__).parent_path() / "golden";
+const fs::path GoldenDir = NOMIRA_GOLDEN_DIR;
 
 struct TGolden {
   std::vector<std::string> Script;

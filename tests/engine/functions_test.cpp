@@ -479,7 +479,8 @@ TEST_F(FunctionsTest, CircularFunctions) {
 // looks like the kept one (the other zero, an infinity or NaN after a finite one) must
 // not be served from it.
 TEST_F(FunctionsTest, SineAndCosineOfOneArgumentAgreeWithFreshResults) {
-  const double Args[] = {0.7, 0.7, -0.7, 0.0, -0.0, 0.0, 1e6, 2e6, kBelowTwoTo63, kTwoTo63, 0.7};
+  const double Args[] = {0.7, 0.7, -0.7, 0.0,           -0.0,     0.0,
+                         1e6, 1048576.0, 2e6, kBelowTwoTo63, kTwoTo63, 0.7};
   for (double X : Args) {
     const double Sin = static_cast<double>(SinExtended(X));
     const double Cos = static_cast<double>(CosExtended(X));

@@ -53,9 +53,9 @@ TEST(FastTrig, SignedZerosAndLargeArguments) {
   }
 }
 
-// Both at once must give exactly what each function gives alone, in every quadrant,
-// at the signed zeros and past the fast reduction.
-TEST(FastTrig, SineAndCosineTogetherMatchEachAlone) {
+// One reduction serving both functions must give exactly what each gives alone, in
+// every quadrant, at the signed zeros and past the fast reduction.
+TEST(FastTrig, SineAndCosineOfOneReductionMatchEachAlone) {
   std::mt19937_64 Rng(7);
   std::vector<double> Args = {0.0, -0.0, 1e-300, -5e-324, 0.5, 2.0, -2.0, 4.0, -4.0,
                               1.5707963267948966, 3.141592653589793, 1048576.0, -1048576.5,
@@ -63,10 +63,14 @@ TEST(FastTrig, SineAndCosineTogetherMatchEachAlone) {
   std::uniform_real_distribution<double> Pick(-1e4, 1e4);
   for (int I = 0; I < 20000; ++I) Args.push_back(Pick(Rng));
   for (double X : Args) {
-    const TSinCos Both = SinCosExtended(X);
-    ASSERT_EQ(Both.Sin, SinExtended(X)) << X;
-    ASSERT_EQ(Both.Cos, CosExtended(X)) << X;
-    ASSERT_EQ(std::signbit(Both.Sin), std::signbit(SinExtended(X))) << X;
+    TTrigArgument A, B;
+    const long double Sin = SinReducing(X, A), Cos = CosReducing(X, B);
+    ASSERT_EQ(Sin, SinExtended(X)) << X;
+    ASSERT_EQ(Cos, CosExtended(X)) << X;
+    // Either function's reduction serves the other.
+    ASSERT_EQ(CosOfReduced(A), Cos) << X;
+    ASSERT_EQ(SinOfReduced(B), Sin) << X;
+    ASSERT_EQ(std::signbit(Sin), std::signbit(SinExtended(X))) << X;  // a zero's sign too
   }
 }
 

@@ -1,6 +1,7 @@
 // The log as assistive technology sees it: a list of the lines shown with their meaning,
 // the whole log as text, and an event for every line added, such that a listener that
-// applies the text events keeps an exact copy of the log.
+// applies the text events keeps an exact copy of the log, and one that applies the row
+// events keeps the rows shown. A row belongs to one line: it never changes its text.
 #include <QAccessible>
 #include <QListWidget>
 #include <QMenu>
@@ -9,6 +10,7 @@
 #include <QWheelEvent>
 
 #include "WindowTest.h"
+#include "window/LogAccessible.h"
 
 namespace {
 
@@ -17,15 +19,16 @@ struct TCaught {
   QAccessible::Event Type;
   QObject* Object;
   int Position = -1;
-  QString Text;  // inserted or removed text; the name for NameChanged
-  int Row = -1;  // for NameChanged: the row's index in its list
+  QString Text;  // inserted or removed text; the row's name for a row event
+  QAccessibleInterface* Item = nullptr;  // the row of a row event
+  int Row = -1;                          // and its index among the rows then
 };
 
 // Feeds the form's accessibility events into a list instead of QAccessible (the offscreen
 // platform has no assistive technology that would switch QAccessible on).
 void Capture(TMainForm* Form, QList<TCaught>& Caught) {
   Form->AccessibleUpdate = [&Caught](QAccessibleEvent& Event) {
-    TCaught C{Event.type(), Event.object(), -1, QString(), -1};
+    TCaught C{Event.type(), Event.object(), -1, QString(), nullptr, -1};
     if (Event.type() == QAccessible::TextInserted) {
       auto& Insert = static_cast<QAccessibleTextInsertEvent&>(Event);
       C.Position = Insert.changePosition();
@@ -34,10 +37,11 @@ void Capture(TMainForm* Form, QList<TCaught>& Caught) {
       auto& Remove = static_cast<QAccessibleTextRemoveEvent&>(Event);
       C.Position = Remove.changePosition();
       C.Text = Remove.textRemoved();
-    } else if (Event.type() == QAccessible::NameChanged) {
-      QAccessibleInterface* Item = Event.accessibleInterface();
-      C.Text = Item->text(QAccessible::Name);
-      C.Row = Item->parent() ? Item->parent()->indexOfChild(Item) : -1;
+    } else if (Event.type() == QAccessible::ObjectCreated ||
+               Event.type() == QAccessible::ObjectDestroyed || Event.type() == QAccessible::NameChanged) {
+      C.Item = Event.accessibleInterface();
+      C.Text = C.Item->text(QAccessible::Name);
+      C.Row = C.Item->parent() ? C.Item->parent()->indexOfChild(C.Item) : -1;
     }
     Caught << C;
   };
@@ -57,6 +61,41 @@ QStringList Rows(QAccessibleInterface* Log) {
     QAccessibleInterface* Row = Log->child(I);
     Out << Row->text(QAccessible::Description) + QLatin1Char(' ') + Row->text(QAccessible::Name);
   }
+  return Out;
+}
+
+// The rows as a client knows them that read them once and then applies the row events:
+// a created row is inserted where it was then, a destroyed one taken away; names as read.
+struct TRowModel {
+  QList<QAccessibleInterface*> Rows;
+  QStringList Names;
+
+  explicit TRowModel(QAccessibleInterface* Log) {
+    for (int I = 0; I < Log->childCount(); ++I) {
+      Rows << Log->child(I);
+      Names << Log->child(I)->text(QAccessible::Name);
+    }
+  }
+  void Apply(const QList<TCaught>& Caught) {
+    for (const TCaught& C : Caught) {
+      if (C.Type == QAccessible::ObjectDestroyed) {
+        const qsizetype At = Rows.indexOf(C.Item);
+        QVERIFY2(At >= 0, qPrintable("a row the client never had went: " + C.Text));
+        Rows.removeAt(At);
+        Names.removeAt(At);
+      } else if (C.Type == QAccessible::ObjectCreated) {
+        QVERIFY2(C.Row >= 0 && C.Row <= Rows.size(),
+                 qPrintable("a new row is not among the rows: " + C.Text));
+        Rows.insert(C.Row, C.Item);
+        Names.insert(C.Row, C.Text);
+      }
+    }
+  }
+};
+
+QStringList Names(QAccessibleInterface* Log) {
+  QStringList Out;
+  for (int I = 0; I < Log->childCount(); ++I) Out << Log->child(I)->text(QAccessible::Name);
   return Out;
 }
 
@@ -116,11 +155,13 @@ class TLogAccessTest : public QObject {
     QAccessibleTextInterface* Text = Log->textInterface();
     QCOMPARE(Text->text(Text->cursorPosition(), Text->characterCount()),
              QStringLiteral("math error\n"));
-    // The characters of a shown line lie on its row, left to right.
+    // A point on a row is a place in its line of the text.
     const int Four = AllText(Log).indexOf(QStringLiteral("\n4\n")) + 1;
-    const QRect Digit = Text->characterRect(Four);
-    QVERIFY(Log->child(2)->rect().contains(Digit.center()));
-    QCOMPARE(Text->offsetAtPoint(Digit.center()), Four);
+    const QRect Row = Log->child(2)->rect();
+    QCOMPARE(Text->offsetAtPoint(QPoint(Row.left() + 2, Row.center().y())), Four);
+    // The text has no place of its own on the screen, so that a review of the screen
+    // (Orca's flat review) meets each line shown once: as its row.
+    QVERIFY(Text->characterRect(Four).isEmpty());
   }
 
   void RowsAreTheLinesThePainterShows() {
@@ -149,12 +190,13 @@ class TLogAccessTest : public QObject {
     QVERIFY(AllText(Log).startsWith(QStringLiteral("Welcome to Wexo's Calculator!\n0\n1\n")));
   }
 
-  void EachAddedLineIsAnnouncedWithTheRowThatShowsIt() {
+  void EachAddedLineComesAsANewRow() {
     TFormHarness H;
     ShowAndWait(H.Form);
     QList<TCaught> Caught;
     Capture(H.Form, Caught);
     QAccessibleInterface* Log = QAccessible::queryAccessibleInterface(H.Form->Log);
+    QAccessibleInterface* Welcome = Log->child(0);
     const int Before = AllText(Log).size();
     H.TypeLine(QStringLiteral("2+2"));
     H.Run();
@@ -166,51 +208,57 @@ class TLogAccessTest : public QObject {
     QCOMPARE(Inserted[1].Text, QStringLiteral("4\n"));
     QCOMPARE(Inserted[1].Position, Before + 4);
     QVERIFY(OfType(Caught, QAccessible::TextRemoved).isEmpty());
-    // The row showing the new line is renamed last, after the rows above it.
-    const QList<TCaught> Renamed = OfType(Caught, QAccessible::NameChanged);
-    QVERIFY(!Renamed.isEmpty());
-    QCOMPARE(Renamed.last().Text, QStringLiteral("4"));
-    QCOMPARE(Log->child(Log->childCount() - 1)->text(QAccessible::Description),
-             QStringLiteral("result"));
-    // The list grew by a row each time.
-    QCOMPARE(OfType(Caught, QAccessible::ObjectReorder).size(), 2);
+    // Two rows came, each its line's; the row that was there kept its line.
+    const QList<TCaught> Created = OfType(Caught, QAccessible::ObjectCreated);
+    QCOMPARE(Created.size(), 2);
+    QCOMPARE(Created[0].Text, QStringLiteral("2+2"));
+    QCOMPARE(Created[1].Item, Log->child(2));
+    QCOMPARE(Created[1].Item->text(QAccessible::Description), QStringLiteral("result"));
+    QCOMPARE(Log->child(0), Welcome);
+    QCOMPARE(Welcome->text(QAccessible::Name), QStringLiteral("Welcome to Wexo's Calculator!"));
+    // No event that clients reject (a reorder goes out with a malformed signal) and no
+    // renaming in place.
+    QVERIFY(OfType(Caught, QAccessible::ObjectReorder).isEmpty());
+    QVERIFY(OfType(Caught, QAccessible::NameChanged).isEmpty());
     QCOMPARE(Log->childCount(), 3);
   }
 
-  void RunningScriptRenamesTheRowsAboveWhenItWaitsOrEnds() {
+  void ClientThatAppliesTheRowEventsKeepsTheRowsShown() {
     TFormHarness H;
     ShowAndWait(H.Form);
-    for (int I = 0; I < 40; ++I) H.Console().AddLogLine(clGreen, "old");
+    for (int I = 0; I < 40; ++I) H.Console().AddLogLine(clGreen, "old " + std::to_string(I));
     QList<TCaught> Caught;
     Capture(H.Form, Caught);
     QAccessibleInterface* Log = QAccessible::queryAccessibleInterface(H.Form->Log);
-    const int Rows = Log->childCount();
-    QVERIFY(Rows > 5);
-    // In the end every row has been told its current text, the bottom row last.
-    auto EveryRowTold = [&] {
-      const QList<TCaught> Renamed = OfType(Caught, QAccessible::NameChanged);
-      QStringList Told, Shown;
-      for (int I = std::max<int>(0, Renamed.size() - Rows); I < Renamed.size(); ++I)
-        Told << QString::number(Renamed[I].Row) + QLatin1Char(' ') + Renamed[I].Text;
-      for (int I = 0; I < Rows; ++I)
-        Shown << QString::number(I) + QLatin1Char(' ') + Log->child(I)->text(QAccessible::Name);
-      return Told == Shown;
+    QVERIFY(Log->childCount() > 5);
+    TRowModel Client(Log);
+    auto Agrees = [&](const char* When) {
+      Client.Apply(Caught);
+      Caught.clear();
+      QVERIFY2(Client.Names == Names(Log), When);
+      // A row still held says what it said when the client read it.
+      for (qsizetype I = 0; I < Client.Rows.size(); ++I)
+        QCOMPARE(Client.Rows[I]->text(QAccessible::Name), Client.Names[I]);
     };
+    // A script that writes past a box full of lines, then waits.
     QVERIFY(H.Console().ExecuteLines(
         {"n:=0", "label 1", "n:=n+1", "print n", "if n<50 then 1", "input x", "print x"}, "count"));
     H.Run();
     QVERIFY(H.Console().Waiting());
     QCOMPARE(H.Tail(1), QStringList{"green 50"});
-    // Every line announced as text; while the script ran only the row of the new line
-    // was renamed, not every row for every line.
-    QCOMPARE(OfType(Caught, QAccessible::TextInserted).size(), 1 + 50);
-    QVERIFY2(OfType(Caught, QAccessible::NameChanged).size() <= 50 + 2 * Rows,
-             qPrintable(QString::number(OfType(Caught, QAccessible::NameChanged).size())));
-    QVERIFY(EveryRowTold());
+    Agrees("after the script's lines");
+    // Scrolled three notches older and back, and a taller box.
+    QVERIFY(Wheel(H.Form->Log, 360));
+    Agrees("after scrolling up");
+    QVERIFY(Wheel(H.Form->Log, -360));
+    Agrees("after scrolling back");
+    H.Form->resize(H.Form->width(), H.Form->height() + 5 * H.Form->LineHeight);
+    QTest::qWait(0);
+    Agrees("after resizing");
     H.TypeLine(QStringLiteral("7"));
     H.Run();
     QCOMPARE(H.Tail(3), (QStringList{"navy 7", "green 7", "maroon 50"}));
-    QVERIFY(EveryRowTold());
+    Agrees("after the run ended");
   }
 
   void TextEventsKeepACopyOfTheLogExactThroughAFullStore() {
@@ -238,6 +286,55 @@ class TLogAccessTest : public QObject {
     QCOMPARE(Copy, H.Form->LogText());
     QVERIFY(Copy.startsWith(QStringLiteral("44\n45\n")));
     QVERIFY(Copy.contains(QString::fromUtf8("\ncaf\xC3\xA9\n")));
+  }
+
+  void RunningScriptIsToldAtThePaceOfItsAnnouncements() {
+    // A program's lines may come every millisecond: while it runs, the text and the rows
+    // change in one go per announcement, and a copy kept from the events stays exact.
+    TFormHarness H;
+    ShowAndWait(H.Form);
+    QList<TCaught> Caught;
+    Capture(H.Form, Caught);
+    QAccessibleInterface* Log = QAccessible::queryAccessibleInterface(H.Form->Log);
+    QString Copy = AllText(Log);
+    TRowModel Client(Log);
+    auto Apply = [&] {
+      for (const TCaught& C : Caught) {
+        if (C.Type == QAccessible::TextRemoved) {
+          QCOMPARE(Copy.mid(C.Position, C.Text.size()), C.Text);
+          Copy.remove(C.Position, C.Text.size());
+        } else if (C.Type == QAccessible::TextInserted) {
+          Copy.insert(C.Position, C.Text);
+        }
+      }
+      Client.Apply(Caught);
+      Caught.clear();
+    };
+    QVERIFY(H.Console().ExecuteLines(
+        {"n:=0", "label 1", "n:=n+1", "print n", "if n<300 then 1", "input x", "print x"}, "count"));
+    Apply();
+    // 120 lines into the run: nothing told yet; then the pace comes and tells all at once.
+    while (H.Tail(1) != QStringList{"green 120"}) H.Form->StepperTimer();
+    QVERIFY(Caught.isEmpty());
+    H.Form->Speech->Speak();
+    QCOMPARE(OfType(Caught, QAccessible::TextInserted).size(), 1);
+    Apply();
+    QCOMPARE(Copy, AllText(Log));
+    QCOMPARE(Client.Names, Names(Log));
+    // Past a full store to the input: told when the stepper stops.
+    H.Run();
+    QVERIFY(H.Console().Waiting());
+    QVERIFY(OfType(Caught, QAccessible::TextInserted).size() <= 2);
+    Apply();
+    QCOMPARE(Copy, AllText(Log));
+    QCOMPARE(Client.Names, Names(Log));
+    // The end report comes line by line again.
+    H.TypeLine(QStringLiteral("7"));
+    H.Run();
+    Apply();
+    QCOMPARE(Copy, AllText(Log));
+    QCOMPARE(Client.Names, Names(Log));
+    QVERIFY(Copy.endsWith(QStringLiteral("\n7\n7\n300\n")));
   }
 
   void QuietWhileNobodyListens() {

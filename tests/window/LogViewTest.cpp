@@ -168,7 +168,14 @@ class TLogViewTest : public QObject {
     TFormHarness H;
     H.Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(H.Form));
-    const auto Screen = [&] { return H.Form->screen()->grabWindow(H.Form->winId()).toImage(); };
+    // The log box alone: the command box's blinking caret may be due to change between
+    // the two grabs on a slow run.
+    const auto Screen = [&] {
+      const QPoint At = H.Form->Log->mapTo(H.Form, QPoint(0, 0));
+      return H.Form->screen()
+          ->grabWindow(H.Form->winId(), At.x(), At.y(), H.Form->Log->width(), H.Form->Log->height())
+          .toImage();
+    };
     const uint32_t Colors[] = {clNavy, clGreen, clMaroon};
     for (int I = 0; I < 300; ++I)
       H.Console().AddLogLine(Colors[I % 3], "line " + std::to_string(I) + " gyp|_ descends");

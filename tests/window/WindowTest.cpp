@@ -233,8 +233,12 @@ class TWindowTest : public QObject {
     QVERIFY(QDir::setCurrent(Dir.path()));
     TMainForm Form;
     QList<QUrl> Opened;
-    Form.UrlOpener = [&](const QUrl& Url) { Opened << Url; };
+    Form.UrlOpener = [&](const QUrl& Url) {
+      Opened << Url;
+      return true;
+    };
     QString Title, Prompt;
+    bool NamesFolder = false;  // the folder the scripts live in
     int MaxLength = 0;
     auto Answer = [&](const QString& Text, bool Accept) {
       QTimer::singleShot(0, [&, Text, Accept] {
@@ -242,6 +246,8 @@ class TWindowTest : public QObject {
         if (!Dialog) return;
         Title = Dialog->windowTitle();
         Prompt = Dialog->findChild<QLabel*>()->text();
+        for (const QLabel* Label : Dialog->findChildren<QLabel*>())
+          NamesFolder = NamesFolder || Label->text().contains(QDir::toNativeSeparators(Dir.path()));
         auto* Edit = Dialog->findChild<QLineEdit*>();
         MaxLength = Edit->maxLength();
         QTest::keyClicks(Edit, Text);
@@ -253,6 +259,7 @@ class TWindowTest : public QObject {
     QCOMPARE(Title, QStringLiteral("New Script"));
     QCOMPARE(Prompt, QStringLiteral("Input script name:"));
     QCOMPARE(MaxLength, 255);
+    QVERIFY(NamesFolder);
     QVERIFY(Opened.isEmpty());
     Answer("typed", true);  // Enter is OK
     Form.MNewScript->trigger();

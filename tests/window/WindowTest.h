@@ -31,13 +31,17 @@ struct TFormHarness {
   QList<QUrl> Opened;
   QStringList Errors;
   QStringList Answers;  // next answers of the name dialog; empty means cancel
+  bool OpenWorks = true;  // what the captured opener answers
   QLocale Locale{QLocale::English, QLocale::UnitedStates};
   TMainForm* Form = nullptr;
 
   TFormHarness() {
     EngineStartup();
     Form = new TMainForm;
-    Form->UrlOpener = [this](const QUrl& Url) { Opened << Url; };
+    Form->UrlOpener = [this](const QUrl& Url) {
+      Opened << Url;
+      return OpenWorks;
+    };
     Form->ErrorShower = [this](const QString& Message) { Errors << Message; };
     Form->ScriptNameAsker = [this] { return Answers.isEmpty() ? QString() : Answers.takeFirst(); };
     Form->SystemLocale = [this] { return Locale; };

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # End to end: start the real window on a private X server, type «2^10» and Enter, press
-# Alt+C ("&Copy Last Result") and read "1024" back from the clipboard. Leaves a screenshot
-# of the window in the artifact directory.
+# Alt+C ("&Copy Last Result") and read "1024" back from the clipboard; paste two lines and
+# find the second one's result; stop a program that waits for input with Esc; press F1
+# with no program on PATH that could open the help and find the window's own help window.
+# Leaves a screenshot of the window in the artifact directory.
 #   e2e.sh PATH/TO/nomira ARTIFACT_DIR
 # Exits 77 (skipped) when the X tools are missing.
 set -uo pipefail
@@ -10,22 +12,23 @@ if [ $# -ne 2 ]; then
   echo "usage: $0 NOMIRA ARTIFACT_DIR" >&2
   exit 2
 fi
-nomira=$(readlink -f "$1")
-mkdir -p "$2" && artifacts=$(readlink -f "$2")
-
 for tool in Xvfb xdotool xclip; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIPPED: $tool is not installed (tools/install-deps installs xvfb, xdotool and xclip)"
     exit 77
   fi
 done
+# On a private X server of its own (the same one the window benchmarks use).
+if [ -z "${NOMIRA_XVFB:-}" ]; then
+  exec "$(dirname "$0")/../../tools/with-xvfb" -- bash "$0" "$@"
+fi
+nomira=$(readlink -f "$1")
+mkdir -p "$2" && artifacts=$(readlink -f "$2")
 
 work=$(mktemp -d)
 app_pid=
-xvfb_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -35,40 +38,14 @@ fail() {
   exit 1
 }
 
-# The server picks a free display itself (-displayfd): no race with other X servers
-# started at the same time, as xvfb-run -a has. The display is probed before use, and a
-# server that does not answer is replaced (other test runs start and stop theirs nearby).
-start_xvfb() {
-  local attempt
-  for attempt in 1 2 3; do
-    : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 1 200); do
-      [ -s "$work/display" ] && break
-      sleep 0.05
-    done
-    if [ -s "$work/display" ]; then
-      export DISPLAY=":$(head -n1 "$work/display")"
-      for _ in $(seq 1 50); do
-        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-        sleep 0.1
-      done
-    fi
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=
-  done
-  return 1
-}
-start_xvfb || fail "no usable Xvfb display ($(cat "$work/xvfb.log"))"
-
 cd "$work" || exit 1
 # Keep the test away from the user's settings and caches; the offscreen platform that
 # ctest may pass on would keep the window from reaching the X server.
 unset QT_QPA_PLATFORM
 export XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config
-"$nomira" >"$work/nomira.log" 2>&1 &
+# An empty PATH for the program: no xdg-open or browser to hand the help page to.
+mkdir -p "$work/nobin"
+PATH=$work/nobin "$nomira" >"$work/nomira.log" 2>&1 &
 app_pid=$!
 
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name "Wexo's Calculator" 2>/dev/null | head -n1)
@@ -80,14 +57,38 @@ sleep 0.3
 xdotool type --delay 20 '2^10'
 xdotool key Return
 
-# The line runs on timer ticks; poll until the copied result is there.
-got=
-for _ in $(seq 1 50); do
-  xdotool key alt+c
-  got=$(timeout 5 xclip -selection clipboard -o 2>/dev/null || true)
-  [ "$got" = 1024 ] && break
-  sleep 0.1
-done
+# Lines run on timer ticks; poll until the copied result is the expected one.
+copied() {
+  got=
+  for _ in $(seq 1 50); do
+    xdotool key alt+c
+    got=$(timeout 5 xclip -selection clipboard -o 2>/dev/null || true)
+    [ "$got" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+copied 1024 || fail "clipboard holds '$got', expected 1024"
+
+# Two pasted lines run one after the other (joined, they would give 408).
+printf '3*3\n4*4\n' | timeout 5 xclip -selection clipboard -i
+sleep 0.2
+xdotool key ctrl+v
+copied 16 || fail "after pasting two lines the clipboard holds '$got', expected 16"
+
+# Esc stops a program that waits: the next line is a calculation, not its answer.
+xdotool type --delay 20 'input x'
+xdotool key Return
+sleep 0.3
+xdotool key Escape
+xdotool type --delay 20 '5*5'
+xdotool key Return
+copied 25 || fail "after Esc on a waiting program the clipboard holds '$got', expected 25"
+
+# F1 with nothing on PATH to open the page: the program's own help window opens.
+xdotool key F1
+help=$(timeout 10 xdotool search --sync --onlyvisible --name "Calculator - Help" 2>/dev/null | head -n1)
+[ -n "$help" ] || fail "F1 opened no help window ($(cat "$work/nomira.log"))"
 
 if command -v import >/dev/null; then
   import -window "$wid" "$artifacts/window.png" 2>/dev/null || echo "note: no screenshot (import failed)"
@@ -96,5 +97,4 @@ elif command -v xwd >/dev/null; then
 fi
 
 kill -0 "$app_pid" 2>/dev/null || fail "nomira ended early ($(cat "$work/nomira.log"))"
-[ "$got" = 1024 ] || fail "clipboard holds '$got', expected 1024"
-echo "PASSED: the clipboard holds 1024 (screenshot in $artifacts)"
+echo "PASSED: results copied, paste, Esc and F1 as expected (screenshot in $artifacts)"

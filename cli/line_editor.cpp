@@ -1,0 +1,231 @@
+#include "cli/line_editor.h"
+
+#include <dlfcn.h>
+#include <histedit.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cwchar>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "cli/completion.h"
+
+namespace {
+
+constexpr int HistoryLines = 1000;
+
+// libedit is loaded when a terminal asks for it, so that pipes and scripts start without
+// loading it and the libraries it needs (terminfo, libbsd).
+struct TLibEdit {
+  decltype(&::el_init) el_init;
+  decltype(&::el_end) el_end;
+  decltype(&::el_set) el_set;
+  decltype(&::el_get) el_get;
+  decltype(&::el_gets) el_gets;
+  decltype(&::el_line) el_line;
+  decltype(&::el_insertstr) el_insertstr;
+  decltype(&::el_source) el_source;
+  decltype(&::history_init) history_init;
+  decltype(&::history_end) history_end;
+  decltype(&::history) history;
+
+  // Null when the library or one of its functions is missing.
+  static const TLibEdit* Load() {
+    static const TLibEdit* Loaded = [] () -> const TLibEdit* {
+      void* Lib = dlopen("libedit.so.2", RTLD_NOW | RTLD_LOCAL);
+      if (Lib == nullptr) return nullptr;
+      static TLibEdit L;
+      bool Complete = true;
+      auto Bind = [&](auto& Fn, const char* Name) {
+        Fn = reinterpret_cast<std::remove_reference_t<decltype(Fn)>>(dlsym(Lib, Name));
+        Complete = Complete && Fn != nullptr;
+      };
+      Bind(L.el_init, "el_init");
+      Bind(L.el_end, "el_end");
+      Bind(L.el_set, "el_set");
+      Bind(L.el_get, "el_get");
+      Bind(L.el_gets, "el_gets");
+      Bind(L.el_line, "el_line");
+      Bind(L.el_insertstr, "el_insertstr");
+      Bind(L.el_source, "el_source");
+      Bind(L.history_init, "history_init");
+      Bind(L.history_end, "history_end");
+      Bind(L.history, "history");
+      return Complete ? &L : nullptr;
+    }();
+    return Loaded;
+  }
+};
+
+// Creates the directories above Path (like mkdir -p), private to the user.
+void MakeParents(const std::string& Path) {
+  for (size_t Slash = Path.find('/', 1); Slash != std::string::npos;
+       Slash = Path.find('/', Slash + 1))
+    ::mkdir(Path.substr(0, Slash).c_str(), 0700);
+}
+
+}  // namespace
+
+struct TLineEditor::TImpl {
+  const TLibEdit& Ed;
+  EditLine* El = nullptr;
+  History* Hist = nullptr;
+  FILE* Out = nullptr;
+  std::string HistoryPath;
+  std::string Prompt;
+  bool Interrupted = false;
+  // libedit works in wide characters: while it edits, this thread decodes and encodes
+  // them in the user's character set (the calculator itself stays in the C locale).
+  locale_t Locale = nullptr;
+
+  explicit TImpl(const TLibEdit& Lib) : Ed(Lib) {}
+
+  ~TImpl() {
+    if (El != nullptr) Ed.el_end(El);
+    if (Hist != nullptr) Ed.history_end(Hist);
+    if (Locale != nullptr) freelocale(Locale);
+    if (Current == this) Current = nullptr;
+  }
+
+  // The one editor of the process (libedit's callbacks know only El).
+  static inline TImpl* Current = nullptr;
+  static TImpl* Of(EditLine*) { return Current; }
+
+  static char* PromptText(EditLine* El) { return Of(El)->Prompt.data(); }
+
+  // Reads one character; a Ctrl-C while waiting ends the edit (-1).
+  static int GetChar(EditLine* El, wchar_t* C) {
+    TImpl* Self = Of(El);
+    mbstate_t State{};
+    for (;;) {
+      if (!WaitReadable(STDIN_FILENO)) {
+        Self->Interrupted = true;
+        return -1;
+      }
+      char Byte;
+      const ssize_t Got = ::read(STDIN_FILENO, &Byte, 1);
+      if (Got < 0) {
+        if (errno == EINTR) continue;
+        return -1;
+      }
+      if (Got == 0) return 0;
+      const size_t N = std::mbrtowc(C, &Byte, 1, &State);
+      if (N == static_cast<size_t>(-2)) continue;  // more bytes of one character follow
+      if (N == static_cast<size_t>(-1)) *C = static_cast<unsigned char>(Byte);
+      return 1;
+    }
+  }
+
+  // Tab: completes a function name, or lists the names that could follow.
+  static unsigned char Complete(EditLine* El, int) {
+    TImpl* Self = Of(El);
+    const LineInfo* Info = Self->Ed.el_line(El);
+    const std::string_view Before(Info->buffer, static_cast<size_t>(Info->cursor - Info->buffer));
+    std::string Insert;
+    std::vector<std::string_view> Matches;
+    if (!CompleteName(Before, Insert, Matches)) return CC_ERROR;
+    if (!Insert.empty())
+      return Self->Ed.el_insertstr(El, Insert.c_str()) == 0 ? CC_REFRESH : CC_ERROR;
+    if (Matches.size() < 2) return CC_NORM;
+    FILE* Out = Self->Out;
+    std::fputc('\n', Out);
+    for (size_t I = 0; I < Matches.size(); ++I) {
+      std::fwrite(Matches[I].data(), 1, Matches[I].size(), Out);
+      std::fputc(I + 1 < Matches.size() ? ' ' : '\n', Out);
+    }
+    return CC_REDISPLAY;
+  }
+};
+
+TLineEditor::TLineEditor(std::unique_ptr<TImpl> Impl) : FImpl(std::move(Impl)) {}
+
+TLineEditor::~TLineEditor() = default;
+
+std::unique_ptr<TLineEditor> TLineEditor::Open(FILE* Out, const std::string& HistoryPath) {
+  const TLibEdit* Lib = TLibEdit::Load();
+  if (Lib == nullptr) return nullptr;
+  const TLibEdit& Ed = *Lib;
+  auto Impl = std::make_unique<TImpl>(Ed);
+  Impl->Out = Out;
+  Impl->Locale = newlocale(LC_CTYPE_MASK, "", nullptr);
+  const locale_t Old = Impl->Locale != nullptr ? uselocale(Impl->Locale) : nullptr;
+  Impl->El = Ed.el_init("nomira-cli", stdin, Out, stderr);
+  if (Old != nullptr) uselocale(Old);
+  if (Impl->El == nullptr) return nullptr;
+  EditLine* El = Impl->El;
+  TImpl::Current = Impl.get();
+  Ed.el_set(El, EL_EDITOR, "emacs");
+  Ed.el_set(El, EL_PROMPT, &TImpl::PromptText);
+  Ed.el_set(El, EL_GETCFN, &TImpl::GetChar);
+  Ed.el_set(El, EL_ADDFN, "nomira-complete", "complete a function name", &TImpl::Complete);
+  Ed.el_set(El, EL_BIND, "^I", "nomira-complete", nullptr);
+  Ed.el_set(El, EL_BIND, "^R", "em-inc-search-prev", nullptr);
+  Ed.el_source(El, nullptr);  // the user's ~/.editrc
+
+  HistEvent Event;
+  Impl->Hist = Ed.history_init();
+  if (Impl->Hist != nullptr) {
+    Ed.history(Impl->Hist, &Event, H_SETSIZE, HistoryLines);
+    Ed.el_set(El, EL_HIST, Ed.history, Impl->Hist);
+    Impl->HistoryPath = HistoryPath;
+    if (!HistoryPath.empty()) Ed.history(Impl->Hist, &Event, H_LOAD, HistoryPath.c_str());
+  }
+  return std::unique_ptr<TLineEditor>(new TLineEditor(std::move(Impl)));
+}
+
+TReadResult TLineEditor::ReadLine(std::string& Line, const char* Prompt) {
+  TImpl& I = *FImpl;
+  if (Interrupted) {
+    Interrupted = 0;
+    return rdInterrupt;
+  }
+  std::fflush(stdout);
+  I.Prompt = Prompt != nullptr ? Prompt : "";
+  I.Interrupted = false;
+  int Count = 0;
+  const locale_t Old = I.Locale != nullptr ? uselocale(I.Locale) : nullptr;
+  const char* Text = I.Ed.el_gets(I.El, &Count);
+  if (Old != nullptr) uselocale(Old);
+  if (I.Interrupted) {
+    // Whatever was typed is dropped; the next prompt (or the shell's) starts a new line.
+    std::fputc('\n', I.Out);
+    std::fflush(I.Out);
+    return rdInterrupt;
+  }
+  if (Text == nullptr || Count <= 0) {
+    std::fputc('\n', I.Out);  // Ctrl-D: the shell's prompt goes on a line of its own
+    std::fflush(I.Out);
+    return rdEnd;
+  }
+  std::string_view View(Text, static_cast<size_t>(Count));
+  if (View.ends_with('\n')) View.remove_suffix(1);
+  Line.assign(View);
+  if (I.Hist != nullptr && !Line.empty()) {
+    HistEvent Event;
+    I.Ed.history(I.Hist, &Event, H_ENTER, Line.c_str());
+    if (!I.HistoryPath.empty()) {
+      MakeParents(I.HistoryPath);
+      I.Ed.history(I.Hist, &Event, H_SAVE, I.HistoryPath.c_str());
+    }
+  }
+  return rdLine;
+}
+
+std::string TLineEditor::HistoryPathFromEnvironment() {
+  if (const char* Named = std::getenv("NOMIRA_HISTORY")) return Named;
+  std::string Dir;
+  const char* State = std::getenv("XDG_STATE_HOME");
+  if (State != nullptr && State[0] == '/') {
+    Dir = State;
+  } else {
+    const char* Home = std::getenv("HOME");
+    if (Home == nullptr || Home[0] == '\0') return {};
+    Dir = std::string(Home) + "/.local/state";
+  }
+  return Dir + "/nomira/history";
+}

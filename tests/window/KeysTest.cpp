@@ -1,0 +1,389 @@
+// The window as a desktop user drives it: Esc, F1, Enter on the script list, keys on the
+// focused log, focus frames, Alt letters, paste, zoom, the command box's hint, readable
+// colours on a dark palette, and help and editors that always answer.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QListWidget>
+#include <QPalette>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QWheelEvent>
+
+#include "WindowTest.h"
+#include "console/Contrast.h"
+#include "window/LogView.h"
+
+namespace {
+
+void AddLines(TConsole& Console, int Count) {
+  for (int I = 0; I < Count; ++I) Console.AddLogLine(clGreen, std::to_string(I));
+}
+
+void Paste(TFormHarness& H, const QString& Text) {
+  QGuiApplication::clipboard()->setText(Text);
+  QTest::keyClick(H.Box(), Qt::Key_V, Qt::ControlModifier);
+}
+
+bool CtrlWheel(QWidget* Widget, int Delta) {
+  const QPointF Pos(Widget->width() / 2.0, Widget->height() / 2.0);
+  QWheelEvent Event(Pos, Widget->mapToGlobal(Pos), QPoint(), QPoint(0, Delta), Qt::NoButton,
+                    Qt::ControlModifier, Qt::NoScrollPhase, false);
+  return QApplication::sendEvent(Widget, &Event);
+}
+
+QPalette DarkPalette() {
+  QPalette Dark;
+  Dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+  Dark.setColor(QPalette::Base, QColor(0x2b, 0x2b, 0x2b));
+  Dark.setColor(QPalette::Text, Qt::white);
+  Dark.setColor(QPalette::WindowText, Qt::white);
+  return Dark;
+}
+
+uint32_t ToLogColor(const QColor& C) {
+  return static_cast<uint32_t>(C.red() | C.green() << 8 | C.blue() << 16);
+}
+
+// How many pixels of Image have exactly Color.
+int PixelsOf(const QImage& Image, const QColor& Color) {
+  int Count = 0;
+  for (int Y = 0; Y < Image.height(); ++Y)
+    for (int X = 0; X < Image.width(); ++X) Count += Image.pixelColor(X, Y).rgb() == Color.rgb();
+  return Count;
+}
+
+}  // namespace
+
+class TKeysTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir* Dir = nullptr;
+  QString Previous;
+
+ private slots:
+  // Scripts live in the working directory: each test has its own.
+  void init() {
+    Previous = QDir::currentPath();
+    Dir = new QTemporaryDir;
+    QVERIFY(Dir->isValid());
+    QVERIFY(QDir::setCurrent(Dir->path()));
+    QFile File("a.nomira.txt");
+    QVERIFY(File.open(QIODevice::WriteOnly));
+    File.write("print 6*7\n");
+  }
+  void cleanup() {
+    QApplication::setPalette(QPalette());
+    QDir::setCurrent(Previous);
+    delete Dir;
+    Dir = nullptr;
+  }
+
+  // ---- Esc
+  void EscStopsARunningOrWaitingProgram_data() {
+    QTest::addColumn<QStringList>("Script");
+    QTest::newRow("running") << QStringList{"label 1", "goto 1"};
+    QTest::newRow("waiting") << QStringList{"input x", "print x"};
+  }
+  void EscStopsARunningOrWaitingProgram() {
+    QFETCH(QStringList, Script);
+    TFormHarness H;
+    std::vector<std::string> Lines;
+    for (const QString& L : Script) Lines.push_back(L.toStdString());
+    QVERIFY(H.Console().ExecuteLines(Lines, "s"));
+    H.Run(50);
+    Paste(H, QStringLiteral("1+1\n2+2\n"));  // waits (running) or answers and waits
+    H.Type(QStringLiteral("7"));
+    QTest::keyClick(H.Box(), Qt::Key_Escape);
+    QVERIFY(!H.Console().Running());
+    QVERIFY(!H.Form->MTerminate->isEnabled());
+    QCOMPARE(H.Console().PendingLines(), size_t{0});  // the pasted lines are dropped too
+    QCOMPARE(H.Tail(1), QStringList{"maroon script aborted by user"});
+    QCOMPARE(H.Box()->text(), QStringLiteral("7"));  // only an idle Esc clears the box
+    H.Run();
+    QCOMPARE(H.Tail(1), QStringList{"maroon script aborted by user"});
+  }
+
+  void EscWhileIdleClearsTheBoxOnly() {
+    TFormHarness H;
+    H.TypeLine(QStringLiteral("1"));
+    H.Run();
+    QTest::keyClick(H.Box(), Qt::Key_Up);
+    H.Type(QStringLiteral("+2"));
+    const int32_t Pos = H.Console().HistoryPos;
+    const int Mark = H.LineCount();
+    QTest::keyClick(H.Box(), Qt::Key_Escape);
+    QCOMPARE(H.Box()->text(), QString());
+    QCOMPARE(H.Console().HistoryPos, Pos);
+    QCOMPARE(H.Console().History[254].Text(), std::string_view("1"));
+    QCOMPARE(H.LineCount(), Mark);
+    // From the log, too.
+    H.Type(QStringLiteral("9"));
+    QTest::keyClick(H.Form->Log, Qt::Key_Escape);
+    QCOMPARE(H.Box()->text(), QString());
+  }
+
+  // ---- F1
+  void F1OpensTheHelpFromEveryControl() {
+    TFormHarness H;
+    H.Form->MShowScripts->trigger();
+    for (QWidget* Control : {static_cast<QWidget*>(H.Box()), H.Form->Log,
+                             static_cast<QWidget*>(H.Form->ScriptList())})
+      QTest::keyClick(Control, Qt::Key_F1);
+    QCOMPARE(H.Opened.size(), 3);
+    for (const QUrl& Url : H.Opened)
+      QCOMPARE(QFileInfo(Url.toLocalFile()).fileName(), QStringLiteral("Nomira.help.en.htm"));
+  }
+
+  // ---- help and editors that always answer
+  void HelpPagesListTheKeys() {
+    for (const char* Language : {"en", "de"}) {
+      const QByteArray Page = TMainForm::HelpPage(Language);
+      QVERIFY2(Page.contains("<h3 id=\"keys\">") && Page.contains("href=\"#keys\""), Language);
+      for (const char* Key : {"Esc", "F1", "+V", "Alt+S", "Alt+H", "+Plus", "+Minus", "+0",
+                              "F10"}) {
+        QVERIFY2(Page.contains(Key), qPrintable(QStringLiteral("%1 lacks %2").arg(Language, Key)));
+      }
+    }
+  }
+
+  void HelpOpensInItsOwnWindowWhenTheSystemCannot_data() {
+    QTest::addColumn<QLocale>("Locale");
+    QTest::addColumn<QString>("Heading");
+    QTest::newRow("English") << QLocale(QLocale::English) << "Expression Syntax";
+    QTest::newRow("German") << QLocale(QLocale::German) << QString::fromUtf8("Ausdrücke");
+  }
+  void HelpOpensInItsOwnWindowWhenTheSystemCannot() {
+    QFETCH(QLocale, Locale);
+    QFETCH(QString, Heading);
+    TFormHarness H;
+    H.Locale = Locale;
+    H.Form->MHelp->trigger();
+    QVERIFY(!H.Form->HelpBrowser);  // the system opened it: no window of our own
+    H.OpenWorks = false;
+    H.Form->MHelp->trigger();
+    QTextBrowser* Help = H.Form->HelpBrowser;
+    QVERIFY(Help);
+    QVERIFY(Help->isVisible());
+    QVERIFY2(Help->toPlainText().contains(Heading), qPrintable(Help->toPlainText().left(400)));
+    QVERIFY(Help->toPlainText().contains(QStringLiteral("F1")));  // the key section
+    // A link inside the page moves within it.
+    Help->setSource(QUrl(QStringLiteral("#keys")));
+    QVERIFY(Help->toPlainText().contains(Heading));
+    QVERIFY(H.Errors.isEmpty());
+  }
+
+  void EditorThatCannotStartIsReportedWithThePath() {
+    TFormHarness H;
+    H.OpenWorks = false;
+    H.Form->MShowScripts->trigger();
+    H.Form->ScriptList()->setCurrentRow(0);
+    H.Form->MEditScript->trigger();
+    const QString Path = QDir::toNativeSeparators(QDir::current().absoluteFilePath("a.nomira.txt"));
+    QCOMPARE(H.Errors.size(), 1);
+    QVERIFY2(H.Errors.first().contains(Path), qPrintable(H.Errors.first()));
+    H.Answers << QStringLiteral("new");
+    H.Form->MNewScript->trigger();
+    QCOMPARE(H.Errors.size(), 2);
+    QVERIFY(H.Errors.last().contains(QDir::current().absoluteFilePath("new.nomira.txt")));
+    QVERIFY(QFile::exists("new.nomira.txt"));  // created all the same
+    QVERIFY(H.Form->ScriptList()->toolTip().contains(QDir::toNativeSeparators(QDir::currentPath())));
+  }
+
+  // ---- the script list
+  void EnterOnTheListRunsTheSelectedScript() {
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowActive(H.Form));
+    H.Form->MShowScripts->trigger();
+    QListWidget* List = H.Form->ScriptList();
+    List->setFocus();
+    QVERIFY(List->currentItem());  // the focus shows on an item at once
+    const int Mark = H.LineCount();
+    QTest::keyClick(List, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), H.Box());
+    H.Run();
+    QCOMPARE(H.Since(Mark), (QStringList{"maroon compiling and executing script a", "green 42"}));
+  }
+
+  // ---- the focused log
+  void LogKeysMoveTheScrollPosition() {
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(H.Form));
+    AddLines(H.Console(), 100);
+    QWidget* Log = H.Form->Log;
+    const int Page = Log->height() / H.Form->LogLineHeight();
+    QVERIFY(Page >= 2);
+    struct TStep {
+      Qt::Key Key;
+      int Expected;
+    };
+    const int Min = H.Form->Scroller->minimum();
+    const TStep Steps[] = {{Qt::Key_Up, 254},         {Qt::Key_Up, 253},
+                           {Qt::Key_Down, 254},       {Qt::Key_PageUp, 254 - Page},
+                           {Qt::Key_PageDown, 254},   {Qt::Key_PageDown, 255},
+                           {Qt::Key_Home, Min},       {Qt::Key_Up, Min},
+                           {Qt::Key_End, 255}};
+    for (const TStep& Step : Steps) {
+      QTest::keyClick(Log, Step.Key);
+      QCOMPARE(H.Console().ScrollPos(), Step.Expected);
+      QCOMPARE(H.Form->Scroller->value(), Step.Expected);
+    }
+    // A typed character goes on in the box.
+    Log->setFocus();
+    QTest::keyClick(Log, Qt::Key_5);
+    QCOMPARE(H.Box()->text(), QStringLiteral("5"));
+  }
+
+  void LogShowsTheFocus() {
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowActive(H.Form));
+    QWidget* Log = H.Form->Log;
+    const QImage Without = Log->grab().toImage();
+    Log->setFocus();
+    QVERIFY(Log->hasFocus());
+    const QImage With = Log->grab().toImage();
+    QVERIFY(With != Without);
+    H.Box()->setFocus();
+    QCOMPARE(Log->grab().toImage(), Without);
+  }
+
+  // ---- Alt letters
+  void AltWithALetterOfNoCommandTypesNothing() {
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowActive(H.Form));
+    H.Type(QStringLiteral("12"));
+    QTest::keyClick(H.Box(), Qt::Key_Q, Qt::AltModifier, 0);
+    QTest::sendKeyEvent(QTest::Click, H.Box(), Qt::Key_Q, QStringLiteral("q"), Qt::AltModifier);
+    QCOMPARE(H.Box()->text(), QStringLiteral("12"));
+    H.Type(QStringLiteral("3"));
+    QCOMPARE(H.Box()->text(), QStringLiteral("123"));
+  }
+
+  // ---- paste
+  void PastedLinesAreEnteredOneByOne() {
+    TFormHarness H;
+    Paste(H, QStringLiteral("1+1\n2+2"));
+    QCOMPARE(H.Box()->text(), QStringLiteral("2+2"));  // the unfinished line stays
+    H.Run();
+    QCOMPARE(H.Tail(2), (QStringList{"navy 1+1", "green 2"}));
+    H.Box()->clear();
+    Paste(H, QStringLiteral("3*3\r\n4*4\r5*5\n"));
+    QCOMPARE(H.Box()->text(), QString());
+    H.Run();
+    QCOMPARE(H.Tail(6), (QStringList{"navy 3*3", "green 9", "navy 4*4", "green 16", "navy 5*5",
+                                     "green 25"}));
+    QCOMPARE(H.Console().History[254].Text(), std::string_view("5*5"));
+    QCOMPARE(H.Console().History[252].Text(), std::string_view("3*3"));
+  }
+
+  void PasteGoesInAtTheCaret() {
+    TFormHarness H;
+    H.Box()->setText(QStringLiteral("2*x+9"));
+    H.Box()->setSelection(2, 1);  // "x"
+    Paste(H, QStringLiteral("3\n4"));
+    QCOMPARE(H.Box()->text(), QStringLiteral("4+9"));
+    QCOMPARE(H.Box()->cursorPosition(), 1);
+    QCOMPARE(H.Tail(1), QStringList{"navy 2*3"});
+    // Without a break it is plain text at the caret, whole however long.
+    H.Box()->clear();
+    const QString Long(40000, QLatin1Char('1'));
+    Paste(H, Long);
+    QCOMPARE(H.Box()->text(), Long);
+    H.Box()->clear();
+    Paste(H, QString::fromUtf8("5\n6\0" "7\n", 6));  // a null character ends the text
+    H.Run();
+    QCOMPARE(H.Box()->text(), QStringLiteral("6"));
+  }
+
+  void PastedLinesAnswerAndWait() {
+    TFormHarness H;
+    QVERIFY(H.Console().ExecuteLines({"input x", "print x*2"}, "ask"));
+    H.Run();
+    QCOMPARE(H.Box()->placeholderText(), QStringLiteral("answer for x"));
+    Paste(H, QStringLiteral("21\n1+2\n"));
+    QCOMPARE(H.Box()->placeholderText(), QStringLiteral("running - Esc stops"));
+    QCOMPARE(H.Console().PendingLines(), size_t{1});
+    H.Type(QStringLiteral("99"));
+    H.Enter();  // typed while it runs: only recorded, the pasted line still waits
+    QCOMPARE(H.Console().PendingLines(), size_t{1});
+    H.Run();
+    QCOMPARE(H.Tail(4), (QStringList{"navy 21", "green 42", "navy 1+2", "green 3"}));
+    QCOMPARE(H.Box()->placeholderText(), QString::fromUtf8(TMainForm::IdleHint));
+  }
+
+  // ---- zoom
+  void ZoomChangesTheConsoleFontInSteps() {
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(H.Form));
+    QCOMPARE(H.Form->ConsoleFontSize(), 8);
+    const int Line8 = H.Form->LogLineHeight();
+    QTest::keyClick(H.Box(), Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(H.Form->ConsoleFontSize(), 9);
+    QTest::keyClick(H.Form->Log, Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(H.Form->ConsoleFontSize(), 10);
+    QCOMPARE(H.Box()->font().pointSize(), 10);
+    QVERIFY(CtrlWheel(H.Box(), 120));
+    QCOMPARE(H.Form->ConsoleFontSize(), 11);
+    QCOMPARE(H.Console().ScrollPos(), 255);  // a Ctrl notch does not scroll
+    H.Form->Log->repaint();
+    QVERIFY(H.Form->LogLineHeight() > Line8);  // measured again
+    QVERIFY(CtrlWheel(H.Form->Log, -120));
+    QTest::keyClick(H.Box(), Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(H.Form->ConsoleFontSize(), 9);
+    QVERIFY(H.Box()->text().isEmpty());  // neither key typed anything
+    QTest::keyClick(H.Box(), Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(H.Form->ConsoleFontSize(), 8);
+    for (int I = 0; I < 30; ++I) H.Form->ZoomIn();
+    QCOMPARE(H.Form->ConsoleFontSize(), TMainForm::ConsoleFontMax);
+    QVERIFY(H.Box()->height() >= QFontMetrics(H.Box()->font()).height());
+    for (int I = 0; I < 30; ++I) H.Form->ZoomOut();
+    QCOMPARE(H.Form->ConsoleFontSize(), TMainForm::ConsoleFontMin);
+  }
+
+  // ---- hint
+  void EmptyBoxShowsWhatTheConsoleDoes() {
+    TFormHarness H;
+    QCOMPARE(H.Box()->placeholderText(),
+             QStringLiteral("Type an expression, e.g. 2^10 - F1 for help"));
+    QVERIFY(H.Console().ExecuteLines({"label 1", "goto 1"}, "spin"));
+    QCOMPARE(H.Box()->placeholderText(), QStringLiteral("running - Esc stops"));
+    H.Form->MTerminate->trigger();
+    QCOMPARE(H.Box()->placeholderText(), QString::fromUtf8(TMainForm::IdleHint));
+    QVERIFY(H.Console().ExecuteLines({"input q"}, "ask"));
+    H.Run();
+    QCOMPARE(H.Box()->placeholderText(), QStringLiteral("answer for q"));
+  }
+
+  // ---- colours
+  void DarkPaletteDrawsReadableShades() {
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(H.Form));
+    QWidget* Log = H.Form->Log;
+    // Large letters have stems whose inner pixels take the pen's colour exactly.
+    H.Form->SetConsoleFontSize(TMainForm::ConsoleFontMax);
+    H.Console().AddLogLine(clMaroon, "HHHH");
+    // Light: the exact maroon.
+    QVERIFY(PixelsOf(Log->grab().toImage(), QColor(0x80, 0, 0)) > 0);
+    // A theme change while it runs: the dark palette reaches the log.
+    QApplication::setPalette(DarkPalette());
+    QTRY_COMPARE(Log->palette().color(QPalette::Base), QColor(0x2b, 0x2b, 0x2b));
+    const QImage Dark = Log->grab().toImage();
+    const uint32_t Back = ToLogColor(QColor(0x2b, 0x2b, 0x2b));
+    const uint32_t Shade = ReadableLogColor(clMaroon, Back);
+    QVERIFY(ContrastRatio(Shade, Back) >= MinContrast);
+    QCOMPARE(PixelsOf(Dark, QColor(0x80, 0, 0)), 0);
+    QVERIFY(PixelsOf(Dark, LogColor(Shade)) > 0);
+  }
+};
+
+NOMIRA_WINDOW_TEST(TKeysTest);
+#include "KeysTest.moc"
