@@ -1,6 +1,7 @@
 #include "window/Aid.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 
