@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "console/Format.h"
+#include "engine/huge_pages.h"
 
 namespace {
 
@@ -427,6 +428,7 @@ void TConsole::SplitScriptText(std::string_view Text, std::vector<std::string>& 
   size_t Breaks = 0;
   for (const char* Q = Start; Q != End; ++Q) Breaks += (*Q == '\n') | (*Q == '\r');
   Lines.reserve(Breaks + 1);
+  AdviseHugePages(Lines.data(), Lines.capacity() * sizeof(std::string));
   for (const char* Q = Start; Q != End; ++Q) {
     // Both break characters lie below every printable one: one test passes the rest.
     if (static_cast<unsigned char>(*Q) > '\r' || (*Q != '\n' && *Q != '\r')) continue;
