@@ -460,7 +460,12 @@ bool TConsole::ReadScriptLines(const std::string& Path, std::vector<std::string>
   size_t Size = 0;
   if (::fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size > 0)
     Size = static_cast<size_t>(Info.st_size);
-  std::string Text(Size > 0 ? Size + 1 : 65536, '\0');
+  // A long script's text is advised for huge pages before it is first written.
+  const size_t First = Size > 0 ? Size + 1 : 65536;
+  std::string Text;
+  Text.reserve(First);
+  AdviseHugePages(Text.data(), Text.capacity());
+  Text.resize(First);
   size_t Filled = 0;
   for (;;) {
     if (Filled == Text.size()) Text.resize(std::max<size_t>(Text.size() * 2, 65536));
