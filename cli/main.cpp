@@ -283,7 +283,7 @@ class TSession {
         return;
       }
       if (CompileFailed) FFailed = true;
-      delete CheckedScript;  // a session runs one script; this is only for safety
+      delete CheckedScript;  // one check a process; a second would release the first
       CheckedScript = Checked.release();
       return;
     }
