@@ -27,6 +27,16 @@ extern "C" void OnSigint(int) {
   Interrupted = 1;
 }
 
+// A checked script is of no further use, and the process ends right after the check: its
+// lines and program (for a long script, a million trees) are left for the end of the
+// process to take back at once instead of being freed piece by piece. The pointer keeps
+// them reachable, so a leak checker sees memory still in use, not memory lost.
+struct TCheckedScript {
+  std::vector<std::string> Lines;
+  TProgram Program;
+};
+TCheckedScript* CheckedScript = nullptr;
+
 constexpr std::string_view StatusPrefix = "compiling and executing script ";
 
 // Sends the log to the output: in plain mode results to standard output, what the
@@ -263,15 +273,18 @@ class TSession {
     }
 
     if (FOptions.Check) {
-      TProgram Program;
+      auto Checked = std::make_unique<TCheckedScript>();
+      Checked->Lines = std::move(Lines);
       try {
-        CompileScript(Lines, Program);
+        CompileScript(Checked->Lines, Checked->Program);
       } catch (const EOverflow& E) {
         FHost.ShowError(E.what());
         FFailed = true;
         return;
       }
       if (CompileFailed) FFailed = true;
+      delete CheckedScript;  // one check a process; a second would release the first
+      CheckedScript = Checked.release();
       return;
     }
 

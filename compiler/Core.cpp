@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/huge_pages.h"
+
 const TCommand BlankCommand{opLabel, '\0', nullptr, -1, -1, std::string()};
 
 bool CompileFailed = false;
@@ -187,7 +189,10 @@ void TCompilation::NextWord() {
 
 void TCompilation::Run() {
   // One slot per line; slots that no statement fills (a failed compilation leaves them)
-  // hold zeros.
+  // hold zeros. A long script's array is advised for huge pages before it is first
+  // written.
+  Program.Commands.reserve(Lines.size());
+  AdviseHugePages(Program.Commands.data(), Program.Commands.capacity() * sizeof(TCommand));
   Program.Commands.resize(Lines.size());
   for (TCommand& C : Program.Commands) C.Param = C.Decimals = 0;
   Labels.fill(-1);

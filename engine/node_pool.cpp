@@ -1,7 +1,7 @@
 // Where tree nodes come from: the carving of the pool's blocks (see node_pool.h).
 #include "engine/node_pool.h"
 
-#include <algorithm>
+#include "engine/huge_pages.h"
 
 void* TExprNode::operator new(std::size_t Size) {
   if (Size != sizeof(TExprNode)) return ::operator new(Size);
@@ -11,12 +11,24 @@ void* TExprNode::operator new(std::size_t Size) {
 void TExprNode::operator delete(void* P) noexcept { NodePoolRelease(P); }
 
 #if !defined(NOMIRA_ADDRESS_SANITIZER)
+namespace {
+constexpr size_t MaxSmallBlockNodes = size_t{1} << 16;
+constexpr size_t HugeBlockBytes = 2 * HugePageBytes;
+}  // namespace
+
 TPoolNode* TNodePool::CarveFromNextBlock() {
   if (CarveEnd != nullptr) ++CurrentBlock;  // not the very first node
   if (CurrentBlock == Blocks.size()) {
-    // Blocks double up to 65,536 nodes (1.5 MiB) and stay that size from then on.
-    const size_t Count = Blocks.empty() ? 256 : std::min<size_t>(Blocks.back().Count * 2, 1 << 16);
-    Blocks.push_back({static_cast<TPoolNode*>(::operator new(Count * sizeof(TPoolNode))), Count});
+    // Blocks double up to 65,536 nodes (1.5 MiB). Beyond that a tree (or a long script's
+    // trees) is big: the blocks that follow are 4 MiB of huge pages, so that filling them
+    // takes two page faults each instead of a thousand.
+    if (Blocks.empty() || Blocks.back().Count < MaxSmallBlockNodes) {
+      const size_t Count = Blocks.empty() ? 256 : Blocks.back().Count * 2;
+      Blocks.push_back({static_cast<TPoolNode*>(::operator new(Count * sizeof(TPoolNode))), Count});
+    } else {
+      Blocks.push_back({static_cast<TPoolNode*>(AllocateHugeBlock(HugeBlockBytes)),
+                        HugeBlockBytes / sizeof(TPoolNode)});
+    }
   }
   CarveNext = Blocks[CurrentBlock].Nodes;
   CarveEnd = CarveNext + Blocks[CurrentBlock].Count;

@@ -98,6 +98,20 @@ run printall 0
 yes 'a:=a+1' | head -n 1000000 >million.nomira.txt
 run million 0 --transcript --seed 1 million
 last million "maroon${T}1000000"
+# The same lines checked without running; then with a faulty last line, and with a
+# literal beyond the double range on the last line (what was built is released first).
+run million-check 0 --check million
+if [ -s million-check.out ] || [ -s million-check.err ]; then
+  fail "million-check: output $(head -c 300 million-check.out) $(head -c 300 million-check.err)"
+fi
+{ cat million.nomira.txt; printf 'else\n'; } >million-else.nomira.txt
+run million-else 1 --check million-else
+[ "$(cat million-else.err)" = "compile error in line 1000001: ELSE without IF" ] ||
+  fail "million-else: stderr $(head -c 300 million-else.err)"
+{ cat million.nomira.txt; printf 'a:=a+'; repeat 9 400; printf '\n'; } >million-overflow.nomira.txt
+run million-overflow 1 --check million-overflow
+[ "$(cat million-overflow.err)" = "nomira-cli: Floating point overflow" ] ||
+  fail "million-overflow: stderr $(head -c 300 million-overflow.err)"
 
 # Every byte value but the null character: lines 1 and 2 are blank, line 3 is no statement.
 printf "$(printf '\\%03o' $(seq 1 255))" >bytes.nomira.txt
