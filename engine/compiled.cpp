@@ -81,13 +81,14 @@ struct TSlot {
 
 TSlot Cache[size_t{1} << CompiledSlotBits];
 
-inline TSlot& SlotOf(PExprNode P) { return Cache[CompiledSlotOf(P)]; }
-
-inline TFoldedRoot& FoldedOf(const TSlot& S) { return FoldedRoots[&S - Cache]; }
-
-void Clear(TSlot& S) {
-  S = TSlot{};
-  FoldedOf(S) = TFoldedRoot{nullptr, 0};
+// Empties slot K. A slot whose Root is null is always empty: no program, no folded root.
+void Clear(size_t K) {
+  TSlot& S = Cache[K];
+  S.Program.reset();
+  S.Root = nullptr;
+  S.Failed = false;
+  S.Uses = 0;
+  FoldedRoots[K].Root = nullptr;
 }
 
 int OperatorCode(int32_t OpChar) {
@@ -395,24 +396,25 @@ LEnd:
 
 void RegisterParsedTree(PExprNode Root) {
   if (Root == nullptr) return;
-  TSlot& S = SlotOf(Root);
-  Clear(S);
-  S.Root = Root;
+  const size_t K = CompiledSlotOf(Root);
+  if (Cache[K].Root != nullptr) Clear(K);
+  Cache[K].Root = Root;
 }
 
 void ForgetTreeNode(PExprNode Node) {
-  TSlot& S = SlotOf(Node);
-  if (S.Root == Node) Clear(S);
+  const size_t K = CompiledSlotOf(Node);
+  if (Cache[K].Root == Node) Clear(K);
 }
 
 namespace {
 
 // The first evaluations of a registered tree: it is translated on the second one.
-[[gnu::noinline]] TCompiled* CompileOnUse(TSlot& S) {
+[[gnu::noinline]] TCompiled* CompileOnUse(size_t K) {
+  TSlot& S = Cache[K];
   if (S.Failed || ++S.Uses < 2) return nullptr;
   S.Program = Compile(S.Root);
   if (S.Program == nullptr) S.Failed = true;
-  else if (S.Program->Constant) FoldedOf(S) = {S.Root, S.Program->Code[0].Value};
+  else if (S.Program->Constant) FoldedRoots[K] = {S.Root, S.Program->Code[0].Value};
   return S.Program.get();
 }
 
@@ -423,7 +425,7 @@ TCompiledRun RunCompiled(PExprNode Root, size_t Slot, double& Value) {
   if (Root == nullptr || S.Root != Root) return TCompiledRun::None;
   const TCompiled* P = S.Program.get();
   if (P == nullptr) {
-    if ((P = CompileOnUse(S)) == nullptr) return TCompiledRun::None;
+    if ((P = CompileOnUse(Slot)) == nullptr) return TCompiledRun::None;
     // A tree that folds answers from FoldedRoots from now on.
     if (P->Constant) {
       Value = P->Code[0].Value;
