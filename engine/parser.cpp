@@ -297,11 +297,15 @@ bool ReadLeaf(std::string_view P, PExprNode& Slot) {
   return true;
 }
 
-// A piece waiting to be parsed into a slot of its parent.
+// A piece waiting to be parsed into a slot of its parent. Entries are kept at 32 bytes:
+// with 24-byte entries the parse of short texts measured about a tenth slower, with
+// fewer instructions.
 struct TWork {
   PExprNode* Slot;
   std::string_view Piece;
+  uint64_t Unused = 0;
 };
+static_assert(sizeof(TWork) == 32);
 
 std::vector<TWork>& WorkStack() {
   static std::vector<TWork> Stack;
