@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-TFoldedRoot FoldedRoots[size_t{1} << CompiledSlotBits];
+TCompiledHead CompiledHeads[size_t{1} << CompiledSlotBits];
 
 namespace {
 
@@ -72,8 +72,8 @@ struct TCompiled {
   bool Constant = false;  // folded into one constant: Code[0].Value is the result
 };
 
+// The rest of a slot: its root is in CompiledHeads.
 struct TSlot {
-  PExprNode Root = nullptr;
   std::unique_ptr<TCompiled> Program;
   bool Failed = false;  // the tree cannot be compiled (a node the parser never builds)
   uint32_t Uses = 0;
@@ -81,13 +81,13 @@ struct TSlot {
 
 TSlot Cache[size_t{1} << CompiledSlotBits];
 
-inline TSlot& SlotOf(PExprNode P) { return Cache[CompiledSlotOf(P)]; }
-
-inline TFoldedRoot& FoldedOf(const TSlot& S) { return FoldedRoots[&S - Cache]; }
-
-void Clear(TSlot& S) {
-  S = TSlot{};
-  FoldedOf(S) = TFoldedRoot{nullptr, 0};
+// Empties slot K.
+void Clear(size_t K) {
+  TSlot& S = Cache[K];
+  S.Program.reset();
+  S.Failed = false;
+  S.Uses = 0;
+  CompiledHeads[K] = TCompiledHead{nullptr, false, 0};
 }
 
 int OperatorCode(int32_t OpChar) {
@@ -395,40 +395,43 @@ LEnd:
 
 void RegisterParsedTree(PExprNode Root) {
   if (Root == nullptr) return;
-  TSlot& S = SlotOf(Root);
-  Clear(S);
-  S.Root = Root;
+  const size_t K = CompiledSlotOf(Root);
+  // A slot whose root is null is already empty.
+  if (CompiledHeads[K].Root != nullptr) Clear(K);
+  CompiledHeads[K].Root = Root;
 }
 
 void ForgetTreeNode(PExprNode Node) {
-  TSlot& S = SlotOf(Node);
-  if (S.Root == Node) Clear(S);
+  const size_t K = CompiledSlotOf(Node);
+  if (CompiledHeads[K].Root == Node) Clear(K);
 }
 
 namespace {
 
 // The first evaluations of a registered tree: it is translated on the second one.
-[[gnu::noinline]] TCompiled* CompileOnUse(TSlot& S) {
-  if (S.Failed || ++S.Uses < 2) return nullptr;
-  S.Program = Compile(S.Root);
-  if (S.Program == nullptr) S.Failed = true;
-  else if (S.Program->Constant) FoldedOf(S) = {S.Root, S.Program->Code[0].Value};
+[[gnu::noinline]] TCompiled* CompileOnUse(size_t K) {
+  TSlot& S = Cache[K];
+  TCompiledHead& Head = CompiledHeads[K];
+  // A null root here is a null tree that met an empty slot, which stays empty.
+  if (Head.Root == nullptr || S.Failed || ++S.Uses < 2) return nullptr;
+  S.Program = Compile(Head.Root);
+  if (S.Program == nullptr) {
+    S.Failed = true;
+  } else if (S.Program->Constant) {
+    Head.Folded = true;
+    Head.Value = S.Program->Code[0].Value;
+  }
   return S.Program.get();
 }
 
 }  // namespace
 
-TCompiledRun RunCompiled(PExprNode Root, size_t Slot, double& Value) {
-  TSlot& S = Cache[Slot];
-  if (Root == nullptr || S.Root != Root) return TCompiledRun::None;
-  const TCompiled* P = S.Program.get();
+TCompiledResult RunCompiled(size_t Slot) {
+  const TCompiled* P = Cache[Slot].Program.get();
   if (P == nullptr) {
-    if ((P = CompileOnUse(S)) == nullptr) return TCompiledRun::None;
-    // A tree that folds answers from FoldedRoots from now on.
-    if (P->Constant) {
-      Value = P->Code[0].Value;
-      return TCompiledRun::Clean;
-    }
+    if ((P = CompileOnUse(Slot)) == nullptr) return {0, TCompiledRun::None};
+    // A tree that folds is answered from CompiledHeads from now on.
+    if (P->Constant) return {P->Code[0].Value, TCompiledRun::Clean};
   }
   bool Suspect = false;
   double V = Run(*P, Suspect);
@@ -436,6 +439,5 @@ TCompiledRun RunCompiled(PExprNode Root, size_t Slot, double& Value) {
     FpuBarrier(V);
     if (FpuFailed()) Suspect = true;
   }
-  Value = V;
-  return Suspect ? TCompiledRun::Suspect : TCompiledRun::Clean;
+  return {V, Suspect ? TCompiledRun::Suspect : TCompiledRun::Clean};
 }

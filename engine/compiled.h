@@ -20,14 +20,16 @@ inline size_t CompiledSlotOf(PExprNode P) {
   return static_cast<size_t>(H >> (64 - CompiledSlotBits));
 }
 
-// Beside each slot: its root when that root's program folded into one constant, and the
-// constant, so that the evaluator answers such a tree inline, without a call. A slot
-// without a folded root holds null.
-struct TFoldedRoot {
+// Beside each slot of the cache: the root registered in it (null when the slot is
+// empty) and, once its program folded into one constant, that constant. The evaluator
+// reads them inline: a folded tree is answered without a call, and a tree that is not
+// registered goes straight to the tree walk. An empty slot is never folded.
+struct TCompiledHead {
   PExprNode Root;
+  bool Folded;
   double Value;
 };
-extern TFoldedRoot FoldedRoots[size_t{1} << CompiledSlotBits];
+extern TCompiledHead CompiledHeads[size_t{1} << CompiledSlotBits];
 
 // Called by the parser for every tree it returns.
 void RegisterParsedTree(PExprNode Root);
@@ -40,6 +42,12 @@ enum class TCompiledRun {
   Suspect,  // a basic operation gave a non-finite result or a flag is raised: judge again
 };
 
-// Runs the compiled form of Root when there is one (or it is worth making now). Slot is
-// CompiledSlotOf(Root), which the caller has at hand.
-TCompiledRun RunCompiled(PExprNode Root, size_t Slot, double& Value);
+// What a run of a compiled form gave; returned in registers.
+struct TCompiledResult {
+  double Value;
+  TCompiledRun Run;
+};
+
+// Runs the compiled form of the root registered in Slot, which is not folded, when it
+// has one (or it is worth making now).
+TCompiledResult RunCompiled(size_t Slot);

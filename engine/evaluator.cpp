@@ -184,22 +184,27 @@ double EvalNode(PExprNode Node) {
 
 double EvaluateExpression(PExprNode Tree) {
   MathFailed = false;
-  // A tree folded into one constant costs a lookup.
-  const size_t Slot = CompiledSlotOf(Tree);
-  const TFoldedRoot& Folded = FoldedRoots[Slot];
-  if (Folded.Root == Tree && Tree != nullptr) {
-    Vars[AnsVar] = Folded.Value;
-    return Folded.Value;
-  }
-  // Otherwise its compiled form when it has one, the fast path when it has none, and the
-  // checked evaluation when anything may have failed.
   const uint32_t Seed = RandomSeed;
   double V;
-  const TCompiledRun Run = RunCompiled(Tree, Slot, V);
-  if (Run == TCompiledRun::Clean && !MathFailed) {
-    Vars[AnsVar] = V;
-    return V;
+  // A registered tree: answered at once when it folded into one constant, else by its
+  // compiled form when it has one. (A null tree may meet an empty slot, which is never
+  // folded and has no compiled form.)
+  TCompiledRun Run = TCompiledRun::None;
+  const size_t Slot = CompiledSlotOf(Tree);
+  const TCompiledHead& Head = CompiledHeads[Slot];
+  if (Head.Root == Tree) {
+    if (Head.Folded) {
+      Vars[AnsVar] = Head.Value;
+      return Head.Value;
+    }
+    const TCompiledResult R = RunCompiled(Slot);
+    Run = R.Run;
+    if (Run == TCompiledRun::Clean && !MathFailed) {
+      Vars[AnsVar] = R.Value;
+      return R.Value;
+    }
   }
+  // Otherwise the fast path, and the checked evaluation when anything may have failed.
   if (Run == TCompiledRun::None) {
     TFastStep Fast;
     V = FastEvaluate(Tree, Fast);

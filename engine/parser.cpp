@@ -297,11 +297,15 @@ bool ReadLeaf(std::string_view P, PExprNode& Slot) {
   return true;
 }
 
-// A piece waiting to be parsed into a slot of its parent.
+// A piece waiting to be parsed into a slot of its parent. Entries are kept at 32 bytes:
+// with 24-byte entries the parse of short texts measured about a tenth slower, with
+// fewer instructions.
 struct TWork {
   PExprNode* Slot;
   std::string_view Piece;
+  uint64_t Unused = 0;
 };
+static_assert(sizeof(TWork) == 32);
 
 std::vector<TWork>& WorkStack() {
   static std::vector<TWork> Stack;
@@ -334,39 +338,56 @@ struct TPlainScans {
 
 // The same answers from one right-to-left reading of the piece. The scan for the
 // loosest set reads everything up to the first unbalanced "(" unless it finds its
-// operator first, so one reading that notes the rightmost operator of every set at depth
-// 0 sees all that the five scans would see.
+// operator first, so one reading that keeps the rightmost operator of the loosest set
+// met so far at depth 0 sees all that the five scans would see. A group is skipped by a
+// loop that only counts parentheses.
 struct TOnePassScans {
   bool IsNumber(std::string_view P) const { return MayBeNumber(P); }
   int32_t Split(std::string_view P) const {
-    int32_t Rightmost[OperatorSetCount] = {};
-    int64_t Depth = 0;
-    bool Unbalanced = false;
-    for (size_t I = P.size(); I-- > 0;) {
-      const char C = P[I];
-      if (C == ')') {
-        ++Depth;
-      } else if (C == '(') {
-        if (--Depth < 0) {
-          Unbalanced = true;
-          break;
+    const char* const Begin = P.data();
+    const char* I = Begin + P.size();
+    int BestSet = OperatorSetCount;
+    int32_t BestPos = 0;
+    while (I != Begin) {
+      const int K = ScanTable[static_cast<unsigned char>(*--I)];
+      if (K < OperatorSetCount) {
+        // The first character is never an operator: that lets a piece start with a sign.
+        if (K < BestSet && I != Begin) {
+          BestSet = K;
+          BestPos = static_cast<int32_t>(I - Begin) + 1;
+          if (K == 0) return BestPos;  // the loosest set: nothing else matters
         }
-      } else if (Depth == 0 && I > 0) {
-        const int K = SetOf(C);
-        if (K >= 0 && Rightmost[K] == 0) {
-          Rightmost[K] = static_cast<int32_t>(I + 1);
-          if (K == 0) return Rightmost[0];  // the loosest set: nothing else matters
-        }
+      } else if (K == ScanClose) {
+        int64_t Depth = 1;
+        do {
+          if (I == Begin) {  // a ")" that no "(" opens
+            ParseFailed = true;
+            return 0;
+          }
+          const char C = *--I;
+          Depth += (C == ')') - (C == '(');
+        } while (Depth > 0);
+      } else if (K == ScanOpen) {  // a "(" that no ")" closes
+        ParseFailed = true;
+        return 0;
       }
     }
-    if (Unbalanced || Depth > 0) {
-      ParseFailed = true;
-      return 0;
-    }
-    for (int32_t Pos : Rightmost)
-      if (Pos > 0) return Pos;
-    return 0;
+    return BestPos;
   }
+
+ private:
+  // Per character: its operator set, or one of the classes below.
+  static constexpr int8_t ScanClose = OperatorSetCount, ScanOpen = OperatorSetCount + 1,
+                          ScanOther = OperatorSetCount + 2;
+  static constexpr auto ScanTable = [] {
+    std::array<int8_t, 256> T{};
+    for (auto& E : T) E = ScanOther;
+    for (const TOperator& O : Operators)
+      T[static_cast<unsigned char>(O.Char)] = static_cast<int8_t>(O.Set);
+    T[static_cast<unsigned char>(')')] = ScanClose;
+    T[static_cast<unsigned char>('(')] = ScanOpen;
+    return T;
+  }();
 };
 
 // Parses Piece into *Slot and everything it pushes, in the order of the recursive
@@ -418,7 +439,8 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
         continue;
       }
       if (P[N - 1] == ')') {
-        const size_t Q = P.find('(');
+        // Groups are the common case: they need no search for the "(".
+        const size_t Q = P[0] == '(' ? 0 : P.find('(');
         if (Q == 0) {  // a group: no node for the parentheses
           P = P.substr(1, N - 2);
           continue;
