@@ -168,7 +168,7 @@ TEST(LineMarks, TheFirstPieceTheParserCannotReadIsMarked) {
       {"sin x", "sin", 0},
       {"  if x=1& then 3", "&", 8},
       {"x:=2 +3", "2 ", 3},
-      {"print y:8:2*", std::nullopt, 0},  // the spec is no expression: nothing marked
+      {"print y:8:2*", std::nullopt, 0},  // the width and decimals part is no expression: nothing marked
       // An empty expression is marked where it was expected.
       {"a:=", "", 3},
       {"print", "", 5},
