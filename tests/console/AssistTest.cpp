@@ -168,7 +168,8 @@ TEST(LineMarks, TheFirstPieceTheParserCannotReadIsMarked) {
       {"sin x", "sin", 0},
       {"  if x=1& then 3", "&", 8},
       {"x:=2 +3", "2 ", 3},
-      {"print y:8:2*", std::nullopt, 0},  // the width and decimals part is no expression: nothing marked
+      // The width and decimals part is no expression: nothing is marked.
+      {"print y:8:2*", std::nullopt, 0},
       // An empty expression is marked where it was expected.
       {"a:=", "", 3},
       {"print", "", 5},
