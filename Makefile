@@ -35,7 +35,7 @@ test-release: build
 	@QT_QPA_PLATFORM=offscreen ctest --preset release -j $(JOBS)
 
 test-asan: deps
-	@cmake --preset asan -DNOMIRA_WERROR=$(WERROR) >/dev/null
+	@cmake --preset asan -DNOMIRA_WERROR=$(WERROR) -DNOMIRA_GUI=ON >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@QT_QPA_PLATFORM=offscreen ctest --preset asan -j $(JOBS)
 

@@ -119,6 +119,9 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Console(*this) {
 
 TMainForm::~TMainForm() {
   qApp->removeEventFilter(WheelFilter);
+  // The aids filter the command box's events and read the form: once this destructor
+  // has run, the box is deleted with the children of a plain widget.
+  if (Aid != nullptr) EInput->removeEventFilter(Aid);
   // The paint box and its accessibility interface read the console, which goes before
   // the child widgets would.
   delete Log;
