@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/fparse.h"
+#include "engine/lower_case.h"
 #include "engine/operators.h"
 
 namespace {
@@ -96,14 +97,12 @@ std::optional<TTextSpan> DiagnoseExpression(std::string_view Text) {
   }
   if (Text.size() > MaxDiagnosedLength) return TTextSpan{0, Text.size()};
 
-  std::string Lower(Text);
-  for (char& C : Lower)
-    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+  std::string Lower(Text.size(), '\0');
+  LowerCaseInto(Lower.data(), Text);
   const std::string_view T = Lower;
   const bool Saved = ParseFailed;
 
-  // A text this short cannot nest deeply enough to meet the parser's depth bound, so the
-  // walk need not count depth.
+  // The pieces still to look at: a stack of their own, as in the parser.
   std::vector<TPiece> Work{{0, T.size(), NoPosition, T.size()}};
   std::optional<TTextSpan> Found;
   while (!Found && !Work.empty()) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/fparse.h"
+#include "engine/lower_case.h"
 #include "engine/parser_oracle.h"
 #include "engine/compiled.h"
 #include "engine/node_pool.h"
@@ -218,34 +219,44 @@ PExprNode NewLinked(TNodeKind Kind, int32_t OpOrIndex) {
   return N;
 }
 
+// Rows chained by name length and first character, first row first; rebuilt when the
+// table is refilled. Names are at most 15 characters; longer text matches no row.
+struct TRowIndex {
+  const void* Begin = nullptr;
+  const void* End = nullptr;
+  int32_t Head[16][256] = {};
+  std::vector<int32_t> Next;
+};
+
+// One index per table type, at namespace scope: no first-use guard on every lookup.
+template <typename TTable>
+TRowIndex RowIndex;
+
+// Refills Index from Table: kept out of line, so that a lookup needs few registers.
+template <typename TTable>
+[[gnu::noinline]] void RebuildRowIndex(TRowIndex& Index, const TTable& Table) {
+  for (auto& Row : Index.Head)
+    for (int32_t& H : Row) H = -1;
+  Index.Next.assign(Table.size(), -1);
+  for (size_t R = Table.size(); R-- > 0;) {
+    const std::string_view RowName = Table[R].Name;
+    if (RowName.empty() || RowName.size() > 15) continue;
+    int32_t& H = Index.Head[RowName.size()][static_cast<unsigned char>(RowName[0])];
+    Index.Next[R] = H;
+    H = static_cast<int32_t>(R);
+  }
+  Index.Begin = Table.data();
+  Index.End = std::to_address(Table.end());
+}
+
 // The first row whose name is Name exactly, or -1 (the "NULL" rows never match text
 // that was lower-cased).
 template <typename TTable>
 int32_t FindRow(const TTable& Table, std::string_view Name) {
-  // Rows chained by name length and first character, first row first; rebuilt when the
-  // table is refilled. Names are at most 15 characters; longer text matches no row.
-  struct TIndex {
-    const void* Data = nullptr;
-    size_t Size = 0;
-    int32_t Head[16][256];
-    std::vector<int32_t> Next;
-  };
-  static TIndex Index;
-  if (Name.empty() || Name.size() > 15) return -1;
-  if (Index.Data != Table.data() || Index.Size != Table.size() || Index.Next.empty()) {
-    for (auto& Row : Index.Head)
-      for (int32_t& H : Row) H = -1;
-    Index.Next.assign(Table.size(), -1);
-    for (size_t R = Table.size(); R-- > 0;) {
-      const std::string_view RowName = Table[R].Name;
-      if (RowName.empty() || RowName.size() > 15) continue;
-      int32_t& H = Index.Head[RowName.size()][static_cast<unsigned char>(RowName[0])];
-      Index.Next[R] = H;
-      H = static_cast<int32_t>(R);
-    }
-    Index.Data = Table.data();
-    Index.Size = Table.size();
-  }
+  TRowIndex& Index = RowIndex<TTable>;
+  if (Name.empty() || Name.size() > 15 || Table.empty()) return -1;
+  if (Index.Begin != Table.data() || Index.End != std::to_address(Table.end()))
+    RebuildRowIndex(Index, Table);
   for (int32_t R = Index.Head[Name.size()][static_cast<unsigned char>(Name[0])]; R >= 0;
        R = Index.Next[static_cast<size_t>(R)]) {
     const std::string_view Row = Table[static_cast<size_t>(R)].Name;
@@ -325,6 +336,10 @@ inline int SetOf(char C) { return SetTable[static_cast<unsigned char>(C)]; }
 
 // The plain scans: every question answered by reading the piece, one FindOperator per
 // operator set, loosest first, stopping at the first find or failure.
+//
+// Every scanner also answers SplitLeft (the split of the left piece that the last split
+// left behind, which a scanner may answer from what it read then) and FirstOpen (where
+// the first "(" stands in a piece that ends in ")" and did not split).
 struct TPlainScans {
   bool IsNumber(std::string_view) const { return true; }  // ReadDecimal decides alone
   int32_t Split(std::string_view P) const {
@@ -334,6 +349,8 @@ struct TPlainScans {
     }
     return 0;
   }
+  int32_t SplitLeft(std::string_view P) const { return Split(P); }
+  static size_t FirstOpen(std::string_view P) { return P.find('('); }
 };
 
 // The same answers from one right-to-left reading of the piece. The scan for the
@@ -341,21 +358,40 @@ struct TPlainScans {
 // operator first, so one reading that keeps the rightmost operator of the loosest set
 // met so far at depth 0 sees all that the five scans would see. A group is skipped by a
 // loop that only counts parentheses.
-struct TOnePassScans {
+//
+// The reading also notes every operator at depth 0 and the first "(". A left piece
+// (the text before a depth-0 operator of a balanced piece) is balanced, its depth-0
+// operators are those of the piece left of its end, and when it ends in ")" its first
+// "(" is the piece's: so the whole left spine of a piece is split from one reading, and
+// no piece of it is read again.
+class TOnePassScans {
+ public:
+  // The notes are written before they are read: nothing to clear.
+  TOnePassScans() {}
+
   bool IsNumber(std::string_view P) const { return MayBeNumber(P); }
+
   int32_t Split(std::string_view P) const {
     const char* const Begin = P.data();
     const char* I = Begin + P.size();
     int BestSet = OperatorSetCount;
     int32_t BestPos = 0;
+    int32_t Count = 0;
+    const char* FirstOpen = nullptr;
+    FComplete = false;
     while (I != Begin) {
       const int K = ScanTable[static_cast<unsigned char>(*--I)];
       if (K < OperatorSetCount) {
         // The first character is never an operator: that lets a piece start with a sign.
-        if (K < BestSet && I != Begin) {
-          BestSet = K;
-          BestPos = static_cast<int32_t>(I - Begin) + 1;
-          if (K == 0) return BestPos;  // the loosest set: nothing else matters
+        if (I != Begin) {
+          const int32_t Pos = static_cast<int32_t>(I - Begin) + 1;
+          if (K < BestSet) {
+            BestSet = K;
+            BestPos = Pos;
+            if (K == 0) return BestPos;  // the loosest set: nothing else matters
+          }
+          if (Count < MaxNoted) FOps[Count] = {Pos, K};
+          ++Count;
         }
       } else if (K == ScanClose) {
         int64_t Depth = 1;
@@ -367,13 +403,36 @@ struct TOnePassScans {
           const char C = *--I;
           Depth += (C == ')') - (C == '(');
         } while (Depth > 0);
+        FirstOpen = I;
       } else if (K == ScanOpen) {  // a "(" that no ")" closes
         ParseFailed = true;
         return 0;
       }
     }
+    FOpCount = Count;
+    FComplete = Count <= MaxNoted;
+    FFirstOpen = FirstOpen ? static_cast<size_t>(FirstOpen - Begin) : std::string_view::npos;
     return BestPos;
   }
+
+  // P is the left piece of the last split: its rightmost operator of the loosest set,
+  // from the operators noted then (listed right to left).
+  int32_t SplitLeft(std::string_view P) const {
+    if (!FComplete) return Split(P);
+    const int32_t End = static_cast<int32_t>(P.size());
+    int BestSet = OperatorSetCount;
+    int32_t BestPos = 0;
+    for (int32_t J = 0; J < FOpCount; ++J) {
+      const TNoted Op = FOps[J];
+      if (Op.Pos > End || Op.Set >= BestSet) continue;
+      BestSet = Op.Set;
+      BestPos = Op.Pos;
+      if (BestSet == 0) break;
+    }
+    return BestPos;
+  }
+
+  size_t FirstOpen(std::string_view) const { return FFirstOpen; }
 
  private:
   // Per character: its operator set, or one of the classes below.
@@ -388,6 +447,17 @@ struct TOnePassScans {
     T[static_cast<unsigned char>('(')] = ScanOpen;
     return T;
   }();
+
+  // A piece with more depth-0 operators than this is read again for each left piece.
+  static constexpr int32_t MaxNoted = 32;
+  struct TNoted {
+    int32_t Pos;  // 1-based, as Split returns it
+    int32_t Set;
+  };
+  mutable TNoted FOps[MaxNoted];  // right to left; FOpCount may exceed MaxNoted
+  mutable int32_t FOpCount = 0;
+  mutable bool FComplete = false;  // every depth-0 operator of a balanced piece noted
+  mutable size_t FFirstOpen = std::string_view::npos;
 };
 
 // Parses Piece into *Slot and everything it pushes, in the order of the recursive
@@ -403,6 +473,7 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
     Work.pop_back();
     PExprNode* S = Item.Slot;
     std::string_view P = Item.Piece;
+    bool LeftPiece = false;  // P is what the last split left of its operator
     for (;;) {
       if (ParseFailed) break;
       const size_t N = P.size();
@@ -425,7 +496,8 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
         break;
       }
       // Operator split at the rightmost operator of the loosest set present.
-      const int32_t Pos = Scans.Split(P);
+      const int32_t Pos = LeftPiece ? Scans.SplitLeft(P) : Scans.Split(P);
+      LeftPiece = false;
       if (ParseFailed) break;
       if (Pos > 0) {
         PExprNode Node = NewLinked(nkOperator, static_cast<unsigned char>(P[Pos - 1]));
@@ -436,11 +508,12 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
           Work.push_back({&Node->Right, P.substr(Pos)});
         S = &Node->Left;
         P = P.substr(0, Pos - 1);
+        LeftPiece = true;
         continue;
       }
       if (P[N - 1] == ')') {
         // Groups are the common case: they need no search for the "(".
-        const size_t Q = P[0] == '(' ? 0 : P.find('(');
+        const size_t Q = P[0] == '(' ? 0 : Scans.FirstOpen(P);
         if (Q == 0) {  // a group: no node for the parentheses
           P = P.substr(1, N - 2);
           continue;
@@ -564,6 +637,9 @@ class TIndexedScans {
     return 0;
   }
 
+  int32_t SplitLeft(std::string_view P) const { return Split(P); }
+  static size_t FirstOpen(std::string_view P) { return P.find('('); }
+
   int32_t Find(std::string_view P, int Set) const {
     const int32_t A = static_cast<int32_t>(P.data() - FText.data());
     const int32_t B = A + static_cast<int32_t>(P.size());
@@ -665,9 +741,8 @@ PExprNode ParseWith(std::string_view Piece, const TScans& Scans) {
 }
 
 std::string LowerCased(std::string_view Text) {
-  std::string Lower(Text);
-  for (char& C : Lower)
-    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+  std::string Lower(Text.size(), '\0');
+  LowerCaseInto(Lower.data(), Text);
   return Lower;
 }
 
@@ -676,7 +751,7 @@ std::string LowerCased(std::string_view Text) {
 PExprNode ParseNode(std::string_view Piece) {
   if (ParseFailed) return nullptr;
   // Short texts are cheaper to rescan than to index; all give the same trees.
-  if (Piece.size() <= 64) return ParseWith(Piece, TOnePassScans{});
+  if (Piece.size() <= 64) return ParseWith(Piece, TOnePassScans());
   const TIndexedScans Scans(Piece);
   return ParseWith(Piece, Scans);
 }
@@ -685,9 +760,8 @@ PExprNode ParseExpression(std::string_view Text) {
   ParseFailed = false;
   // One buffer for the lower-cased copy, kept between parses: trees hold no text.
   static std::string Lower;
-  Lower.assign(Text);
-  for (char& C : Lower)
-    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+  Lower.resize(Text.size());
+  LowerCaseInto(Lower.data(), Text);
   PExprNode Root = ParseNode(Lower);
   RegisterParsedTree(Root);
   return Root;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/fparse.h"
+#include "engine/lower_case.h"
 #include "engine/parser_oracle.h"
 
 namespace {
@@ -446,6 +447,93 @@ TEST(IndexedParser, AgreesOnLongTextsWhereTheIndexIsUsed) {
     ExpectSameOutcome("(" + Text + ")+(" + Text + ")");
     if (HasFailure()) break;
   }
+}
+
+// Well-formed expressions built from a small grammar: long left spines of mixed
+// operators, calls and groups inside the left pieces, signs and adjacent signs. Short
+// ones take the one-pass scans, whose left pieces are split from what the first reading
+// of their piece noted; long ones the index.
+std::string RandomExpression(std::mt19937& Rng, int Depth) {
+  static const char* const Leaves[] = {"1", "2.5", "1e3", "7", "x", "a", "ans", "pi", "X", "0"};
+  static const char Ops[] = "&|<=>+-*/^";
+  auto Below = [&](int N) { return static_cast<int>(Rng() % static_cast<unsigned>(N)); };
+  auto Operand = [&]() -> std::string {
+    switch (Depth > 0 ? Below(7) : 0) {
+      case 1: return "sin(" + RandomExpression(Rng, Depth - 1) + ")";
+      case 2: return "MAX(" + RandomExpression(Rng, Depth - 1) + "," +
+                     RandomExpression(Rng, Depth - 1) + ")";
+      case 3: return "(" + RandomExpression(Rng, Depth - 1) + ")";
+      case 4: return "-" + RandomExpression(Rng, 0);
+      default: return Leaves[Below(std::size(Leaves))];
+    }
+  };
+  std::string Text = Operand();
+  for (int K = Below(Depth > 0 ? 6 : 12); K > 0; --K) {
+    Text += Ops[Below(10)];
+    if (Below(8) == 0) Text += "-+"[Below(2)];  // a sign right after an operator
+    Text += Operand();
+  }
+  return Text;
+}
+
+TEST(IndexedParser, AgreesOnRandomWellFormedExpressions) {
+  EngineStartup();
+  std::mt19937 Rng(20261217);
+  for (int I = 0; I < 20000; ++I) {
+    ExpectSameOutcome(RandomExpression(Rng, static_cast<int>(Rng() % 3)));
+    if (HasFailure()) break;
+  }
+}
+
+TEST(IndexedParser, AgreesOnLeftSpinesWithMoreOperatorsThanTheScanNotes) {
+  EngineStartup();
+  // Up to 62 operators at depth 0 in 64 characters: runs of signs count too.
+  auto Between = [](std::string_view First, const std::string& Middle, std::string_view Last) {
+    std::string Text(First);
+    Text += Middle;
+    Text += Last;
+    return Text;
+  };
+  for (size_t Signs = 1; Signs <= 62; ++Signs) {
+    ExpectSameOutcome(Between("1", Repeat("+", Signs), "1"));
+    ExpectSameOutcome(Between("1", Repeat("*-", Signs / 2), "2"));
+    ExpectSameOutcome(Between("(1)", Repeat("+(1)", Signs / 4), "*sin(x)^2"));
+  }
+}
+
+// ---- the lower-cased copy
+
+std::string LowerCasedOneByOne(std::string_view Text) {
+  std::string Out(Text);
+  for (char& C : Out)
+    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C + ('a' - 'A'));
+  return Out;
+}
+
+TEST(LowerCase, EveryByteAtEveryPositionOfShortAndWordLongTexts) {
+  // Whole words, the bytes before the first word, and the overlapping last word.
+  for (size_t N = 1; N <= 24; ++N)
+    for (size_t At = 0; At < N; ++At)
+      for (int B = 0; B < 256; ++B) {
+        std::string Text(N, 'Q');
+        Text[At] = static_cast<char>(B);
+        std::string Out(N, '?');
+        LowerCaseInto(Out.data(), Text);
+        ASSERT_EQ(Out, LowerCasedOneByOne(Text)) << "length " << N << ", byte " << B
+                                                 << " at " << At;
+      }
+}
+
+TEST(LowerCase, RandomTextsOfEveryLength) {
+  std::mt19937 Rng(11);
+  for (size_t N = 0; N <= 70; ++N)
+    for (int I = 0; I < 200; ++I) {
+      std::string Text(N, '\0');
+      for (char& C : Text) C = static_cast<char>(Rng());
+      std::string Out(N, '?');
+      LowerCaseInto(Out.data(), Text);
+      ASSERT_EQ(Out, LowerCasedOneByOne(Text)) << "length " << N;
+    }
 }
 
 TEST(DigitValue, MapsDigitsAndLettersOfEitherCase) {
