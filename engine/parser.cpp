@@ -481,6 +481,8 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
         ParseFailed = true;
         break;
       }
+      // A digit or a variable: the most common pieces, read as the steps below would.
+      if (N == 1 && ReadLeaf(P, *S)) break;
       // Prefixed integer literal: the whole piece, whatever else it holds.
       if (N >= 2 && (P[0] == '$' || P[0] == '%' || P[0] == '&')) {
         double V;

@@ -460,17 +460,20 @@ std::string RandomExpression(std::mt19937& Rng, int Depth) {
   auto Operand = [&]() -> std::string {
     switch (Depth > 0 ? Below(7) : 0) {
       case 1: return "sin(" + RandomExpression(Rng, Depth - 1) + ")";
-      case 2: return "MAX(" + RandomExpression(Rng, Depth - 1) + "," +
+      // Arguments split at the first comma: the first one holds none.
+      case 2: return "MOD(" + RandomExpression(Rng, 0) + "," +
                      RandomExpression(Rng, Depth - 1) + ")";
       case 3: return "(" + RandomExpression(Rng, Depth - 1) + ")";
-      case 4: return "-" + RandomExpression(Rng, 0);
+      case 4: return "(-" + RandomExpression(Rng, 0) + ")";
       default: return Leaves[Below(std::size(Leaves))];
     }
   };
-  std::string Text = Operand();
+  std::string Text = Below(6) == 0 ? "-" : "";  // a sign may start the text
+  Text += Operand();
   for (int K = Below(Depth > 0 ? 6 : 12); K > 0; --K) {
     Text += Ops[Below(10)];
-    if (Below(8) == 0) Text += "-+"[Below(2)];  // a sign right after an operator
+    // Now and then a sign right after an operator, which splits there.
+    if (Below(24) == 0) Text += "-+"[Below(2)];
     Text += Operand();
   }
   return Text;
