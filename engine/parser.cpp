@@ -481,7 +481,7 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
         ParseFailed = true;
         break;
       }
-      // A digit or a variable: the most common pieces, read as the steps below would.
+      // A variable or a digit: the most common pieces.
       if (N == 1 && ReadLeaf(P, *S)) break;
       // Prefixed integer literal: the whole piece, whatever else it holds.
       if (N >= 2 && (P[0] == '$' || P[0] == '%' || P[0] == '&')) {
@@ -566,12 +566,7 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
         *S = NewVariable(AnsVar);
         break;
       }
-      const unsigned char C = static_cast<unsigned char>(P[0]);
-      if (N == 1 && C >= 95 && C <= 122) {
-        *S = NewVariable(static_cast<char>(C));
-        break;
-      }
-      ParseFailed = true;
+      ParseFailed = true;  // a one-character variable was read at the top
       break;
     }
     if (ParseFailed) Work.resize(Base);
