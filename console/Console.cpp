@@ -144,7 +144,8 @@ void TConsole::StartProgram() {
   FHost.SetStepperEnabled(true);
 }
 
-void TConsole::StepperTimer() {
+// Starts a cache line, like the evaluator's entry (see EvaluateExpression).
+[[gnu::aligned(64)]] void TConsole::StepperTimer() {
   // A tick that was already queued when the timer went off must not run anything.
   if (PC < 0 || !StepperOn) return;
 

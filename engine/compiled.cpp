@@ -294,7 +294,9 @@ constexpr int PowerRow = [] {
 }();
 
 // The handlers' identical tails must stay apart (no cross-jumping: see CMakeLists.txt).
-[[gnu::noinline]] double Run(const TCompiled& P, bool& Suspect) {
+// Starts a cache line, as do RunCompiled and EvaluateExpression: where the loop of a
+// script spends its time should not move with the size of unrelated code.
+[[gnu::noinline, gnu::aligned(64)]] double Run(const TCompiled& P, bool& Suspect) {
   // The top of the stack lives in T; the values under it in S[1..Top]. Most programs
   // need a few slots; deep ones use a buffer that grows as needed.
   double Small[32];
@@ -426,7 +428,7 @@ namespace {
 
 }  // namespace
 
-TCompiledResult RunCompiled(size_t Slot) {
+[[gnu::aligned(64)]] TCompiledResult RunCompiled(size_t Slot) {
   const TCompiled* P = Cache[Slot].Program.get();
   if (P == nullptr) {
     if ((P = CompileOnUse(Slot)) == nullptr) return {0, TCompiledRun::None};

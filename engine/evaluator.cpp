@@ -182,7 +182,9 @@ double EvalNode(PExprNode Node) {
   return WalkTree(Node, Step);
 }
 
-double EvaluateExpression(PExprNode Tree) {
+// Starts a cache line, like the compiled form's Run: the speed of a script's loop
+// should not move with the size of unrelated code.
+[[gnu::aligned(64)]] double EvaluateExpression(PExprNode Tree) {
   MathFailed = false;
   const uint32_t Seed = RandomSeed;
   double V;
