@@ -97,8 +97,7 @@ std::optional<TTextSpan> DiagnoseExpression(std::string_view Text) {
   }
   if (Text.size() > MaxDiagnosedLength) return TTextSpan{0, Text.size()};
 
-  std::string Lower(Text.size(), '\0');
-  LowerCaseInto(Lower.data(), Text);
+  const std::string Lower = LowerCased(Text);
   const std::string_view T = Lower;
   const bool Saved = ParseFailed;
 

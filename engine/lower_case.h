@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 // Eight bytes at a time: "A".."Z" become "a".."z", every other byte (those above 127
@@ -38,4 +39,11 @@ inline void LowerCaseInto(char* Out, std::string_view Text) {
   };
   for (size_t I = 0; I + 8 <= N; I += 8) Word(I);
   Word(N - 8);  // the last bytes again, read from the text: the same answer
+}
+
+// Text lower-cased, as a string of its own.
+inline std::string LowerCased(std::string_view Text) {
+  std::string Lower(Text.size(), '\0');
+  LowerCaseInto(Lower.data(), Text);
+  return Lower;
 }

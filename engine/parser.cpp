@@ -737,12 +737,6 @@ PExprNode ParseWith(std::string_view Piece, const TScans& Scans) {
   return Root;
 }
 
-std::string LowerCased(std::string_view Text) {
-  std::string Lower(Text.size(), '\0');
-  LowerCaseInto(Lower.data(), Text);
-  return Lower;
-}
-
 }  // namespace
 
 PExprNode ParseNode(std::string_view Piece) {
