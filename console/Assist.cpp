@@ -200,6 +200,7 @@ TLineMarks MarkLine(std::string_view Line) {
   const TLineReading Reading = ReadLine(Line);
   TLineMarks Marks;
   Marks.Unread = Reading.UnreadPiece;
+  if (Marks.Unread) Marks.Reason = UnreadText(Line, *Marks.Unread);
   Marks.Ignored = Reading.IgnoredTail;
   if (Marks.Ignored) {
     const char First = Line[Marks.Ignored->Start];

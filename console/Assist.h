@@ -67,6 +67,9 @@ struct TLineMarks {
   // The first piece that the parser could not read, when the line failed on an
   // expression.
   std::optional<TTextSpan> Unread;
+  // Why the line stopped there, in one line for a tooltip, a preview or standard error;
+  // empty when the line did not fail on an expression.
+  std::string Reason;
   // The text the statement ignores (after the first blank of an expression line), and
   // whether it reads as a comment ("#", "/" or ";"), which is no mistake.
   std::optional<TTextSpan> Ignored;
