@@ -17,10 +17,11 @@
 // it must parse, and "X is N" / "X fails" in a row must hold.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <optional>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -76,6 +77,47 @@ std::string PlainText(std::string_view Html) {
   return Out;
 }
 
+// The text between Open and the next Close after it, from At; At moves past Close.
+// Nothing when Open or Close is missing.
+std::optional<std::string_view> Between(std::string_view Text, std::string_view Open,
+                                        std::string_view Close, size_t& At) {
+  const size_t Start = Text.find(Open, At);
+  if (Start == std::string_view::npos) return std::nullopt;
+  const size_t End = Text.find(Close, Start + Open.size());
+  if (End == std::string_view::npos) return std::nullopt;
+  At = End + Close.size();
+  return Text.substr(Start + Open.size(), End - Start - Open.size());
+}
+
+// The number a page states at the start of Text ("-5", "1.5", "2E-5"), or "".
+std::string StatedNumber(std::string_view Text) {
+  size_t N = 0;
+  auto Digits = [&] {
+    const size_t From = N;
+    while (N < Text.size() && std::isdigit(static_cast<unsigned char>(Text[N]))) ++N;
+    return N > From;
+  };
+  if (N < Text.size() && Text[N] == '-') ++N;
+  if (!Digits()) return "";
+  if (N + 1 < Text.size() && Text[N] == '.' &&
+      std::isdigit(static_cast<unsigned char>(Text[N + 1]))) {
+    ++N;
+    Digits();
+  }
+  if (N < Text.size() && Text[N] == 'E') {
+    const size_t Mantissa = N++;
+    if (N < Text.size() && (Text[N] == '-' || Text[N] == '+')) ++N;
+    if (!Digits()) N = Mantissa;
+  }
+  return std::string(Text.substr(0, N));
+}
+
+// Text without the blanks and line breaks at its start.
+std::string_view SkipBlanks(std::string_view Text) {
+  const size_t Start = Text.find_first_not_of(" \n");
+  return Start == std::string_view::npos ? std::string_view() : Text.substr(Start);
+}
+
 enum class TMark { In, Typed, Setup, Script, Answer, Out, Fails, Ans, Same };
 
 struct TMarked {
@@ -93,18 +135,20 @@ std::vector<TMarked> MarkedElements(const std::string& Html) {
   } Classes[] = {{"in", TMark::In},         {"typed", TMark::Typed},   {"setup", TMark::Setup},
                  {"script", TMark::Script}, {"answer", TMark::Answer}, {"out", TMark::Out},
                  {"fails", TMark::Fails},   {"ans", TMark::Ans},       {"same", TMark::Same}};
-  static const std::regex Open(R"re(<(code|span|samp) class="([^"]*)")re");
   std::vector<TMarked> Found;
-  for (auto It = std::sregex_iterator(Html.begin(), Html.end(), Open); It != std::sregex_iterator();
-       ++It) {
-    const std::string Tag = (*It)[1];
-    std::istringstream Words((*It)[2]);
+  for (size_t At = Html.find('<'); At != std::string::npos; At = Html.find('<', At + 1)) {
+    std::string Tag;
+    for (const char* Name : {"code", "span", "samp"})
+      if (Html.compare(At + 1, std::strlen(Name) + 8, std::string(Name) + " class=\"") == 0)
+        Tag = Name;
+    if (Tag.empty()) continue;
+    const size_t ClassStart = At + Tag.size() + 9;
+    std::istringstream Words(Html.substr(ClassStart, Html.find('"', ClassStart) - ClassStart));
     std::vector<TMark> Kinds;
     for (std::string Word; Words >> Word;)
       for (const auto& C : Classes)
         if (Word == C.Class) Kinds.push_back(C.Kind);
     if (Kinds.empty()) continue;
-    const size_t At = static_cast<size_t>(It->position());
     EXPECT_EQ(Kinds.size(), 1u) << "more than one mark at offset " << At;
     const size_t Start = Html.find('>', At) + 1;
     const size_t End = Html.find("</" + Tag + ">", Start);
@@ -312,48 +356,67 @@ TEST(HelpExamples, BothPagesShowTheSameInputs) {
   EXPECT_EQ(Inputs("resources/Nomira.help.en.htm"), Inputs("resources/Nomira.help.de.htm"));
 }
 
-// The function list: every form parses with numbers for its arguments (blanks kept, so a
-// form that shows a blank where none may stand fails), and the examples in its rows hold.
+// The function list: every form parses with a variable for each argument, and runs as a
+// typed line (blanks kept: a blank in front of a name fails to parse, and a typed
+// calculation ends at its first blank); the examples in its rows hold.
 TEST(HelpExamples, EveryFunctionFormParsesAndItsRowExamplesHold) {
-  static const std::regex Term(R"re(<dt>(.*?)</dt>)re");
-  static const std::regex Example(
-      R"re(<code>([^<]+)</code>\s+(?:is|ist)\s+(-?[0-9]+(?:\.[0-9]+)?(?:E[-+]?[0-9]+)?))re");
-  static const std::regex Failing(R"re(<code>([^<]+)</code>\s+(?:fails|schl.gt fehl))re");
   for (const char* Page : {"resources/Nomira.help.en.htm", "resources/Nomira.help.de.htm"}) {
     const std::string Html = Resource(Page);
     const size_t Start = Html.find("<dl class=\"functions\">");
     ASSERT_NE(Start, std::string::npos) << Page;
     const std::string List = Html.substr(Start, Html.find("</dl>", Start) - Start);
     size_t Forms = 0;
-    for (auto It = std::sregex_iterator(List.begin(), List.end(), Term);
-         It != std::sregex_iterator(); ++It) {
-      const std::string Form = PlainText((*It)[1].str());
-      // Each argument name becomes a number; what stands between them stays.
-      static const std::regex Argument(R"re(([(,]\s*)[A-Za-z]+)re");
-      std::string Call = std::regex_replace(Form, Argument, "$1@");
-      std::replace(Call.begin(), Call.end(), '@', '2');
+    size_t At = 0;
+    while (const std::optional<std::string_view> Term = Between(List, "<dt>", "</dt>", At)) {
+      const std::string Form = PlainText(*Term);
+      // Each argument name becomes the variable x; what stands between them stays.
+      std::string Call;
+      size_t Arguments = 0;
+      for (size_t I = 0; I < Form.size();) {
+        Call += Form[I];
+        if (Form[I] != '(' && Form[I] != ',') {
+          ++I;
+          continue;
+        }
+        for (++I; I < Form.size() && Form[I] == ' '; ++I) Call += ' ';
+        if (I < Form.size() && std::isalpha(static_cast<unsigned char>(Form[I]))) {
+          Call += 'x';
+          ++Arguments;
+        }
+        while (I < Form.size() && std::isalpha(static_cast<unsigned char>(Form[I]))) ++I;
+      }
       SCOPED_TRACE(std::string(Page) + ": " + Form + " as " + Call);
-      ASSERT_NE(Call, Form) << "a form without arguments";
+      EXPECT_GT(Arguments, 0u) << "a form without arguments";
       PExprNode Tree = ParseExpression(Call);
       EXPECT_FALSE(ParseFailed);
       ASSERT_NE(Tree, nullptr);
-      EXPECT_TRUE(Tree->Kind == nkFunc1 || Tree->Kind == nkFunc2);
+      EXPECT_EQ(Tree->Kind, Arguments == 1 ? nkFunc1 : nkFunc2);
       FreeExpression(Tree);
+      EXPECT_FALSE(RunExample({}, {TMark::In, Call}, {}).CompileError);
       ++Forms;
     }
     EXPECT_GT(Forms, 0u) << Page;
 
-    for (auto It = std::sregex_iterator(List.begin(), List.end(), Example);
-         It != std::sregex_iterator(); ++It) {
-      const TRun R = RunExample({}, {TMark::In, PlainText((*It)[1].str())}, {});
-      EXPECT_EQ(R.Said, std::vector<std::string>{(*It)[2].str()}) << Page << ": " << (*It)[0];
-    }
-    for (auto It = std::sregex_iterator(List.begin(), List.end(), Failing);
-         It != std::sregex_iterator(); ++It) {
-      const TRun R = RunExample({}, {TMark::In, PlainText((*It)[1].str())}, {});
-      ASSERT_FALSE(R.Said.empty());
-      EXPECT_TRUE(R.CompileError || R.Said.front() == "math error")
-          << Page << ": " << (*It)[0] << " said" << Lines(R.Said);
+    // "<code>X</code> is N" (German "ist N") and "<code>X</code> fails" ("schlägt fehl",
+    // the German page is Windows-1252).
+    At = 0;
+    while (const std::optional<std::string_view> Code = Between(List, "<code>", "</code>", At)) {
+      const std::string Line = PlainText(*Code);
+      const std::string_view After = SkipBlanks(std::string_view(List).substr(At));
+      std::string Value;
+      for (std::string_view Is : {"is ", "ist "})
+        if (After.substr(0, Is.size()) == Is)
+          Value = StatedNumber(SkipBlanks(After.substr(Is.size())));
+      const bool Fails = After.substr(0, 5) == "fails" || After.substr(0, 12) == "schl\xE4gt fehl";
+      if (Value.empty() && !Fails) continue;
+      const TRun R = RunExample({}, {TMark::In, Line}, {});
+      if (Fails) {
+        ASSERT_FALSE(R.Said.empty());
+        EXPECT_TRUE(R.CompileError || R.Said.front() == "math error")
+            << Page << ": " << Line << " said" << Lines(R.Said);
+      } else {
+        EXPECT_EQ(R.Said, std::vector<std::string>{Value}) << Page << ": " << Line;
+      }
     }
   }
 }
@@ -361,12 +424,16 @@ TEST(HelpExamples, EveryFunctionFormParsesAndItsRowExamplesHold) {
 // The README's table of lines and what they give: "    2^10      → 1024".
 TEST(HelpExamples, ReadmeLinesGiveWhatTheArrowSays) {
   const std::string Readme = Resource("README.md");
-  static const std::regex Row(R"re(\n    (\S+(?: \S+)*?) +\xE2\x86\x92 ([^\n]+))re");
+  const std::string_view Arrow = " \xE2\x86\x92 ";
   size_t Rows = 0;
-  for (auto It = std::sregex_iterator(Readme.begin(), Readme.end(), Row);
-       It != std::sregex_iterator(); ++It, ++Rows) {
-    const TRun R = RunExample({}, {TMark::In, (*It)[1].str()}, {});
-    EXPECT_EQ(R.Said, std::vector<std::string>{(*It)[2].str()}) << (*It)[0];
+  std::istringstream Lines(Readme);
+  for (std::string Row; std::getline(Lines, Row);) {
+    const size_t At = Row.find(Arrow);
+    if (Row.rfind("    ", 0) != 0 || At == std::string::npos) continue;
+    const std::string Line = Row.substr(4, Row.find_last_not_of(' ', At) - 3);
+    const TRun R = RunExample({}, {TMark::In, Line}, {});
+    EXPECT_EQ(R.Said, std::vector<std::string>{Row.substr(At + Arrow.size())}) << Row;
+    ++Rows;
   }
   EXPECT_GT(Rows, 0u);
 }
@@ -375,13 +442,16 @@ TEST(HelpExamples, ReadmeLinesGiveWhatTheArrowSays) {
 TEST(HelpExamples, ManualPageLinesGiveWhatItSays) {
   const std::string Page = Resource("resources/nomira-cli.1.in");
   ASSERT_FALSE(Page.empty());
-  static const std::regex Quoted(
-      R"re(\\\(Fo(.+?)\\\(Fc is (-?[0-9]+(?:\.[0-9]+)?(?:E[-+]?[0-9]+)?))re");
   size_t Quotes = 0;
-  for (auto It = std::sregex_iterator(Page.begin(), Page.end(), Quoted);
-       It != std::sregex_iterator(); ++It, ++Quotes) {
-    const TRun R = RunExample({}, {TMark::In, (*It)[1].str()}, {});
-    EXPECT_EQ(R.Said, std::vector<std::string>{(*It)[2].str()}) << (*It)[0];
+  size_t At = 0;
+  while (const std::optional<std::string_view> Line = Between(Page, "\\(Fo", "\\(Fc", At)) {
+    const std::string_view After = std::string_view(Page).substr(At);
+    if (After.substr(0, 4) != " is ") continue;
+    const std::string Value = StatedNumber(After.substr(4));
+    ASSERT_FALSE(Value.empty()) << *Line;
+    const TRun R = RunExample({}, {TMark::In, std::string(*Line)}, {});
+    EXPECT_EQ(R.Said, std::vector<std::string>{Value}) << *Line;
+    ++Quotes;
   }
   EXPECT_GT(Quotes, 0u);
 }
