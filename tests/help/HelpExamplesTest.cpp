@@ -5,9 +5,11 @@
 //   class "typed"   keys typed into the empty box, without Enter (the operator shortcut)
 //   class "setup"   a line entered before each "in" of its group, outcome not checked
 //   class "script"  a whole script file, run as the script list's Execute runs it
-//   class "answer"  a line that answers the script's "input" statements, in order
+//   class "answer"  a line typed after the input ran, to answer its "input" statements,
+//                   in order; it follows the input on the page
 //   class "out"     the next line the group's inputs log (navy echoes not counted), or the
-//                   box after "typed" keys; a compile error counts as its message
+//                   box after "typed" keys; a compile error counts as its message. Where
+//                   a group shows lines, it shows every line its inputs log
 //   class "fails"   the line gives a compile error
 //   class "ans"     Ans after the line ran
 //   class "same"    the group's inputs all log the same lines and leave the same Ans
