@@ -358,6 +358,40 @@ TEST(HelpExamples, BothPagesShowTheSameInputs) {
   EXPECT_EQ(Inputs("resources/Nomira.help.en.htm"), Inputs("resources/Nomira.help.de.htm"));
 }
 
+// An example written without its marks would never run: outside the function list, no
+// plain <code> may be followed by a stated result.
+TEST(HelpExamples, NoExampleIsLeftUnmarked) {
+  for (const char* Page : {"resources/Nomira.help.en.htm", "resources/Nomira.help.de.htm"}) {
+    std::string Html = Resource(Page);
+    const size_t List = Html.find("<dl class=\"functions\">");
+    ASSERT_NE(List, std::string::npos) << Page;
+    Html.erase(List, Html.find("</dl>", List) - List);
+    size_t At = 0;
+    while (const std::optional<std::string_view> Code = Between(Html, "<code>", "</code>", At)) {
+      // The words after it, tags dropped (a stated result may be marked on its own).
+      std::string Words;
+      for (size_t I = At; I < Html.size() && Words.size() < 40; ++I) {
+        if (Html.compare(I, 5, "<code") == 0) break;
+        if (Html[I] != '<') {
+          Words += Html[I] == '\n' ? ' ' : Html[I];
+          continue;
+        }
+        I = Html.find('>', I);
+        if (I == std::string::npos) break;
+      }
+      const std::string_view After = SkipBlanks(Words);
+      bool Stated = false;
+      for (std::string_view Is : {"is ", "ist "})
+        if (After.substr(0, Is.size()) == Is && !StatedNumber(After.substr(Is.size())).empty())
+          Stated = true;
+      for (std::string_view Verb : {"gives", "ergibt", "fails", "fail ", "schl\xE4gt fehl",
+                                    "schlagen fehl", "shows", "zeigt"})
+        if (After.substr(0, Verb.size()) == Verb) Stated = true;
+      EXPECT_FALSE(Stated) << Page << ": <code>" << *Code << "</code> " << After.substr(0, 30);
+    }
+  }
+}
+
 // The function list: every form parses with a variable for each argument, and runs as a
 // typed line (blanks kept: a blank in front of a name fails to parse, and a typed
 // calculation ends at its first blank); the examples in its rows hold.
