@@ -503,6 +503,18 @@ bool TConsole::CreateScriptFile(const std::string& Name, const std::string& Dire
   return true;
 }
 
+TScriptNameFault TConsole::TrimScriptName(std::string& Name) {
+  const std::string_view Suffix = ScriptSuffix;
+  if (Name.size() >= Suffix.size() &&
+      std::string_view(Name).substr(Name.size() - Suffix.size()) == Suffix)
+    Name.resize(Name.size() - Suffix.size());
+  if (Name.empty()) return TScriptNameFault::Empty;
+  if (Name.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
+    return TScriptNameFault::Separator;
+  if (Name == "." || Name == "..") return TScriptNameFault::DotName;
+  return TScriptNameFault::None;
+}
+
 bool TConsole::ExecuteScript(const std::string& Path, const std::string& Name) {
   if (PC >= 0) return false;
   std::vector<std::string> Lines;
