@@ -271,6 +271,7 @@ void TConsole::AddLogLine(uint32_t Color, std::string_view Text) {
     FScrollMin = LogFirst;
   }
   FScrollPos = LogNewest;
+  ++LinesAdded;
   FHost.LineAdded(Color, Text);
 }
 

@@ -164,6 +164,10 @@ class TConsole {
   std::string OutLine;
   int32_t LogFirst = LogNewest;
   TLogLine LogLines[LogSize];
+  // Lines added through AddLogLine since start, counted before the host hears of the
+  // line: the number of the newest line, which names each line while it is stored. The
+  // one count of log lines; the front ends read it.
+  int64_t LinesAdded = 0;
   THistoryLine History[HistorySize];
   int32_t HistoryPos = HistoryFresh;
   int32_t HistoryFirst = HistoryFresh;

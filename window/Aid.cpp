@@ -240,11 +240,11 @@ void TConsoleAid::UpdateHint() {
 // Marks of the echoed lines
 
 void TConsoleAid::LineAdded(uint32_t Color, std::string_view FullText) {
-  TLineMarks& Slot = FMarks[FAdded % FMarks.size()];
+  // The console counted the line already: its number is LinesAdded.
+  TLineMarks& Slot = FMarks[static_cast<uint64_t>(FForm->Console.LinesAdded) % FMarks.size()];
   // A navy line while no program runs is the echo of a typed line; the answer to an
   // "input" is an expression, not a statement, and gets no marks.
   Slot = Color == clNavy && !FForm->Console.Running() ? MarkLine(FullText) : TLineMarks{};
-  ++FAdded;
   if (Variables && !Variables->isHidden()) {
     // The end-of-run report comes after the stepper stopped: no more following then.
     if (!FForm->Console.StepperOn) {
@@ -259,8 +259,8 @@ void TConsoleAid::LineAdded(uint32_t Color, std::string_view FullText) {
 
 const TLineMarks& TConsoleAid::MarksOf(int Index) const {
   static const TLineMarks None;
-  const int64_t Number = static_cast<int64_t>(FAdded) - 1 - (TConsole::LogNewest - Index);
-  if (Index < FForm->Console.LogFirst || Index > TConsole::LogNewest || Number < 0) return None;
+  const int64_t Number = FForm->Console.LinesAdded - (TConsole::LogNewest - Index);
+  if (Index < FForm->Console.LogFirst || Index > TConsole::LogNewest || Number <= 0) return None;
   return FMarks[static_cast<size_t>(Number) % FMarks.size()];
 }
 

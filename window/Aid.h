@@ -96,9 +96,8 @@ class TConsoleAid : public QObject {
   bool SpanEdges(int Index, TTextSpan Span, int& Left, int& Right) const;
 
   TMainForm* FForm;
-  // Marks of the last LogSize lines added, by their count of lines added before them.
+  // Marks of the last LogSize lines added, by their number (the console's count).
   std::array<TLineMarks, 256> FMarks{};
-  uint64_t FAdded = 0;
   // While a program runs, the panel is read at most 20 times a second.
   TRefreshGate FGate;
   QTimer* FRunTimer = nullptr;

@@ -145,7 +145,6 @@ void TMainForm::LineAdded(uint32_t Color, std::string_view FullText) {
     Log->repaint();
   }
   LogShownPos = Console.ScrollPos();
-  ++LogLinesAdded;
   AnnounceLine(LogFull ? &LogOldest : nullptr);
   LogFull = Console.LogFirst == 0;
   if (LogFull) LogOldest = Console.LogLines[0];

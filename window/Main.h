@@ -151,8 +151,8 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   // The paint box changed its size: the lines it shows may have changed.
   void LogResized();
   // Lines added to the log since start: the number of the newest line, which names each
-  // line for as long as it is stored.
-  int64_t LogLinesAdded = 0;
+  // line for as long as it is stored. The console core keeps the count.
+  const int64_t& LogLinesAdded = Console.LinesAdded;
   // The number of the line in store slot Index, and back: the slot of a line number, -1
   // once the line left the store.
   int64_t LogLineSerial(int Index) const;
