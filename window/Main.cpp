@@ -81,9 +81,10 @@ QString AskScriptName(QWidget* Parent) {
   return Dialog.exec() == QDialog::Accepted ? Edit->text() : QString();
 }
 
-// Asks the desktop which program opens HTML pages and whether it is a web browser. When
-// that cannot be told (no xdg-mime, no handler named, its entry not found) the answer is
-// yes: the opener is tried, and the program's own window shows the page when it fails.
+// Asks the desktop which program opens HTML pages and whether it is a web browser. None
+// named is no browser: xdg-open then falls back to the handler of plain text, an editor.
+// When it cannot be told (no xdg-mime, the handler's entry not found) the answer is yes:
+// the opener is tried, and the program's own window shows the page when it fails.
 bool DesktopOpensHtmlInBrowser() {
   QProcess Query;
   Query.start(QStringLiteral("xdg-mime"),
@@ -92,7 +93,7 @@ bool DesktopOpensHtmlInBrowser() {
       Query.exitCode() != 0)
     return true;
   const QString Handler = QString::fromLocal8Bit(Query.readAllStandardOutput()).trimmed();
-  if (Handler.isEmpty()) return true;
+  if (Handler.isEmpty()) return false;
   const QString Entry = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, Handler);
   QFile File(Entry);
   if (Entry.isEmpty() || !File.open(QIODevice::ReadOnly)) return true;
