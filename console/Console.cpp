@@ -271,6 +271,7 @@ void TConsole::AddLogLine(uint32_t Color, std::string_view Text) {
     FScrollMin = LogFirst;
   }
   FScrollPos = LogNewest;
+  ++LinesAdded;
   FHost.LineAdded(Color, Text);
 }
 
@@ -501,6 +502,18 @@ bool TConsole::CreateScriptFile(const std::string& Name, const std::string& Dire
   }
   ::close(Fd);
   return true;
+}
+
+TScriptNameFault TConsole::TrimScriptName(std::string& Name) {
+  const std::string_view Suffix = ScriptSuffix;
+  if (Name.size() >= Suffix.size() &&
+      std::string_view(Name).substr(Name.size() - Suffix.size()) == Suffix)
+    Name.resize(Name.size() - Suffix.size());
+  if (Name.empty()) return TScriptNameFault::Empty;
+  if (Name.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
+    return TScriptNameFault::Separator;
+  if (Name == "." || Name == "..") return TScriptNameFault::DotName;
+  return TScriptNameFault::None;
 }
 
 bool TConsole::ExecuteScript(const std::string& Path, const std::string& Name) {

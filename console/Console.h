@@ -54,6 +54,14 @@ class IConsoleHost {
   virtual void LineKept(std::string_view /*Line*/) {}
 };
 
+// Why a name typed for a new script names no file of the script folder.
+enum class TScriptNameFault {
+  None,       // a good name
+  Empty,      // nothing left once a typed ".nomira.txt" is cut
+  Separator,  // holds "/" (or a null character): it would name a file in another folder
+  DotName,    // "." or "..": a folder, not a file
+};
+
 // Where the keyboard moves the log's scroll position.
 enum class TLogMove { LineOlder, LineNewer, PageOlder, PageNewer, Oldest, Newest };
 
@@ -139,6 +147,9 @@ class TConsole {
   // Creates Name + ".nomira.txt" when missing. Returns true when it was created; throws
   // std::system_error when the file cannot be created.
   static bool CreateScriptFile(const std::string& Name, const std::string& Directory = "");
+  // A name typed for a new script: a ".nomira.txt" at its end is cut, so that the suffix
+  // is not doubled, and the rest must name a file of the script folder itself.
+  static TScriptNameFault TrimScriptName(std::string& Name);
   // Runs a script as the list's Execute does: read (silent false on failure), log
   // "compiling and executing script NAME", compile, start. An EOverflow while compiling
   // is reported through ShowError. Path is the file; Name the name logged.
@@ -153,6 +164,10 @@ class TConsole {
   std::string OutLine;
   int32_t LogFirst = LogNewest;
   TLogLine LogLines[LogSize];
+  // Lines added through AddLogLine since start, counted before the host hears of the
+  // line: the number of the newest line, which names each line while it is stored. The
+  // one count of log lines; the front ends read it.
+  int64_t LinesAdded = 0;
   THistoryLine History[HistorySize];
   int32_t HistoryPos = HistoryFresh;
   int32_t HistoryFirst = HistoryFresh;

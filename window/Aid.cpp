@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 #include "console/ConsoleText.h"
 #include "engine/fparse.h"
@@ -27,7 +28,7 @@
 namespace {
 
 constexpr int PanelWidth = 150;
-constexpr int PopupRows = 8;
+constexpr int PopupRows = 6;
 
 // Position in the decoded text of a byte offset of console text (UTF-8 when the whole
 // text is, else one character per byte).
@@ -60,6 +61,16 @@ TConsoleAid::TConsoleAid(TMainForm* Form) : QObject(Form), FForm(Form) {
   connect(Box, &QLineEdit::textEdited, this, &TConsoleAid::FilterCandidates);
   Form->Log->installEventFilter(this);
 
+  Strip = new QWidget(Form->PConsole);
+  Strip->setObjectName(QStringLiteral("Strip"));
+  auto* StripLayout = new QVBoxLayout(Strip);
+  StripLayout->setContentsMargins(0, 1, 0, 0);
+  StripLayout->setSpacing(1);
+  auto* ConsoleLayout = static_cast<QBoxLayout*>(Form->PConsole->layout());
+  ConsoleLayout->insertWidget(ConsoleLayout->indexOf(Form->PInput), Strip);
+  Strip->hide();
+  FInputDescription = Box->accessibleDescription();
+
   // "Show &Variables" stands next to "Show &Scripts".
   MShowVariables = new QAction(QStringLiteral("Show &Variables"), Form);
   MShowVariables->setObjectName(QStringLiteral("MShowVariables"));
@@ -73,7 +84,7 @@ TConsoleAid::TConsoleAid(TMainForm* Form) : QObject(Form), FForm(Form) {
       FRunTimer->stop();
       return;
     }
-    if (!FForm->Console.Running()) FRunTimer->stop();
+    if (!FForm->Console.StepperOn) FRunTimer->stop();
     RefreshVariables();
   });
 }
@@ -114,22 +125,23 @@ bool TConsoleAid::PopupShown() const {
 
 void TConsoleAid::OfferCandidates(const std::vector<std::string_view>& Names) {
   if (!Popup) {
-    Popup = new QListWidget(FForm);
+    Popup = new QListWidget(Strip);
     Popup->setObjectName(QStringLiteral("Completions"));
     Popup->setAccessibleName(QStringLiteral("Function names"));
     Popup->setFocusPolicy(Qt::NoFocus);  // the command box keeps the focus and the keys
     Popup->setUniformItemSizes(true);
     connect(Popup, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* Item) { PickCandidate(Item->text()); });
+    static_cast<QBoxLayout*>(Strip->layout())->insertWidget(0, Popup, 0, Qt::AlignLeft);
   }
   Popup->clear();
   for (std::string_view Name : Names) Popup->addItem(FromBytes(Name));
   Popup->setCurrentRow(0);
   const int Rows = std::min<int>(PopupRows, static_cast<int>(Names.size()));
   const int Height = Rows * std::max(1, Popup->sizeHintForRow(0)) + 2 * Popup->frameWidth();
-  PlaceAboveBox(Popup, std::max(Popup->sizeHintForColumn(0) + 24, 80), Height);
+  Popup->setFixedSize(std::max(Popup->sizeHintForColumn(0) + 24, 80), Height);
   Popup->show();
-  Popup->raise();
+  UpdateStrip();
 }
 
 void TConsoleAid::FilterCandidates() {
@@ -159,15 +171,38 @@ void TConsoleAid::ClosePopup() {
   if (!Popup) return;
   Popup->hide();
   Popup->clear();
+  UpdateStrip();
 }
 
-void TConsoleAid::PlaceAboveBox(QWidget* Widget, int Width, int Height) const {
-  const QLineEdit* Box = FForm->EInput;
-  const QPoint BoxTop = Box->mapTo(FForm, QPoint(0, 0));
-  const QRect Caret = Box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-  const int CaretX = Box->mapTo(FForm, Caret.topLeft()).x();
-  const int X = std::clamp(CaretX, 0, std::max(0, FForm->width() - Width));
-  Widget->setGeometry(X, std::max(0, BoxTop.y() - Height), Width, Height);
+void TConsoleAid::UpdateStrip() {
+  const bool Shows = (Popup && !Popup->isHidden()) || (Hint && !Hint->isHidden()) ||
+                     (Preview && !Preview->isHidden());
+  if (Strip->isHidden() == !Shows) return;
+  Strip->setVisible(Shows);
+}
+
+void TConsoleAid::SetPreview(const QString& Text) {
+  if (Text.isEmpty()) {
+    if (!Preview || Preview->isHidden()) return;
+    Preview->hide();
+    Preview->clear();
+    FForm->EInput->setAccessibleDescription(FInputDescription);
+    UpdateStrip();
+    return;
+  }
+  if (!Preview) {
+    Preview = new QLabel(Strip);
+    Preview->setObjectName(QStringLiteral("Preview"));
+    Preview->setAccessibleName(QStringLiteral("Preview"));
+    Preview->setTextFormat(Qt::PlainText);
+    Preview->setMargin(2);
+    Preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    Strip->layout()->addWidget(Preview);
+  }
+  Preview->setText(Text);
+  FForm->EInput->setAccessibleDescription(Text);
+  Preview->show();
+  UpdateStrip();
 }
 
 void TConsoleAid::UpdateHint() {
@@ -175,11 +210,14 @@ void TConsoleAid::UpdateHint() {
   const std::string Text = BoxBytes(Caret);
   const TFunctionHint* H = CallAtCaret(Text, Caret);
   if (!H) {
-    if (Hint) Hint->hide();
+    if (Hint && !Hint->isHidden()) {
+      Hint->hide();
+      UpdateStrip();
+    }
     return;
   }
   if (!Hint) {
-    Hint = new QLabel(FForm);
+    Hint = new QLabel(Strip);
     Hint->setObjectName(QStringLiteral("Hint"));
     Hint->setAccessibleName(QStringLiteral("Function hint"));
     Hint->setForegroundRole(QPalette::ToolTipText);
@@ -187,27 +225,29 @@ void TConsoleAid::UpdateHint() {
     Hint->setAutoFillBackground(true);
     Hint->setFrameStyle(QFrame::Box | QFrame::Plain);
     Hint->setMargin(2);
+    // A long hint is cut at the strip's edge rather than widening the window.
+    Hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // Below the candidates, above the preview.
+    auto* Layout = static_cast<QBoxLayout*>(Strip->layout());
+    Layout->insertWidget(Popup && Layout->indexOf(Popup) >= 0 ? 1 : 0, Hint);
   }
   Hint->setText(FromBytes(H->Form) + QStringLiteral("  \u2014  ") + FromBytes(H->Meaning));
-  const QSize Size = Hint->sizeHint();
-  PlaceAboveBox(Hint, std::min(Size.width(), FForm->width()), Size.height());
-  // Beside the popup when both show: the hint goes above it.
-  if (PopupShown()) Hint->move(Hint->x(), std::max(0, Popup->y() - Size.height()));
   Hint->show();
-  Hint->raise();
+  UpdateStrip();
 }
 
 // ---------------------------------------------------------------------------------------
 // Marks of the echoed lines
 
 void TConsoleAid::LineAdded(uint32_t Color, std::string_view FullText) {
-  TLineMarks& Slot = FMarks[FAdded % FMarks.size()];
+  // The console counted the line already: its number is LinesAdded.
+  TLineMarks& Slot = FMarks[static_cast<uint64_t>(FForm->Console.LinesAdded) % FMarks.size()];
   // A navy line while no program runs is the echo of a typed line; the answer to an
   // "input" is an expression, not a statement, and gets no marks.
   Slot = Color == clNavy && !FForm->Console.Running() ? MarkLine(FullText) : TLineMarks{};
-  ++FAdded;
   if (Variables && !Variables->isHidden()) {
-    if (!FForm->Console.Running()) {
+    // The end-of-run report comes after the stepper stopped: no more following then.
+    if (!FForm->Console.StepperOn) {
       FGate.Reset();
       RefreshVariables();
     } else {
@@ -219,8 +259,8 @@ void TConsoleAid::LineAdded(uint32_t Color, std::string_view FullText) {
 
 const TLineMarks& TConsoleAid::MarksOf(int Index) const {
   static const TLineMarks None;
-  const int64_t Number = static_cast<int64_t>(FAdded) - 1 - (TConsole::LogNewest - Index);
-  if (Index < FForm->Console.LogFirst || Index > TConsole::LogNewest || Number < 0) return None;
+  const int64_t Number = FForm->Console.LinesAdded - (TConsole::LogNewest - Index);
+  if (Index < FForm->Console.LogFirst || Index > TConsole::LogNewest || Number <= 0) return None;
   return FMarks[static_cast<size_t>(Number) % FMarks.size()];
 }
 
@@ -321,18 +361,16 @@ void TConsoleAid::MShowVariablesClick() {
   }
   FShownValid = false;
   RefreshVariables();
-  Variables->show();
   // The panel takes its width from the console's side.
-  QList<int> Sizes = FForm->Splitter->sizes();
-  const int At = FForm->Splitter->indexOf(Variables);
-  const int Console = FForm->Splitter->indexOf(FForm->PConsole);
-  if (Sizes.value(Console) > 2 * PanelWidth) {
-    Sizes[Console] -= PanelWidth - Sizes.value(At);
-    Sizes[At] = PanelWidth;
-    FForm->Splitter->setSizes(Sizes);
-  }
+  FForm->ShowSidePanel(Variables, PanelWidth);
   MShowVariables->setText(QStringLiteral("Hide &Variables"));
   if (FForm->Console.Running()) FRunTimer->start();
+}
+
+void TConsoleAid::RunStarted() {
+  if (!Variables || Variables->isHidden()) return;
+  FGate.Reset();
+  FRunTimer->start();
 }
 
 void TConsoleAid::RunPaused() {
@@ -360,7 +398,9 @@ void TConsoleAid::RefreshVariables() {
       continue;
     const QString Text =
         FromBytes(Rows[static_cast<size_t>(I)].Name) + QStringLiteral(" = ") + FromBytes(Rows[static_cast<size_t>(I)].Value);
+    // The row may be narrower than a long value: the tooltip shows it whole.
     Variables->item(I)->setText(Text);
+    Variables->item(I)->setToolTip(Text);
   }
   std::memcpy(FShown.data(), Vars.Cells, sizeof Vars.Cells);
   FShownValid = true;

@@ -23,6 +23,7 @@ class QListWidgetItem;
 class QPainter;
 class QPoint;
 class QTimer;
+class QWidget;
 class TMainForm;
 
 class TConsoleAid : public QObject {
@@ -42,6 +43,14 @@ class TConsoleAid : public QObject {
   bool PopupShown() const;
   // Form and meaning of the call around the caret; made when first needed.
   QLabel* Hint = nullptr;
+  // What the line in the box would give, shown below the hint; hidden while empty.
+  QLabel* Preview = nullptr;
+  // Sets the preview's text; it is also the command box's accessible description then.
+  void SetPreview(const QString& Text);
+  // The strip between the log and the command box that holds the candidates, the hint
+  // and the preview: shown while any of them is, and the log gives up its height then,
+  // so nothing covers the newest line.
+  QWidget* Strip = nullptr;
 
   // ---- marks of the echoed lines
   // A line was added to the log (called before it is painted).
@@ -61,6 +70,8 @@ class TConsoleAid : public QObject {
   // The stepper stopped (the run ended or waits for an answer): the panel shows the
   // values as they are now.
   void RunPaused();
+  // The stepper started: a shown panel follows the run.
+  void RunStarted();
   // Shows the current values in the panel (only the rows that changed are touched).
   void RefreshVariables();
   int VariablesRefreshes = 0;  // how often the values were read into the panel
@@ -77,19 +88,21 @@ class TConsoleAid : public QObject {
   // The box's text as bytes and the caret as a byte offset, and back.
   std::string BoxBytes(size_t& Caret) const;
   void SetBox(const std::string& Text, size_t Caret);
-  void PlaceAboveBox(QWidget* Widget, int Width, int Height) const;
+  // Shows the strip while something in it shows.
+  void UpdateStrip();
   void ShowVariablesRows();
   void VariableActivated(QListWidgetItem* Item);
   // Left and right edge (paint box coordinates) of a run of stored line Index.
   bool SpanEdges(int Index, TTextSpan Span, int& Left, int& Right) const;
 
   TMainForm* FForm;
-  // Marks of the last LogSize lines added, by their count of lines added before them.
+  // Marks of the last LogSize lines added, by their number (the console's count).
   std::array<TLineMarks, 256> FMarks{};
-  uint64_t FAdded = 0;
   // While a program runs, the panel is read at most 20 times a second.
   TRefreshGate FGate;
   QTimer* FRunTimer = nullptr;
   std::array<double, 28> FShown{};
   bool FShownValid = false;
+  // The command box's own description, given back when the preview is emptied.
+  QString FInputDescription;
 };

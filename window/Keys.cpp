@@ -59,6 +59,14 @@ bool TMainForm::WindowKey(QKeyEvent* Key) {
     SetConsoleFontSize(ConsoleFontDefault);
     return true;
   }
+  if (Mods == (Qt::ControlModifier | Qt::ShiftModifier) && Key->key() == Qt::Key_C) {
+    Guarded([this] { MCopyResultClick(); });
+    return true;
+  }
+  if (Mods == Qt::ControlModifier && Key->key() == Qt::Key_Q) {
+    close();
+    return true;
+  }
   return false;
 }
 
@@ -95,6 +103,11 @@ bool TMainForm::LogKey(QKeyEvent* Key) {
 }
 
 bool TMainForm::ScriptsKey(QKeyEvent* Key) {
+  if (Key->key() == Qt::Key_Menu ||
+      (Key->key() == Qt::Key_F10 && Key->modifiers() == Qt::ShiftModifier)) {
+    ScriptsContextPopup(QPoint(), QPoint(), true);
+    return true;
+  }
   if (Key->key() != Qt::Key_Return && Key->key() != Qt::Key_Enter) return false;
   if (Scripts->isEnabled()) ScriptsDblClick();
   return true;
@@ -164,6 +177,7 @@ bool TMainForm::InputPasteEvent(QEvent* Event) {
           PasteText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
         });
       }
+      AddWindowCommands(Menu);
       Menu->popup(Request->globalPos());
       return true;
     }

@@ -11,8 +11,6 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QWheelEvent>
 
 #include "window/Aid.h"
@@ -78,13 +76,11 @@ void TMainForm::LogPaint(QPainter& Painter, const QRect& Area) {
     Painter.drawText(1, Y + Metrics.ascent(), DecodeConsoleText(Line.Text()));
   }
   if (Log->hasFocus()) {
-    QStyleOptionFocusRect Frame;
-    Frame.initFrom(Log);
-    // Styles that draw the frame only after keyboard navigation are told so: the log
-    // shows its focus however it got it.
-    Frame.state |= QStyle::State_KeyboardFocusChange;
-    Frame.backgroundColor = Log->palette().color(QPalette::Base);
-    Log->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &Frame, &Painter, Log);
+    // A thin frame in the highlight colour along the edges; the lines keep the window's
+    // background (a style's focus primitive may tint the whole box).
+    Painter.setPen(QPen(Log->palette().color(QPalette::Highlight), FocusFrameWidth));
+    Painter.setBrush(Qt::NoBrush);
+    Painter.drawRect(QRectF(Log->rect()).adjusted(0.5, 0.5, -0.5, -0.5));
   }
 }
 
@@ -149,7 +145,6 @@ void TMainForm::LineAdded(uint32_t Color, std::string_view FullText) {
     Log->repaint();
   }
   LogShownPos = Console.ScrollPos();
-  ++LogLinesAdded;
   AnnounceLine(LogFull ? &LogOldest : nullptr);
   LogFull = Console.LogFirst == 0;
   if (LogFull) LogOldest = Console.LogLines[0];

@@ -9,6 +9,9 @@
 
 class TMainForm;
 
+// Width in pixels of the frame that shows the log has the keyboard focus.
+inline constexpr int FocusFrameWidth = 1;
+
 // A log colour (0x00BBGGRR) as a QColor.
 inline QColor LogColor(uint32_t Color) {
   return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);

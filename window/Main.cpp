@@ -9,13 +9,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -26,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
@@ -76,6 +81,41 @@ QString AskScriptName(QWidget* Parent) {
   return Dialog.exec() == QDialog::Accepted ? Edit->text() : QString();
 }
 
+// Asks the desktop which program opens HTML pages and whether it is a web browser. None
+// named is no browser: xdg-open then falls back to the handler of plain text, an editor.
+// When it cannot be told (no xdg-mime, the handler's entry not found) the answer is yes:
+// the opener is tried, and the program's own window shows the page when it fails.
+bool DesktopOpensHtmlInBrowser() {
+  QProcess Query;
+  Query.start(QStringLiteral("xdg-mime"),
+              {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
+  if (!Query.waitForFinished(3000) || Query.exitStatus() != QProcess::NormalExit ||
+      Query.exitCode() != 0)
+    return true;
+  const QString Handler = QString::fromLocal8Bit(Query.readAllStandardOutput()).trimmed();
+  if (Handler.isEmpty()) return false;
+  const QString Entry = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, Handler);
+  QFile File(Entry);
+  if (Entry.isEmpty() || !File.open(QIODevice::ReadOnly)) return true;
+  return TMainForm::DesktopEntryIsBrowser(File.readAll());
+}
+
+// What the error box says about a name that names no script file, by its fault.
+QString ScriptNameMessage(TScriptNameFault Fault) {
+  switch (Fault) {
+    case TScriptNameFault::Empty:
+      return QStringLiteral("The script needs a name before \".nomira.txt\".");
+    case TScriptNameFault::Separator:
+      return QStringLiteral("A script name cannot hold \"/\": scripts are kept in %1.")
+          .arg(ScriptFolder());
+    case TScriptNameFault::DotName:
+      return QStringLiteral("\".\" and \"..\" name folders, not scripts.");
+    case TScriptNameFault::None:
+      break;
+  }
+  return {};
+}
+
 }  // namespace
 
 QString DecodeConsoleText(std::string_view Bytes) {
@@ -101,6 +141,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Console(*this) {
     QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), Message);
   };
   SystemLocale = [] { return QLocale::system(); };
+  HtmlOpensInBrowser = DesktopOpensHtmlInBrowser;
   LogFileAsker = [this] {
     return QFileDialog::getSaveFileName(this, QStringLiteral("Save Log As"),
                                         QDir::current().filePath(QStringLiteral("nomira-log.txt")),
@@ -167,8 +208,8 @@ void TMainForm::BuildComponents() {
 
   PConsole = new QWidget(Splitter);
   PConsole->setObjectName(QStringLiteral("PConsole"));
-  QFont ConsoleFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  ConsoleFont.setPointSizeF(8);
+  QFont ConsoleFont = FixedPitchFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  ConsoleFont.setPointSizeF(ConsoleFontDefault);
   PConsole->setFont(ConsoleFont);
   Splitter->setStretchFactor(Splitter->indexOf(PConsole), 1);
 
@@ -194,9 +235,9 @@ void TMainForm::BuildComponents() {
   Log->setAttribute(Qt::WA_OpaquePaintEvent);
   Log->setAccessibleName(QStringLiteral("Console log"));
   Log->setAccessibleDescription(QStringLiteral("Newest line at the bottom"));
-  // Focusable so that its menu and its lines can be reached from the keyboard; EInput
-  // still takes the focus at start.
-  Log->setFocusPolicy(Qt::StrongFocus);
+  // Reached with Tab, so that its menu and its lines can be read from the keyboard; a
+  // click leaves the focus in the command box, where typing goes.
+  Log->setFocusPolicy(Qt::TabFocus);
   Log->installEventFilter(this);
   LogLayout->addWidget(Log, 1);
   Scroller = new QScrollBar(Qt::Vertical, PLog);
@@ -242,6 +283,35 @@ void TMainForm::BuildComponents() {
   MCopyResult = AddCommand(MainMenu, "MCopyResult", QStringLiteral("&Copy Last Result"),
                            &TMainForm::MCopyResultClick);
   MHelp = AddCommand(MainMenu, "MHelp", QStringLiteral("&Help"), &TMainForm::MHelpClick);
+  MZoomIn = AddCommand(this, "MZoomIn", QStringLiteral("Zoom &In"), &TMainForm::ZoomIn);
+  MZoomOut = AddCommand(this, "MZoomOut", QStringLiteral("Zoom &Out"), &TMainForm::ZoomOut);
+  MZoomNormal = AddCommand(this, "MZoomNormal", QStringLiteral("&Normal Size"), [this] {
+    SetConsoleFontSize(ConsoleFontDefault);
+  });
+  MQuit = AddCommand(this, "MQuit", QStringLiteral("&Quit"), [this] { close(); });
+  // The keys are WindowKey's; the actions only show them in the context menus (where a
+  // shortcut of the menu's own widget is one the open menu alone takes).
+  const struct {
+    QAction* Action;
+    QKeySequence Key;
+  } Keys[] = {
+      {MCopyResult, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+      {MTerminate, QKeySequence(Qt::Key_Escape)},
+      {MHelp, QKeySequence(Qt::Key_F1)},
+      {MZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+      {MZoomOut, QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+      {MZoomNormal, QKeySequence(Qt::CTRL | Qt::Key_0)},
+      {MQuit, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+  };
+  for (const auto& K : Keys) {
+    K.Action->setShortcut(K.Key);
+    K.Action->setShortcutContext(Qt::WidgetShortcut);
+    K.Action->setShortcutVisibleInContextMenu(true);
+    K.Action->setToolTip(
+        QStringLiteral("%1 (%2)")
+            .arg(QString(K.Action->text()).remove(QLatin1Char('&')).remove(QChar(0x2026)).trimmed(),
+                 K.Key.toString(QKeySequence::NativeText)));
+  }
 
   ScriptContext = new QMenu(this);
   ScriptContext->setObjectName(QStringLiteral("ScriptContext"));
@@ -265,6 +335,7 @@ void TMainForm::BuildComponents() {
   LogContext->addSeparator();
   MSaveLog = AddCommand(LogContext, "MSaveLog", QString::fromUtf8("&Save Log As \u2026"),
                         &TMainForm::MSaveLogClick);
+  AddWindowCommands(LogContext);
 
   // Tab goes from the command box to the log, then to the script list when it shows.
   setTabOrder(EInput, Log);
@@ -273,17 +344,39 @@ void TMainForm::BuildComponents() {
   // The window's layout makes the console's minimum the window's minimum (with the
   // script list's when it shows).
   PConsole->setMinimumSize(MinimumClientSize());
-  resize(ClientWidth, ClientHeight + MainMenu->sizeHint().height());
+  resize(StartClientWidth(), ClientHeight + MainMenu->sizeHint().height());
   EInput->setFocus();
 }
 
 QAction* TMainForm::AddCommand(QWidget* Menu, const char* Name, const QString& Text,
                                void (TMainForm::*Handler)()) {
-  QAction* Action = Menu->addAction(Text);
+  return AddCommand(Menu, Name, Text, [this, Handler] { (this->*Handler)(); });
+}
+
+QAction* TMainForm::AddCommand(QWidget* Menu, const char* Name, const QString& Text,
+                               std::function<void()> Handler) {
+  auto* Action = new QAction(Text, Menu);
+  // Commands of the window itself belong to no menu until one shows them.
+  if (Menu != this) Menu->addAction(Action);
   Action->setObjectName(QString::fromLatin1(Name));
   connect(Action, &QAction::triggered, this,
-          [this, Handler] { Guarded([&] { (this->*Handler)(); }); });
+          [this, Handler = std::move(Handler)] { Guarded(Handler); });
   return Action;
+}
+
+void TMainForm::AddWindowCommands(QMenu* Menu) {
+  Menu->addSeparator();
+  Menu->addActions({MCopyResult, MTerminate});
+  Menu->addSeparator();
+  Menu->addActions({MZoomIn, MZoomOut, MZoomNormal});
+  Menu->addSeparator();
+  Menu->addActions({MHelp, MQuit});
+}
+
+int TMainForm::StartClientWidth() const {
+  // Every command of the bar in view, none behind an overflow button: the bar's own size
+  // hint lays all of them out in one row.
+  return std::max(int{ClientWidth}, MainMenu->sizeHint().width());
 }
 
 QSize TMainForm::MinimumClientSize() const {
@@ -312,7 +405,12 @@ void TMainForm::SetStepperEnabled(bool On) {
   else
     Stepper->stop();
   if (Speech) Speech->StepperChanged(On);
-  if (!On && Aid) Aid->RunPaused();
+  if (Aid) {
+    if (On)
+      Aid->RunStarted();
+    else
+      Aid->RunPaused();
+  }
   UpdateInputHint();
 }
 
@@ -423,16 +521,59 @@ std::string ItemScriptName(const QListWidgetItem* Item) {
 void TMainForm::MShowScriptsClick() {
   if (Scripts && !Scripts->isHidden()) {
     Scripts->hide();
+    delete ScriptWatcher;
+    ScriptWatcher = nullptr;
     MShowScripts->setText(QStringLiteral("Show &Scripts"));
     return;
   }
   ScriptList()->clear();
   for (const std::string& Name : TConsole::ListScripts()) Scripts->addItem(NewScriptItem(Name));
-  Scripts->show();
-  QList<int> Sizes = Splitter->sizes();
-  const int Total = Sizes.value(0) + Sizes.value(1);
-  if (Total > ScriptsWidth) Splitter->setSizes({ScriptsWidth, Total - ScriptsWidth});
+  ShowSidePanel(Scripts, ScriptsWidth);
   MShowScripts->setText(QStringLiteral("Hide &Scripts"));
+  ScriptWatcher = new QFileSystemWatcher(this);
+  ScriptWatcher->setObjectName(QStringLiteral("ScriptWatcher"));
+  ScriptWatcher->addPath(QDir::currentPath());
+  connect(ScriptWatcher, &QFileSystemWatcher::directoryChanged, this, &TMainForm::ReloadScripts);
+}
+
+void TMainForm::ReloadScripts() {
+  if (!Scripts || Scripts->isHidden()) return;
+  const QListWidgetItem* Current = Scripts->currentItem();
+  const std::string Kept = Current ? ItemScriptName(Current) : std::string();
+  const bool WasSelected = Current && Current->isSelected();
+  Scripts->clear();
+  for (const std::string& Name : TConsole::ListScripts()) {
+    QListWidgetItem* Item = NewScriptItem(Name);
+    Scripts->addItem(Item);
+    if (Current && Name == Kept) {
+      Scripts->setCurrentItem(Item);
+      Item->setSelected(WasSelected);
+    }
+  }
+}
+
+void TMainForm::ShowSidePanel(QWidget* Panel, int Width) {
+  QList<int> Before = Splitter->sizes();
+  Panel->show();
+  QList<int> Sizes = Splitter->sizes();
+  int Total = 0;
+  for (const int Size : Sizes) Total += Size;
+  const int Console = Splitter->indexOf(PConsole);
+  int Rest = Total;
+  for (int I = 0; I < Sizes.size(); ++I) {
+    if (I == Console) continue;
+    if (Splitter->widget(I) == Panel)
+      Sizes[I] = Width;
+    else if (Splitter->widget(I)->isHidden())
+      Sizes[I] = 0;
+    else
+      Sizes[I] = Before.value(I);
+    Rest -= Sizes[I];
+  }
+  // Not laid out yet, or too narrow to give the panel its width: the splitter decides.
+  if (Total <= 0 || Rest < PConsole->minimumWidth()) return;
+  Sizes[Console] = Rest;
+  Splitter->setSizes(Sizes);
 }
 
 void TMainForm::ScriptsDblClick() {
@@ -449,7 +590,8 @@ void TMainForm::ScriptsDblClick() {
 
 bool TMainForm::ScriptsContextPopup(const QPoint& Pos, const QPoint& GlobalPos, bool FromKeyboard) {
   if (!Scripts || !Scripts->isEnabled()) return false;
-  QListWidgetItem* Item = FromKeyboard ? nullptr : Scripts->itemAt(Pos);
+  // From the keyboard the menu is the current item's, opened below it.
+  QListWidgetItem* Item = FromKeyboard ? Scripts->currentItem() : Scripts->itemAt(Pos);
   if (!Item) {
     Scripts->clearSelection();
     Scripts->setCurrentItem(nullptr);
@@ -457,7 +599,9 @@ bool TMainForm::ScriptsContextPopup(const QPoint& Pos, const QPoint& GlobalPos, 
   }
   Scripts->setCurrentItem(Item);
   Item->setSelected(true);
-  ScriptContext->popup(GlobalPos);
+  ScriptContext->popup(FromKeyboard ? Scripts->viewport()->mapToGlobal(
+                                          Scripts->visualItemRect(Item).bottomLeft())
+                                    : GlobalPos);
   return true;
 }
 
@@ -478,10 +622,20 @@ void TMainForm::OpenScriptFile(const std::string& Name) {
 void TMainForm::MNewScriptClick() {
   const QString Answer = ScriptNameAsker ? ScriptNameAsker() : QString();
   if (Answer.isEmpty()) return;
-  const std::string Name = EncodeConsoleText(Answer);
+  std::string Name = EncodeConsoleText(Answer);
+  const TScriptNameFault Fault = TConsole::TrimScriptName(Name);
+  if (Fault != TScriptNameFault::None) {
+    ShowTopLevelError(ScriptNameMessage(Fault));
+    return;
+  }
   // Throws when the file cannot be created: Guarded shows it, nothing is added or opened.
-  if (TConsole::CreateScriptFile(Name) && Scripts && !Scripts->isHidden())
-    Scripts->addItem(NewScriptItem(Name));
+  if (TConsole::CreateScriptFile(Name) && Scripts && !Scripts->isHidden()) {
+    // The folder's watcher may have listed it already.
+    bool Listed = false;
+    for (int I = 0; I < Scripts->count() && !Listed; ++I)
+      Listed = ItemScriptName(Scripts->item(I)) == Name;
+    if (!Listed) Scripts->addItem(NewScriptItem(Name));
+  }
   OpenScriptFile(Name);
 }
 
@@ -534,20 +688,74 @@ QByteArray TMainForm::HelpPage(const QString& Language) {
   return Page.open(QIODevice::ReadOnly) ? Page.readAll() : QByteArray();
 }
 
+QString TMainForm::HelpCopy(const QString& Language) {
+  const QByteArray Page = HelpPage(Language);
+  const QString Dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  if (Page.isEmpty() || Dir.isEmpty() || !QDir().mkpath(Dir)) return {};
+  // Another version of the program has another name for its page: no copy ever changes
+  // under a program that shows it (an editor would find it "modified").
+  const QString Tag =
+      QString::fromLatin1(QCryptographicHash::hash(Page, QCryptographicHash::Sha256).toHex().left(12));
+  const QString Path = Dir + QStringLiteral("/Nomira.help.%1.%2.htm").arg(Language, Tag);
+  QFile Existing(Path);
+  if (Existing.exists())
+    return Existing.open(QIODevice::ReadOnly) && Existing.readAll() == Page ? Path : QString();
+  QSaveFile File(Path);
+  if (File.open(QIODevice::WriteOnly) && File.write(Page) == Page.size() && File.commit())
+    return Path;
+  return {};
+}
+
 void TMainForm::MHelpClick() {
   const QString Language = HelpLanguage(SystemLocale ? SystemLocale() : QLocale::c());
-  // The pages live inside the program; the browser gets a copy in the user's cache.
-  // When that copy cannot be made or no browser opens it, the program shows the page
-  // itself.
-  const QString Dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-  if (!Dir.isEmpty() && QDir().mkpath(Dir)) {
-    const QString Path = Dir + QStringLiteral("/Nomira.help.%1.htm").arg(Language);
-    QSaveFile File(Path);
-    if (File.open(QIODevice::WriteOnly) && File.write(HelpPage(Language)) >= 0 && File.commit() &&
-        UrlOpener && UrlOpener(QUrl::fromLocalFile(Path)))
-      return;
+  // The pages live inside the program; a browser gets a copy in the user's cache. When
+  // HTML pages open in something else (an editor would show the page's source), when the
+  // copy cannot be made or when no program opens it, the program shows the page itself.
+  if (!HtmlOpensInBrowser || HtmlOpensInBrowser()) {
+    const QString Path = HelpCopy(Language);
+    if (!Path.isEmpty() && UrlOpener && UrlOpener(QUrl::fromLocalFile(Path))) return;
   }
   ShowOwnHelp(Language);
+}
+
+bool TMainForm::DesktopEntryIsBrowser(const QByteArray& Entry) {
+  // Keys of the [Desktop Entry] group: a browser says so in its categories, or handles
+  // web addresses.
+  bool InEntry = false;
+  for (QByteArray Line : Entry.split('\n')) {
+    Line = Line.trimmed();
+    if (Line.startsWith('[')) {
+      InEntry = Line == "[Desktop Entry]";
+      continue;
+    }
+    if (!InEntry) continue;
+    const qsizetype Eq = Line.indexOf('=');
+    if (Eq < 0) continue;
+    const QByteArray Key = Line.left(Eq).trimmed();
+    const QList<QByteArray> Values = Line.mid(Eq + 1).trimmed().split(';');
+    if (Key == "Categories" && Values.contains("WebBrowser")) return true;
+    if (Key == "MimeType" &&
+        (Values.contains("x-scheme-handler/http") || Values.contains("x-scheme-handler/https")))
+      return true;
+  }
+  return false;
+}
+
+QFont TMainForm::FixedPitchFont(const QFont& Theme) {
+  if (QFontInfo(Theme).fixedPitch()) return Theme;
+  // The theme named a proportional font as its fixed one: the log's columns need one
+  // whose characters are all as wide.
+  QFont Font(Theme);
+  Font.setFamilies({QStringLiteral("monospace")});
+  Font.setStyleHint(QFont::Monospace);
+  Font.setFixedPitch(true);
+  if (QFontInfo(Font).fixedPitch()) return Font;
+  for (const QString& Family : QFontDatabase::families()) {
+    if (!QFontDatabase::isFixedPitch(Family)) continue;
+    Font.setFamilies({Family});
+    if (QFontInfo(Font).fixedPitch()) return Font;
+  }
+  return Font;
 }
 
 void TMainForm::ShowOwnHelp(const QString& Language) {
@@ -602,10 +810,11 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
           LogContextPopup(QPoint(), LogMenuAnchor(), true);
           return true;
         }
-        // Typing goes on in the command box, as if it had kept the focus.
+        // Typing and Enter go on in the command box, as if it had kept the focus.
         const bool Command =
             Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        if (!Command && !Key->text().isEmpty() && Key->text().at(0).isPrint()) {
+        const bool Enter = Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter;
+        if (!Command && (Enter || (!Key->text().isEmpty() && Key->text().at(0).isPrint()))) {
           EInput->setFocus(Qt::OtherFocusReason);
           QCoreApplication::sendEvent(EInput, Key);
           return true;

@@ -20,6 +20,8 @@
 class QAccessibleEvent;
 class QAction;
 class QContextMenuEvent;
+class QFileSystemWatcher;
+class QFont;
 class QFrame;
 class QKeyEvent;
 class QLineEdit;
@@ -64,6 +66,9 @@ class TMainForm : public QMainWindow, private IConsoleHost {
 
   // The script list, created (hidden) by the first call.
   QListWidget* ScriptList();
+  // Shows a side panel of the splitter Width wide; the other side panels keep their
+  // widths and the console gives up the room.
+  void ShowSidePanel(QWidget* Panel, int Width);
 
   // The console core: executor, log, history, script files.
   TConsole Console;
@@ -94,6 +99,15 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   QAction* MCopyLine = nullptr;
   QAction* MCopyAll = nullptr;
   QAction* MSaveLog = nullptr;
+  // Commands of the whole window that the context menus offer with their keys (the keys
+  // themselves are WindowKey's): zoom and quit; the bar's Copy Last Result, Abort Script
+  // and Help join them there.
+  QAction* MZoomIn = nullptr;
+  QAction* MZoomOut = nullptr;
+  QAction* MZoomNormal = nullptr;
+  QAction* MQuit = nullptr;
+  // Adds the window's commands with their keys to Menu.
+  void AddWindowCommands(QMenu* Menu);
 
   // Completion, hints, the marks of echoed lines and the variables panel (window/Aid.h).
   TConsoleAid* Aid = nullptr;
@@ -111,6 +125,9 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   std::function<void(const QString& Message)> ErrorShower;
   // The user's locale, which picks the help language.
   std::function<QLocale()> SystemLocale;
+  // Whether the desktop opens HTML pages in a web browser (default: its handler for
+  // text/html is asked); when not, the help shows in the program's own window.
+  std::function<bool()> HtmlOpensInBrowser;
   // The "Save Log As" dialog: the file chosen, empty when cancelled.
   std::function<QString()> LogFileAsker;
   // Receives the log's accessibility events instead of QAccessible when set. Unset, the
@@ -134,8 +151,8 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   // The paint box changed its size: the lines it shows may have changed.
   void LogResized();
   // Lines added to the log since start: the number of the newest line, which names each
-  // line for as long as it is stored.
-  int64_t LogLinesAdded = 0;
+  // line for as long as it is stored. The console core keeps the count.
+  const int64_t& LogLinesAdded = Console.LinesAdded;
   // The number of the line in store slot Index, and back: the slot of a line number, -1
   // once the line left the store.
   int64_t LogLineSerial(int Index) const;
@@ -152,16 +169,28 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   TLogSpeech* Speech = nullptr;
   // Smallest client area in which the command box stays usable.
   QSize MinimumClientSize() const;
+  // Width of the client area at start: the design's, or wider when the menu bar needs
+  // more to show every command.
+  int StartClientWidth() const;
 
   // Help page of a language ("en" or "de") as embedded in the program.
   static QByteArray HelpPage(const QString& Language);
+  // The copy of a help page that a browser is given, in the user's cache: named after its
+  // content, written only when missing, so that a program showing it never sees it change.
+  // Empty when there is no such copy and none can be made.
+  static QString HelpCopy(const QString& Language);
+  // Whether a desktop entry (the text of a .desktop file) is a web browser's.
+  static bool DesktopEntryIsBrowser(const QByteArray& Entry);
+  // Theme's font when it is fixed-pitch, else a fixed-pitch font of the same size.
+  static QFont FixedPitchFont(const QFont& Theme);
   // The program's own help window; null until the system could not open a page.
   QTextBrowser* HelpBrowser = nullptr;
   // Shows the help page of Language in HelpBrowser.
   void ShowOwnHelp(const QString& Language);
 
   // ---- keys, paste, zoom (Keys.cpp)
-  // Keys that act wherever the focus is in the window (Esc, F1, zoom); true when handled.
+  // Keys that act wherever the focus is in the window (Esc, F1, zoom, Copy Last Result,
+  // quit); true when handled.
   bool WindowKey(QKeyEvent* Key);
   // Esc: stops a running or waiting program (and drops the pasted lines still waiting),
   // else clears the command box.
@@ -200,6 +229,8 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   bool ScriptsContextPopup(const QPoint& Pos, const QPoint& GlobalPos, bool FromKeyboard);
   void MEditScriptClick();
   void MNewScriptClick();
+  // Fills the shown list from the folder again, keeping the current item where it stays.
+  void ReloadScripts();
   // ---- log menu
   // Shows LogContext at GlobalPos. "Copy Line" takes the line under Pos (paint box
   // coordinates), or for a keyboard request the line at the scroll position.
@@ -242,6 +273,8 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   // Adds a command to Menu (the menu bar or a menu); its handler runs Guarded.
   QAction* AddCommand(QWidget* Menu, const char* Name, const QString& Text,
                       void (TMainForm::*Handler)());
+  QAction* AddCommand(QWidget* Menu, const char* Name, const QString& Text,
+                      std::function<void()> Handler);
 
   // IConsoleHost
   void SetStepperEnabled(bool On) override;
@@ -261,6 +294,9 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   // Opens a script file in the editor, or says why it cannot.
   void OpenScriptFile(const std::string& Name);
 
+  // The script folder while the list shows: files created, removed or renamed there
+  // reach the list.
+  QFileSystemWatcher* ScriptWatcher = nullptr;
   // What SetScriptsEnabled last asked for, for a list created later.
   bool ScriptsEnabled = true;
   // Wheel deltas from smooth-scrolling devices add up to whole notches.

@@ -9,6 +9,10 @@
 namespace {
 
 constexpr uint32_t LogColors[] = {clNavy, clGreen, clMaroon};
+// The floor a readable text colour keeps on a dark background (WCAG AA for body text),
+// written as the figure itself: a test that read the library's constant would pass
+// whatever it was lowered to.
+constexpr double ReadableFloor = 4.5;
 
 uint32_t Rgb(int R, int G, int B) {
   return static_cast<uint32_t>(R | G << 8 | B << 16);
@@ -45,7 +49,7 @@ TEST(Contrast, DarkBackgroundsGetReadableShadesOfTheSameHue) {
       const uint32_t Shade = ReadableLogColor(Color, Back);
       SCOPED_TRACE(testing::Message() << std::hex << "colour " << Color << " on " << Back
                                       << " drawn as " << Shade);
-      EXPECT_GE(ContrastRatio(Shade, Back), MinContrast);
+      EXPECT_GE(ContrastRatio(Shade, Back), ReadableFloor);
       EXPECT_NEAR(Hue(Shade), Hue(Color), 0.05);
     }
   }
@@ -57,7 +61,7 @@ TEST(Contrast, ShadeIsNoLighterThanNeeded) {
   for (const uint32_t Color : LogColors) {
     const uint32_t Shade = ReadableLogColor(Color, Back);
     EXPECT_NE(Shade, Rgb(255, 255, 255));
-    EXPECT_LT(ContrastRatio(Shade, Back), MinContrast + 0.5);
+    EXPECT_LT(ContrastRatio(Shade, Back), ReadableFloor + 0.5);
   }
 }
 

@@ -63,6 +63,8 @@ TEST_F(ConsoleTest, FillingTheStore) {
     EXPECT_EQ(Console.ScrollMin(), C.ScrollMin) << C.Added;
     EXPECT_EQ(Console.ScrollPos(), 255) << C.Added;
     EXPECT_EQ(Console.LogLines[C.LogFirst].Text(), C.Oldest) << C.Added;
+    // The count goes on past the store's size (the welcome line is not counted).
+    EXPECT_EQ(Console.LinesAdded, C.Added);
   }
   EXPECT_EQ(Console.LogLines[255].Text(), "300");
 }

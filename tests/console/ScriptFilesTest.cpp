@@ -161,6 +161,36 @@ TEST_F(ScriptDir, CreateFailureThrows) {
   EXPECT_THROW(TConsole::CreateScriptFile("sub/x", Dir), std::system_error);
 }
 
+// A typed name: the suffix typed with it is not doubled; a name that would leave the
+// script folder, or name a folder, is refused before anything is created.
+TEST(ScriptName, TrimmedAndChecked) {
+  const struct {
+    std::string Typed;
+    std::string Name;
+    TScriptNameFault Fault;
+  } Cases[] = {
+      {"demo", "demo", TScriptNameFault::None},
+      {"test.nomira.txt", "test", TScriptNameFault::None},
+      {"test.nomira.txt.nomira.txt", "test.nomira.txt", TScriptNameFault::None},
+      {" a b .txt", " a b .txt", TScriptNameFault::None},
+      {"..x", "..x", TScriptNameFault::None},
+      {"test.NOMIRA.TXT", "test.NOMIRA.TXT", TScriptNameFault::None},
+      {".nomira.txt", "", TScriptNameFault::Empty},
+      {"../escape", "../escape", TScriptNameFault::Separator},
+      {"sub/x", "sub/x", TScriptNameFault::Separator},
+      {"/tmp/x.nomira.txt", "/tmp/x", TScriptNameFault::Separator},
+      {std::string("a\0b", 3), std::string("a\0b", 3), TScriptNameFault::Separator},
+      {".", ".", TScriptNameFault::DotName},
+      {"..", "..", TScriptNameFault::DotName},
+      {"..nomira.txt", ".", TScriptNameFault::DotName},
+  };
+  for (const auto& C : Cases) {
+    std::string Name = C.Typed;
+    EXPECT_EQ(TConsole::TrimScriptName(Name), C.Fault) << C.Typed;
+    EXPECT_EQ(Name, C.Name) << C.Typed;
+  }
+}
+
 TEST_F(ScriptDir, ExecuteLogsCompilesAndStarts) {
   Write("calc.nomira.txt", "a:=6\nprint a*7\n");
   EXPECT_TRUE(Console.ExecuteScript(Path("calc.nomira.txt"), "calc"));

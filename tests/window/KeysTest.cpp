@@ -135,7 +135,7 @@ class TKeysTest : public QObject {
       QTest::keyClick(Control, Qt::Key_F1);
     QCOMPARE(H.Opened.size(), 3);
     for (const QUrl& Url : H.Opened)
-      QCOMPARE(QFileInfo(Url.toLocalFile()).fileName(), QStringLiteral("Nomira.help.en.htm"));
+      QVERIFY(QFileInfo(Url.toLocalFile()).fileName().startsWith(QStringLiteral("Nomira.help.en.")));
   }
 
   // ---- help and editors that always answer
@@ -379,7 +379,7 @@ class TKeysTest : public QObject {
     const QImage Dark = Log->grab().toImage();
     const uint32_t Back = ToLogColor(QColor(0x2b, 0x2b, 0x2b));
     const uint32_t Shade = ReadableLogColor(clMaroon, Back);
-    QVERIFY(ContrastRatio(Shade, Back) >= MinContrast);
+    QVERIFY(ContrastRatio(Shade, Back) >= 4.5);  // WCAG AA, as a figure
     QCOMPARE(PixelsOf(Dark, QColor(0x80, 0, 0)), 0);
     QVERIFY(PixelsOf(Dark, LogColor(Shade)) > 0);
   }

@@ -375,7 +375,9 @@ class TLogAccessTest : public QObject {
                           QString::fromUtf8("New Script \u2026"),
                           "Copy Last Result", "Help"}));
     QCOMPARE(ItemNames(H.Form->LogContext),
-             (QStringList{"Copy Line", "Copy All", QString::fromUtf8("Save Log As \u2026")}));
+             (QStringList{"Copy Line", "Copy All", QString::fromUtf8("Save Log As \u2026"),
+                          "Copy Last Result", "Abort Script", "Zoom In", "Zoom Out",
+                          "Normal Size", "Help", "Quit"}));
   }
 };
 

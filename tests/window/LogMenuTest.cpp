@@ -179,7 +179,7 @@ class TLogMenuTest : public QObject {
     QCOMPARE(Clipboard(), QString::fromUtf8("na\xC3\xAFve"));
   }
 
-  void LogTakesFocusByClickAndTabAndHandsTypingBack() {
+  void LogTakesFocusByTabAndHandsTypingBack() {
     TFormHarness H;
     H.Form->show();
     QVERIFY(QTest::qWaitForWindowActive(H.Form));
@@ -193,8 +193,10 @@ class TLogMenuTest : public QObject {
     QTest::keyClick(H.Form->Log, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), H.Form->ScriptList());
 
+    // A click leaves the focus where it was.
     QTest::mouseClick(H.Form->Log, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    QCOMPARE(QApplication::focusWidget(), H.Form->Log);
+    QCOMPARE(QApplication::focusWidget(), H.Form->ScriptList());
+    H.Form->Log->setFocus();
     // Typing in the log goes on in the command box, shortcut and Enter included.
     QTest::keyClicks(H.Form->Log, QStringLiteral("*3"));
     QCOMPARE(QApplication::focusWidget(), H.Form->EInput);

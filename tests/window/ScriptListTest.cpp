@@ -154,11 +154,93 @@ class TScriptListTest : public QObject {
     ContextMenu(List, QPoint(5, List->viewport()->height() - 3), QContextMenuEvent::Mouse);
     QVERIFY(List->selectedItems().isEmpty());
     QVERIFY(!H.Form->ScriptContext->isVisible());
-    // From the keyboard there is no pointer position: the same as beside the items.
+    // From the keyboard there is no pointer position: the menu is the current item's.
     List->setCurrentRow(0);
-    ContextMenu(List, List->visualItemRect(List->item(0)).center(), QContextMenuEvent::Keyboard);
-    QVERIFY(List->selectedItems().isEmpty());
+    List->clearSelection();
+    ContextMenu(List, QPoint(5, List->viewport()->height() - 3), QContextMenuEvent::Keyboard);
+    QCOMPARE(List->selectedItems().value(0), List->item(0));
+    QVERIFY(H.Form->ScriptContext->isVisible());
+    H.Form->ScriptContext->hide();
+    // No current item: nothing to offer.
+    List->setCurrentItem(nullptr);
+    ContextMenu(List, QPoint(), QContextMenuEvent::Keyboard);
     QVERIFY(!H.Form->ScriptContext->isVisible());
+  }
+
+  void MenuKeyAndShiftF10OpenTheCurrentItemsMenu() {
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowActive(H.Form));
+    H.Form->MShowScripts->trigger();
+    QListWidget* List = H.Form->ScriptList();
+    const struct {
+      Qt::Key Key;
+      Qt::KeyboardModifiers Mods;
+    } Keys[] = {{Qt::Key_Menu, Qt::NoModifier}, {Qt::Key_F10, Qt::ShiftModifier}};
+    for (const auto& K : Keys) {
+      List->setFocus();
+      List->setCurrentRow(1);
+      QTest::keyClick(List, K.Key, K.Mods);
+      QVERIFY(H.Form->ScriptContext->isVisible());
+      QCOMPARE(List->selectedItems().value(0), List->item(1));
+      // The menu opens below the item, where the keyboard user is.
+      const QRect Item = List->visualItemRect(List->item(1));
+      QCOMPARE(H.Form->ScriptContext->pos().y(),
+               List->viewport()->mapToGlobal(Item.bottomLeft()).y());
+      H.Form->ScriptContext->hide();
+    }
+    // Edit, now in reach of the keyboard, opens the item's file.
+    List->setCurrentRow(1);
+    QTest::keyClick(List, Qt::Key_Menu);
+    H.Form->MEditScript->trigger();
+    QCOMPARE(H.Opened.value(0), ScriptFileUrl("b"));
+  }
+
+  void ListFollowsTheFolderWhileItShows() {
+    TFormHarness H;
+    H.Form->MShowScripts->trigger();
+    QListWidget* List = H.Form->ScriptList();
+    List->setCurrentRow(1);  // b
+    WriteFile("new.nomira.txt", "print 1");
+    QTRY_COMPARE(Items(List), (QStringList{"A", "b", "new"}));
+    QCOMPARE(List->currentItem()->text(), QStringLiteral("b"));
+    QVERIFY(QFile::rename("A.nomira.txt", "z.nomira.txt"));
+    QTRY_COMPARE(Items(List), (QStringList{"b", "new", "z"}));
+    QVERIFY(QFile::remove("new.nomira.txt"));
+    QTRY_COMPARE(Items(List), (QStringList{"b", "z"}));
+    QCOMPARE(List->currentItem()->text(), QStringLiteral("b"));
+    // Hidden, it follows nothing; shown again, it reads the folder.
+    H.Form->MShowScripts->trigger();
+    WriteFile("later.nomira.txt", "");
+    QTest::qWait(50);
+    QCOMPARE(Items(List), (QStringList{"b", "z"}));
+    H.Form->MShowScripts->trigger();
+    QCOMPARE(Items(List), (QStringList{"b", "later", "z"}));
+  }
+
+  void NewScriptNamesStayInTheWorkingFolder() {
+    TFormHarness H;
+    H.Form->MShowScripts->trigger();
+    const QStringList Before = Items(H.Form->ScriptList());
+    // A name that would leave the folder or name a folder: an error box, nothing made.
+    for (const char* Name : {"../escape", "sub/x", "/tmp/abs", ".", "..", ".nomira.txt"}) {
+      H.Answers << QString::fromUtf8(Name);
+      H.Form->MNewScript->trigger();
+      QCOMPARE(H.Errors.size(), 1);
+      H.Errors.clear();
+      QVERIFY(H.Opened.isEmpty());
+    }
+    QVERIFY(!QFile::exists("../escape.nomira.txt"));
+    QCOMPARE(QDir().entryList({"*.nomira.txt"}, QDir::Files), (QStringList{"A.nomira.txt", "b.nomira.txt"}));
+    QCOMPARE(Items(H.Form->ScriptList()), Before);
+    // The suffix typed with the name is not doubled.
+    H.Answers << QStringLiteral("test.nomira.txt");
+    H.Form->MNewScript->trigger();
+    QVERIFY(H.Errors.isEmpty());
+    QVERIFY(QFile::exists("test.nomira.txt"));
+    QVERIFY(!QFile::exists("test.nomira.txt.nomira.txt"));
+    QCOMPARE(H.Opened.value(0), ScriptFileUrl("test"));
+    QTRY_COMPARE(Items(H.Form->ScriptList()), (QStringList{"A", "b", "test"}));
   }
 
   void ContextMenuItems() {
@@ -239,10 +321,12 @@ class TScriptListTest : public QObject {
   void NewScriptThatCannotBeCreatedShowsTheError() {
     TFormHarness H;
     H.Form->MShowScripts->trigger();
-    H.Answers << QStringLiteral("missing/dir");
+    // A folder holds the name.
+    QVERIFY(QDir().mkdir("taken.nomira.txt"));
+    H.Answers << QStringLiteral("taken");
     H.Form->MNewScript->trigger();
     QCOMPARE(H.Errors.size(), 1);
-    QVERIFY2(H.Errors.first().contains("No such file or directory"), qPrintable(H.Errors.first()));
+    QVERIFY2(H.Errors.first().contains("Is a directory"), qPrintable(H.Errors.first()));
     QCOMPARE(H.Form->ScriptList()->count(), 2);
     QVERIFY(H.Opened.isEmpty());
   }

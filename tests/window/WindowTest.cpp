@@ -100,8 +100,11 @@ class TWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(H.Form));
     QCOMPARE(QApplication::focusWidget(), H.Form->EInput);
     QCOMPARE(H.Tail(256), QStringList{"maroon Welcome to Wexo's Calculator!"});
-    // The client area is 480 x 314 device-independent pixels, the script list 121 wide.
-    QCOMPARE(H.Form->centralWidget()->size(), QSize(480, 314));
+    // The client area is 314 device-independent pixels high and at least 480 wide (wider
+    // when the menu bar needs it to show every command), the script list 121 wide.
+    QCOMPARE(H.Form->centralWidget()->height(), 314);
+    QVERIFY(H.Form->centralWidget()->width() >= 480);
+    QVERIFY(H.Form->MainMenu->width() >= H.Form->MainMenu->sizeHint().width());
     H.Form->MShowScripts->trigger();
     QCOMPARE(H.Form->ScriptList()->width(), 121);
     // Only the console grows with the window.
@@ -186,7 +189,7 @@ class TWindowTest : public QObject {
     QCOMPARE(H.Opened.size(), 1);
     const QUrl Url = H.Opened.first();
     QVERIFY(Url.isLocalFile());
-    QCOMPARE(QFileInfo(Url.toLocalFile()).fileName(), "Nomira.help." + Language + ".htm");
+    QVERIFY(QFileInfo(Url.toLocalFile()).fileName().startsWith("Nomira.help." + Language + "."));
     QFile Page(Url.toLocalFile());
     QVERIFY(Page.open(QIODevice::ReadOnly));
     const QByteArray Content = Page.readAll();

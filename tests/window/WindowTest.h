@@ -32,6 +32,7 @@ struct TFormHarness {
   QStringList Errors;
   QStringList Answers;  // next answers of the name dialog; empty means cancel
   bool OpenWorks = true;  // what the captured opener answers
+  bool HtmlBrowser = true;  // whether HTML pages open in a web browser
   QLocale Locale{QLocale::English, QLocale::UnitedStates};
   TMainForm* Form = nullptr;
 
@@ -45,6 +46,7 @@ struct TFormHarness {
     Form->ErrorShower = [this](const QString& Message) { Errors << Message; };
     Form->ScriptNameAsker = [this] { return Answers.isEmpty() ? QString() : Answers.takeFirst(); };
     Form->SystemLocale = [this] { return Locale; };
+    Form->HtmlOpensInBrowser = [this] { return HtmlBrowser; };
   }
   ~TFormHarness() { delete Form; }
   TFormHarness(const TFormHarness&) = delete;

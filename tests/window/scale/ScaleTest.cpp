@@ -1,13 +1,18 @@
-// The log painted at the screen's scale (run under QT_SCALE_FACTOR=1, 1.5 and 2): the
+// The window at the screen's scale (run under QT_SCALE_FACTOR=1, 1.5 and 2). The log: the
 // grabbed image has the device size, lines stand LineHeight x scale apart, the text is as
 // wide as the font says at that scale, and it is drawn at device resolution, not enlarged.
+// The menu bar: at the start size every command is in view, none behind its overflow
+// button.
 #include <cmath>
 #include <cstdlib>
 
+#include <QAction>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QMenuBar>
 #include <QTest>
+#include <QToolButton>
 
 #include "window/Main.h"
 #include "engine/fparse.h"
@@ -72,6 +77,35 @@ class TScaleTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void EveryMenuCommandInViewAtTheStartSize() {
+    EngineStartup();
+    TMainForm Form;
+    Form.ErrorShower = [](const QString&) {};
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QMenuBar* Bar = Form.MainMenu;
+    const QList<QAction*> Commands = Bar->actions();
+    QVERIFY(Commands.size() >= 5);
+    // The five of the design, in their order and with their captions.
+    QStringList Captions;
+    for (QAction* A : Commands) Captions << A->text();
+    Captions.removeAll(QStringLiteral("Show &Variables"));
+    QCOMPARE(Captions, (QStringList{"Show &Scripts", "&Abort Script",
+                                    QString::fromUtf8("&New Script \u2026"), "&Copy Last Result",
+                                    "&Help"}));
+    for (QAction* A : Commands) {
+      const QRect Place = Bar->actionGeometry(A);
+      QVERIFY2(!Place.isEmpty() && Bar->rect().contains(Place), qPrintable(A->text()));
+    }
+    // Qt's overflow button ("»") stays hidden.
+    for (const QToolButton* Button : Bar->findChildren<QToolButton*>())
+      QVERIFY2(Button->isHidden(), qPrintable(Button->objectName()));
+    // Hiding the script list and the panels does not make it overflow either.
+    Form.MShowScripts->trigger();
+    for (const QToolButton* Button : Bar->findChildren<QToolButton*>())
+      QVERIFY(Button->isHidden());
+  }
+
   void LogScalesWithTheScreen() {
     const qreal Scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
                             ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()

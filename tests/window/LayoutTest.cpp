@@ -1,0 +1,354 @@
+// How the window's parts share it: the log takes the focus by Tab only and sends typing on
+// to the box; the candidates, the hint and the preview take a strip of their own instead
+// of covering the log; the side panels keep their widths; the console font is fixed-pitch;
+// the help goes to the program's own window when HTML pages open in no browser.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+
+#include "WindowTest.h"
+#include "window/Aid.h"
+
+namespace {
+
+// The rectangle of Widget in the form's coordinates.
+QRect InForm(const TMainForm* Form, const QWidget* Widget) {
+  return QRect(Widget->mapTo(Form, QPoint(0, 0)), Widget->size());
+}
+
+// Whether the newest line (the one at the scroll position) is drawn whole inside the log.
+bool NewestLineShown(const TMainForm* Form) {
+  const int Top = Form->LogLineTop(Form->Console.ScrollPos());
+  return Top >= 0 && Top + Form->LogLineHeight() <= Form->Log->height();
+}
+
+void WriteFile(const QString& Name, const QByteArray& Content) {
+  QFile File(Name);
+  QVERIFY(File.open(QIODevice::WriteOnly));
+  File.write(Content);
+}
+
+}  // namespace
+
+class TLayoutTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // ---- focus
+  void LogTakesTheFocusByTabNeverByClick() {
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowActive(H.Form));
+    QWidget* Log = H.Form->Log;
+    QCOMPARE(QApplication::focusWidget(), H.Box());
+    QTest::mouseClick(Log, Qt::LeftButton, Qt::NoModifier, Log->rect().center());
+    QCOMPARE(QApplication::focusWidget(), H.Box());
+    QTest::keyClick(H.Box(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Log);
+    // Typed text and Enter go to the box as if typed there: the line runs.
+    QTest::keyClicks(Log, "6*7");
+    QCOMPARE(QApplication::focusWidget(), H.Box());
+    QCOMPARE(H.Box()->text(), QStringLiteral("6*7"));
+    QTest::keyClick(H.Box(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Log);
+    QTest::keyClick(Log, Qt::Key_Return);
+    H.Run();
+    QCOMPARE(H.Tail(2), (QStringList{"navy 6*7", "green 42"}));
+    QCOMPARE(H.Box()->text(), QString());
+  }
+
+  void FocusFrameIsThinAndLeavesTheBackground() {
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowActive(H.Form));
+    QWidget* Log = H.Form->Log;
+    Log->setFocus();
+    QVERIFY(Log->hasFocus());
+    const QImage Image = Log->grab().toImage();
+    const qreal Scale = Image.devicePixelRatio();
+    const QColor Frame = Log->palette().color(QPalette::Highlight);
+    const QColor Base = Log->palette().color(QPalette::Base);
+    const int W = Image.width(), Ht = Image.height();
+    // Edges in the highlight colour, the empty space inside them in the window's colour.
+    for (const QPoint P : {QPoint(0, Ht / 3), QPoint(W - 1, Ht / 3), QPoint(W / 2, 0)})
+      QCOMPARE(Image.pixelColor(P), Frame);
+    for (const QPoint P : {QPoint(qRound(3 * Scale), Ht / 3), QPoint(W / 2, qRound(3 * Scale)),
+                           QPoint(W - 1 - qRound(3 * Scale), Ht / 3)})
+      QCOMPARE(Image.pixelColor(P), Base);
+  }
+
+  // ---- the strip
+  void HintAndCandidatesLeaveTheNewestLineInView() {
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(H.Form));
+    H.TypeLine(QStringLiteral("123456789*987654321"));
+    H.Run();
+    const int LogHeight = H.Form->Log->height();
+    TConsoleAid* Aid = H.Form->Aid;
+    for (const bool Tab : {false, true}) {
+      H.Box()->clear();
+      H.Type(Tab ? QStringLiteral("s") : QStringLiteral("sqrt("));
+      if (Tab) QTest::keyClick(H.Box(), Qt::Key_Tab);
+      QVERIFY(Tab ? Aid->PopupShown() : Aid->Hint && Aid->Hint->isVisible());
+      QTRY_VERIFY(Aid->Strip->isVisible());
+      QWidget* Shown = Tab ? static_cast<QWidget*>(Aid->Popup) : Aid->Hint;
+      // The log gave up the height: nothing of the strip lies over it.
+      QTRY_VERIFY(H.Form->Log->height() < LogHeight);
+      QVERIFY(!InForm(H.Form, Shown).intersects(InForm(H.Form, H.Form->Log)));
+      QVERIFY(!InForm(H.Form, Aid->Strip).intersects(InForm(H.Form, H.Form->PLog)));
+      QVERIFY(InForm(H.Form, Aid->Strip).bottom() < InForm(H.Form, H.Box()).top());
+      QVERIFY(NewestLineShown(H.Form));
+      QCOMPARE(H.Form->LogLineText(TConsole::LogNewest), QStringLiteral("1.21932631112635E17"));
+    }
+    // Nothing to show: the strip goes and the log has its height back.
+    QTest::keyClick(H.Box(), Qt::Key_Escape);
+    H.Box()->clear();
+    QVERIFY(!Aid->PopupShown());
+    QTRY_VERIFY(!Aid->Strip->isVisible());
+    QTRY_COMPARE(H.Form->Log->height(), LogHeight);
+  }
+
+  void WaitingPromptStaysInView() {
+    QTemporaryDir Dir;
+    const QString Previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(Dir.path()));
+    WriteFile("convert.nomira.txt", "print \"length in inches (0 ends)?\"\ninput i\nprint i\n");
+    {
+      TFormHarness H;
+      H.Form->show();
+      QVERIFY(QTest::qWaitForWindowExposed(H.Form));
+      H.Form->MShowScripts->trigger();
+      H.Form->ScriptList()->item(0)->setSelected(true);
+      H.Form->ScriptsDblClick();
+      H.Run();
+      QVERIFY(H.Console().Waiting());
+      H.Type(QStringLiteral("sqrt("));
+      QTRY_VERIFY(H.Form->Aid->Strip->isVisible());
+      QVERIFY(NewestLineShown(H.Form));
+      QCOMPARE(H.Form->LogLineText(TConsole::LogNewest), QStringLiteral("length in inches (0 ends)?"));
+    }
+    QDir::setCurrent(Previous);
+  }
+
+  void PreviewShowsInTheStripAndDescribesTheBox() {
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(H.Form));
+    TConsoleAid* Aid = H.Form->Aid;
+    const QString Description = H.Box()->accessibleDescription();
+    Aid->SetPreview(QStringLiteral("= 1024"));
+    QVERIFY(Aid->Preview && Aid->Preview->isVisible());
+    QCOMPARE(Aid->Preview->text(), QStringLiteral("= 1024"));
+    QCOMPARE(H.Box()->accessibleDescription(), QStringLiteral("= 1024"));
+    QVERIFY(Aid->Strip->isVisible());
+    QVERIFY(!InForm(H.Form, Aid->Preview).intersects(InForm(H.Form, H.Form->Log)));
+    Aid->SetPreview(QString());
+    QVERIFY(Aid->Preview->isHidden());
+    QVERIFY(!Aid->Strip->isVisible());
+    QCOMPARE(H.Box()->accessibleDescription(), Description);
+  }
+
+  // ---- the side panels
+  void VariablesPanelKeepsItsWidthAndShowsValuesWhole() {
+    QTemporaryDir Dir;
+    const QString Previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(Dir.path()));
+    {
+      TFormHarness H;
+      H.Form->resize(900, 400);
+      H.Form->show();
+      QVERIFY(QTest::qWaitForWindowExposed(H.Form));
+      TConsoleAid* Aid = H.Form->Aid;
+      Aid->MShowVariables->trigger();
+      QSplitter* Splitter = H.Form->Splitter;
+      QList<int> Sizes = Splitter->sizes();
+      const int At = Splitter->indexOf(Aid->Variables);
+      const int Console = Splitter->indexOf(H.Form->PConsole);
+      // The user widens the panel.
+      Sizes[Console] -= 250 - Sizes[At];
+      Sizes[At] = 250;
+      Splitter->setSizes(Sizes);
+      QCOMPARE(Aid->Variables->width(), 250);
+      for (int Round = 0; Round < 2; ++Round) {
+        H.Form->MShowScripts->trigger();
+        QCOMPARE(Aid->Variables->width(), 250);
+        QCOMPARE(H.Form->ScriptList()->width(), TMainForm::ScriptsWidth);
+      }
+      // A long value: the row's tooltip holds it whole.
+      H.TypeLine(QStringLiteral("y:=0.1234567890123"));
+      H.Run();
+      const QListWidgetItem* Y = Aid->Variables->findItems(QStringLiteral("y = "), Qt::MatchStartsWith).value(0);
+      QVERIFY(Y);
+      QCOMPARE(Y->toolTip(), QStringLiteral("y = 0.1234567890123"));
+    }
+    QDir::setCurrent(Previous);
+  }
+
+  void VariablesPanelFollowsARunWithoutOutput() {
+    TFormHarness H;
+    TConsoleAid* Aid = H.Form->Aid;
+    Aid->MShowVariables->trigger();
+    // A loop that writes nothing: no line is added while it runs.
+    H.TypeLine(QStringLiteral("s:=0"));
+    H.Run();
+    H.Console().ExecuteLines({"k:=0", "label 1", "s:=s+k", "k:=k+1", "if k<1000 then 1"}, "sum");
+    QVERIFY(H.Console().Running());
+    // While it runs, a timer reads the values at least ten times a second.
+    QTimer* Follow = Aid->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(Follow);
+    QVERIFY(Follow->isActive());
+    QVERIFY(Follow->interval() <= 100);
+    for (int I = 0; I < 300; ++I) H.Form->StepperTimer();
+    const int Before = Aid->VariablesRefreshes;
+    QVERIFY(QMetaObject::invokeMethod(Follow, "timeout"));
+    QCOMPARE(Aid->VariablesRefreshes, Before + 1);
+    const QListWidgetItem* K = Aid->Variables->findItems(QStringLiteral("k = "), Qt::MatchStartsWith).value(0);
+    QVERIFY(K && K->text() != QStringLiteral("k = 0"));
+    H.Run();
+    QVERIFY(!Follow->isActive());
+    QCOMPARE(K->text(), QStringLiteral("k = 1000"));
+  }
+
+  // ---- font
+  void ConsoleFontIsFixedPitchWhateverTheTheme() {
+    QFont Proportional(QStringLiteral("DejaVu Sans"));
+    Proportional.setPointSize(11);
+    QVERIFY(!QFontInfo(Proportional).fixedPitch());
+    for (const QFont& Theme : {Proportional, QFontDatabase::systemFont(QFontDatabase::FixedFont)}) {
+      const QFont Font = TMainForm::FixedPitchFont(Theme);
+      QVERIFY(QFontInfo(Font).fixedPitch());
+      const QFontMetrics Metrics(Font);
+      QCOMPARE(Metrics.horizontalAdvance(QStringLiteral("iiii")),
+               Metrics.horizontalAdvance(QStringLiteral("WWWW")));
+    }
+    QCOMPARE(TMainForm::FixedPitchFont(Proportional).pointSize(), 11);
+    TFormHarness H;
+    QVERIFY(QFontInfo(H.Form->Log->font()).fixedPitch());
+    QVERIFY(QFontInfo(H.Box()->font()).fixedPitch());
+  }
+
+  // ---- keys
+  void CtrlQClosesTheWindow() {
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(H.Form));
+    QTest::keyClick(H.Box(), Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!H.Form->isVisible());
+  }
+
+  void MenusNameTheKeys() {
+    TFormHarness H;
+    const struct {
+      QAction* Action;
+      QKeySequence Key;
+    } Cases[] = {
+        {H.Form->MCopyResult, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+        {H.Form->MTerminate, QKeySequence(Qt::Key_Escape)},
+        {H.Form->MHelp, QKeySequence(Qt::Key_F1)},
+        {H.Form->MZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+        {H.Form->MZoomOut, QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        {H.Form->MZoomNormal, QKeySequence(Qt::CTRL | Qt::Key_0)},
+        {H.Form->MQuit, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+    };
+    for (const auto& C : Cases) {
+      QCOMPARE(C.Action->shortcut(), C.Key);
+      QVERIFY(C.Action->isShortcutVisibleInContextMenu());
+      QVERIFY(H.Form->LogContext->actions().contains(C.Action));
+    }
+    // The key that the menu names does what the command does.
+    H.TypeLine(QStringLiteral("2/3"));
+    H.Run();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(H.Box(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), H.Form->LogLineText(TConsole::LogNewest));
+    QCOMPARE(H.Box()->text(), QString());
+  }
+
+  // ---- help
+  void HelpOpensInTheOwnWindowWhenHtmlOpensInNoBrowser() {
+    TFormHarness H;
+    bool Browser = false;
+    H.Form->HtmlOpensInBrowser = [&] { return Browser; };
+    H.Form->MHelpClick();
+    QVERIFY(H.Opened.isEmpty());
+    QVERIFY(H.Form->HelpBrowser && H.Form->HelpBrowser->isVisible());
+    H.Form->HelpBrowser->hide();
+    Browser = true;
+    H.Form->MHelpClick();
+    QCOMPARE(H.Opened.size(), 1);
+    QVERIFY(!H.Form->HelpBrowser->isVisible());
+  }
+
+  void HelpCopyIsNeverRewritten() {
+    TFormHarness H;
+    H.Form->MHelpClick();
+    QCOMPARE(H.Opened.size(), 1);
+    const QString Path = H.Opened[0].toLocalFile();
+    QFile File(Path);
+    // Marked as an editor's open file would be: an old time that a rewrite would change.
+    const QDateTime Old = QDateTime::currentDateTime().addDays(-3);
+    QVERIFY(File.open(QIODevice::ReadWrite));
+    QVERIFY(File.setFileTime(Old, QFileDevice::FileModificationTime));
+    File.close();
+    const QByteArray Before = TMainForm::HelpPage(QStringLiteral("en"));
+    H.Form->MHelpClick();
+    QCOMPARE(H.Opened.size(), 2);
+    QCOMPARE(H.Opened[1].toLocalFile(), Path);
+    QCOMPARE(QFileInfo(Path).lastModified(), Old);
+    QVERIFY(File.open(QIODevice::ReadOnly));
+    QCOMPARE(File.readAll(), Before);
+    File.close();
+    // A copy that is not the page (changed by hand) is left alone: the own window shows it.
+    QVERIFY(File.open(QIODevice::Append));
+    File.write("<!-- edited -->");
+    File.close();
+    const QByteArray Edited = [&] {
+      QFile F(Path);
+      return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+    }();
+    H.Form->MHelpClick();
+    QCOMPARE(H.Opened.size(), 2);
+    QVERIFY(H.Form->HelpBrowser && H.Form->HelpBrowser->isVisible());
+    QFile Again(Path);
+    QVERIFY(Again.open(QIODevice::ReadOnly));
+    QCOMPARE(Again.readAll(), Edited);
+    QFile::remove(Path);
+  }
+
+  void DesktopEntriesOfBrowsers() {
+    const struct {
+      const char* Entry;
+      bool Browser;
+    } Cases[] = {
+        {"[Desktop Entry]\nName=Firefox\nCategories=Network;WebBrowser;\n", true},
+        {"[Desktop Entry]\nName=Web\nMimeType=text/html;x-scheme-handler/https;\n", true},
+        {"[Desktop Entry]\nName=Mousepad\nCategories=Utility;TextEditor;GTK;\n"
+         "MimeType=text/plain;text/html;\n",
+         false},
+        // Only the [Desktop Entry] group counts.
+        {"[Desktop Entry]\nName=Editor\nCategories=TextEditor;\n[Desktop Action x]\n"
+         "Categories=WebBrowser;\n",
+         false},
+        {"", false},
+    };
+    for (const auto& C : Cases)
+      QVERIFY2(TMainForm::DesktopEntryIsBrowser(C.Entry) == C.Browser, C.Entry);
+  }
+};
+
+NOMIRA_WINDOW_TEST(TLayoutTest);
+#include "LayoutTest.moc"
