@@ -58,6 +58,24 @@ class EOverflow : public std::runtime_error {
 // Set by the first syntax error of a parse, cleared when ParseExpression starts.
 extern bool ParseFailed;
 
+// Why and where a parse stopped. Written with ParseFailed by the first syntax error and
+// meaningful only while ParseFailed is set; nothing is recorded while a parse succeeds.
+enum TParseReason : int32_t {
+  prEmpty = 0,       // a piece with no characters (Start: where it was expected)
+  prUnbalanced = 1,  // a parenthesis without its partner (Start: that parenthesis)
+  prBadLiteral = 2,  // a piece starting with "$", "%" or "&" that is no literal of that base
+  prNoComma = 3,     // a function of two arguments called with one (the whole call)
+  prUnreadable = 4,  // a piece that is no number, operation, group, call, sign, constant or variable
+};
+struct TParseStop {
+  TParseReason Reason = prEmpty;
+  // The piece (or the parenthesis) where the parse stopped, as positions of the text
+  // given to ParseExpression, counted from 0.
+  size_t Start = 0;
+  size_t Length = 0;
+};
+extern TParseStop ParseStop;
+
 // Parses one expression. Returns null (and sets ParseFailed) on a syntax error.
 // Throws EOverflow for a decimal literal beyond the double range.
 PExprNode ParseExpression(std::string_view Text);
@@ -80,11 +98,20 @@ uint8_t DigitValue(char C);
 // ---------------------------------------------------------------------------------------
 // Variables and evaluation
 
-// 28 cells, indexed by the characters '_' (95, Ans), '`' (96) and 'a'..'z' (97..122).
+// The characters that name a variable: '_' (95, Ans), '`' (96) and 'a'..'z' (97..122).
+// Every place that reads or checks a variable's character asks these two.
+constexpr unsigned char FirstVarChar = '_', LastVarChar = 'z';
+constexpr bool IsVariableChar(char C) {
+  return static_cast<unsigned char>(C) >= FirstVarChar && static_cast<unsigned char>(C) <= LastVarChar;
+}
+// The cell of a variable character, 0 to 27.
+constexpr int VarCell(char C) { return static_cast<unsigned char>(C) - FirstVarChar; }
+
+// 28 cells, one per variable character.
 struct TVarStore {
-  double Cells[28];
-  double& operator[](char C) { return Cells[static_cast<unsigned char>(C) - 95]; }
-  double operator[](char C) const { return Cells[static_cast<unsigned char>(C) - 95]; }
+  double Cells[LastVarChar - FirstVarChar + 1];
+  double& operator[](char C) { return Cells[VarCell(C)]; }
+  double operator[](char C) const { return Cells[VarCell(C)]; }
 };
 extern TVarStore Vars;
 constexpr char AnsVar = '_';

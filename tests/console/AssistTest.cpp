@@ -34,13 +34,25 @@ TEST(FunctionHints, EveryCallableRowHasOneHintWithItsArgumentCount) {
     EXPECT_EQ(H->Form.back(), ')') << Name;
     EXPECT_EQ(H->Form.find(',') != std::string_view::npos, TwoArguments) << H->Form;
     EXPECT_FALSE(H->Meaning.empty()) << Name;
+    // The form can be typed: with a number for each argument it parses.
+    std::string Typed(H->Form.substr(0, Name.size() + 1));
+    bool InWord = false;
+    for (char C : H->Form.substr(Name.size() + 1)) {
+      const bool Letter = C >= 'a' && C <= 'z';
+      if (!Letter) Typed += C;
+      else if (!InWord) Typed += '2';
+      InWord = Letter;
+    }
+    PExprNode T = ParseExpression(Typed);
+    EXPECT_FALSE(ParseFailed) << H->Form << " as " << Typed;
+    FreeExpression(T);
   };
   for (const TFunc1Entry& Row : Func1Table) Check(Row.Name, false);
   for (const TFunc2Entry& Row : Func2Table) Check(Row.Name, true);
   EXPECT_EQ(Rows, 52u);
   EXPECT_EQ(FunctionHints().size(), Rows);  // no hint for a name that is not a row
   EXPECT_EQ(FunctionHints().front().Name, "neg");
-  EXPECT_EQ(FindFunctionHint("LOG")->Form, "log(base, x)");
+  EXPECT_EQ(FindFunctionHint("LOG")->Form, "log(base,x)");
   EXPECT_EQ(FindFunctionHint("null"), nullptr);
 }
 
@@ -144,15 +156,15 @@ TEST(LineMarks, TheFirstPieceTheParserCannotReadIsMarked) {
     std::optional<std::string> Piece;
     size_t Start;
   } const Cases[] = {
-      // The right operand of the first "*" is missing: what stands there is marked.
-      {"2**3", "*3", 2},
+      // The slip is marked: an operator the language lacks, a sign after an operator.
+      {"2**3", "**", 1},
       {"2*-3", "-3", 2},
       {"1+&17", "&17", 2},
       {"2*", "*", 1},
       {"-", "-", 0},
       {"abc", "abc", 0},
-      {"10!", "10!", 0},
-      {"x:=2+*3", "*3", 5},
+      {"10!", "!", 2},
+      {"x:=2+*3", "+", 4},
       {"X:=SIN(", "(", 6},
       {"print (1+2", "(", 6},
       {"print 1+2)", ")", 9},
@@ -167,7 +179,7 @@ TEST(LineMarks, TheFirstPieceTheParserCannotReadIsMarked) {
       // The blank ends the word: «sin» alone cannot be read.
       {"sin x", "sin", 0},
       {"  if x=1& then 3", "&", 8},
-      {"x:=2 +3", "2 ", 3},
+      {"x:=2 +3", " ", 4},
       // The width and decimals part is no expression: nothing is marked.
       {"print y:8:2*", std::nullopt, 0},
       // An empty expression is marked where it was expected.
@@ -187,6 +199,50 @@ TEST(LineMarks, TheFirstPieceTheParserCannotReadIsMarked) {
     if (C.Piece && M.Unread) {
       EXPECT_EQ(M.Unread->Start, C.Start);
     }
+  }
+}
+
+TEST(LineMarks, TheReasonALineStoppedAndTheCertainRewrite) {
+  struct {
+    const char* Line;
+    const char* Reason;
+    const char* Rewrite;
+  } const Cases[] = {
+      {"sinn(1)", "unknown function \"sinn\"; nearest: sin, sinh", "sin(1)"},
+      {"x:=SINN(1)", "unknown function \"SINN\"; nearest: sin, sinh", "x:=sin(1)"},
+      {"foo(1)", "unknown function \"foo\"", ""},
+      {"xy", "unknown name \"xy\": variables are single letters, a to z", ""},
+      {"mod(7)", "mod needs two: mod(a,b)", ""},
+      {"sin(1,2)", "sin needs one: sin(x)", ""},
+      {"sin()", "sin needs one: sin(x)", ""},
+      {"sin x", "sin is a function: write sin(x)", ""},
+      {"sqrt(2", "missing \")\": this \"(\" is never closed", ""},
+      {"print 1+2)", "one \")\" too many: it closes nothing", ""},
+      {"2*-3", "a sign right after an operator: write 2*(-3)", "2*(-3)"},
+      {"print 2*-3:8", "a sign right after an operator: write 2*(-3)", "print 2*(-3):8"},
+      {"2*1e-5", "a number with an exponent sign inside a longer expression: write 2*(1e-5)",
+       "2*(1e-5)"},
+      {"2pi", "a letter right after a number: write 2*pi", ""},
+      {"3<=4", "there is no <=: write (a<b)|(a=b); the comparisons are <, = and >", ""},
+      {"3==4", "there is no ==: a single = compares", ""},
+      {"10!", "there is no !: write not(x) for the logical not", ""},
+      {"7%3", "there is no % operator: the remainder is mod(a,b); % starts a binary number", ""},
+      {"2**3", "there is no **: the power is ^, as in 2^3", ""},
+      {"x:=log(2, x)", "a blank is allowed only in front of a number: write log(2,x)", "x:=log(2,x)"},
+      {"$fg", "\"$fg\" is no hexadecimal number: $ and 1 to 8 digits 0-9, a-f", ""},
+      {"a:=", "nothing to calculate", ""},
+      // A line that reads but ignores its tail: the blanks were surely not meant.
+      {"2 + 3", "", "2+3"},
+      {"10 * 1.5", "", "10*1.5"},
+      {"5 * 4 % x", "", ""},
+      {"print x # note", "", ""},
+  };
+  EngineStartup();
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Line);
+    const TLineMarks M = MarkLine(C.Line);
+    EXPECT_EQ(M.Reason, C.Reason);
+    EXPECT_EQ(M.Rewrite, C.Rewrite);
   }
 }
 

@@ -113,7 +113,7 @@ class TAidTest : public QObject {
     QLabel* Hint = H.Form->Aid->Hint;
     QVERIFY(Hint);
     QVERIFY(!Hint->isHidden());
-    QVERIFY(Hint->text().startsWith(QStringLiteral("log(base, x)")));
+    QVERIFY(Hint->text().startsWith(QStringLiteral("log(base,x)")));
     QVERIFY(Hint->text().contains(QStringLiteral("logarithm of x to the given base")));
     H.Type(QStringLiteral("sqrt("));
     QVERIFY(Hint->text().startsWith(QStringLiteral("sqrt(x)")));
