@@ -1,6 +1,7 @@
 // Function hints, completion, the call around the caret, and the marks of an echoed line.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -342,6 +343,90 @@ TEST(VariablesPanel, RefreshesAtMostTwentyTimesASecond) {
   Gate.Reset();  // a typed line or the end of a run is always shown
   EXPECT_TRUE(Gate.Ask(1250));
   EXPECT_FALSE(Gate.Ask(1251));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The preview of a typed line
+
+namespace {
+
+constexpr const char* Dot = " \xc2\xb7 ";
+
+TEST(Preview, ShowsWhatEnterWillGive) {
+  struct {
+    const char* Line;
+    std::string Text;
+    const char* Rewrite;
+  } const Cases[] = {
+      {"2^10", "= 1024", ""},
+      {"x:=2^10", "= 1024", ""},
+      {"2 + 3", std::string("= 2") + Dot + "ignored after the blank: + 3", "2+3"},
+      {"x=5", std::string("= 0") + Dot + "= compares, x:=5 assigns", "x:=5"},
+      {"  X=5 ", std::string("= 0") + Dot + "= compares, X:=5 assigns", "  X:=5"},
+      {"2*-3", "a sign right after an operator: write 2*(-3)", "2*(-3)"},
+      {"sinn(1)", "unknown function \"sinn\"; nearest: sin, sinh", "sin(1)"},
+      {"1/0", "math error", ""},
+      {"2 # two", "= 2", ""},
+      {"1e400", "Floating point overflow", ""},
+      {"x:=", "nothing to calculate", ""},
+      {"goto", "illegal label", ""},
+      // Statements and random values show nothing.
+      {"print 2", "", ""},
+      {"goto 1", "unresolved label 1", ""},  // as Enter would log it
+      {"input x", "", ""},
+      {"rnd(10)", "", ""},
+      {"2+random(1)", "", ""},
+      {"", "", ""},
+      {"# note", "", ""},
+  };
+  EngineStartup();
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Line);
+    const TPreview P = PreviewLine(C.Line);
+    EXPECT_EQ(P.Text, C.Text);
+    EXPECT_EQ(P.Rewrite, C.Rewrite);
+  }
+}
+
+TEST(Preview, ChangesNothing) {
+  EngineStartup();
+  Vars['x'] = 7;
+  Vars[AnsVar] = 3;
+  Vars[FailVar] = 1;
+  MathFailed = true;
+  ParseFailed = false;
+  CompileFailed = true;
+  RandomSeed = 4711;
+  const TVarStore Before = Vars;
+  for (const char* Line : {"x:=5", "ans*2", "1/0", "2**3", "`+1", "y:=rnd(5)", "2+3", "print x"})
+    PreviewLine(Line);
+  EXPECT_EQ(std::memcmp(&Vars, &Before, sizeof Vars), 0);
+  EXPECT_TRUE(MathFailed);
+  EXPECT_FALSE(ParseFailed);
+  EXPECT_TRUE(CompileFailed);
+  EXPECT_EQ(RandomSeed, 4711u);
+}
+
+TEST(Preview, TheBacktickVariableReadsTheLastFailureAsARunWould) {
+  EngineStartup();
+  MathFailed = true;
+  EXPECT_EQ(PreviewLine("`").Text, "= 1");
+  MathFailed = false;
+  EXPECT_EQ(PreviewLine("`").Text, "= 0");
+}
+
+TEST(Preview, LongLinesAreNotPreviewed) {
+  const std::string Nested = std::string(1000000, '(') + "1" + std::string(1000000, ')');
+  EXPECT_EQ(PreviewLine(Nested).Text, "");
+  const std::string Sum = [] {
+    std::string S = "1";
+    while (S.size() + 2 <= MaxPreviewLength) S += "+1";
+    return S;
+  }();
+  EXPECT_EQ(PreviewLine(Sum).Text, "= " + std::to_string((Sum.size() + 1) / 2));
+  EXPECT_EQ(PreviewLine(Sum + "+1").Text, "");
 }
 
 }  // namespace
