@@ -10,63 +10,6 @@
 
 namespace {
 
-// The forms and meanings, keyed by name. FunctionHints() orders them by the function
-// tables, so a row without a line here shows up as a missing hint in the tests.
-constexpr std::array<TFunctionHint, 52> HintLines{{
-    {"neg", "neg(x)", "minus x, the same as a leading minus sign"},
-    {"abs", "abs(x)", "absolute value of x"},
-    {"sgn", "sgn(x)", "sign of x: -1, 0 or 1"},
-    {"not", "not(x)", "1 when x is 0, else 0"},
-    {"round", "round(x)", "nearest integer, an exact half to the even one"},
-    {"trunc", "trunc(x)", "integer part of x, toward zero, within 64 bits"},
-    {"int", "int(x)", "integer part of x, toward zero, for any size"},
-    {"frac", "frac(x)", "fractional part of x, with the sign of x"},
-    {"sqr", "sqr(x)", "square of x"},
-    {"sqrt", "sqrt(x)", "square root of x, for x >= 0"},
-    {"exp", "exp(x)", "e to the power x"},
-    {"ln", "ln(x)", "natural logarithm of x, for x > 0"},
-    {"lg", "lg(x)", "logarithm of x to base 10, for x > 0"},
-    {"ld", "ld(x)", "logarithm of x to base 2, for x > 0"},
-    {"deg2rad", "deg2rad(x)", "x degrees in radians"},
-    {"rad2deg", "rad2deg(x)", "x radians in degrees"},
-    {"rnd", "rnd(x)", "random number from 0 up to x, x excluded"},
-    {"rand", "rand(x)", "random number from 0 up to x, the same as rnd"},
-    {"random", "random(x)", "random number from 0 up to x, the same as rnd"},
-    {"sin", "sin(x)", "sine of x radians"},
-    {"cos", "cos(x)", "cosine of x radians"},
-    {"tan", "tan(x)", "tangent of x radians"},
-    {"sec", "sec(x)", "secant, 1/cos(x)"},
-    {"csc", "csc(x)", "cosecant, 1/sin(x)"},
-    {"cot", "cot(x)", "cotangent, 1/tan(x)"},
-    {"arcsin", "arcsin(x)", "inverse sine, for -1 <= x <= 1"},
-    {"asn", "asn(x)", "inverse sine, the same as arcsin"},
-    {"arccos", "arccos(x)", "inverse cosine, for -1 <= x <= 1"},
-    {"acs", "acs(x)", "inverse cosine, the same as arccos"},
-    {"arctan", "arctan(x)", "inverse tangent"},
-    {"atn", "atn(x)", "inverse tangent, the same as arctan"},
-    {"arcsec", "arcsec(x)", "inverse secant, arccos(1/x)"},
-    {"arccsc", "arccsc(x)", "inverse cosecant, arcsin(1/x)"},
-    {"arccot", "arccot(x)", "inverse cotangent, arctan(1/x)"},
-    {"sinh", "sinh(x)", "hyperbolic sine"},
-    {"cosh", "cosh(x)", "hyperbolic cosine"},
-    {"tanh", "tanh(x)", "hyperbolic tangent"},
-    {"sech", "sech(x)", "hyperbolic secant, 1/cosh(x)"},
-    {"csch", "csch(x)", "hyperbolic cosecant, 1/sinh(x)"},
-    {"coth", "coth(x)", "hyperbolic cotangent, 1/tanh(x)"},
-    {"arcsinh", "arcsinh(x)", "inverse hyperbolic sine"},
-    {"arccosh", "arccosh(x)", "inverse hyperbolic cosine, for x >= 1"},
-    {"arctanh", "arctanh(x)", "inverse hyperbolic tangent, for -1 < x < 1"},
-    {"arcsech", "arcsech(x)", "inverse hyperbolic secant, arccosh(1/x)"},
-    {"arccsch", "arccsch(x)", "inverse hyperbolic cosecant, arcsinh(1/x)"},
-    {"arccoth", "arccoth(x)", "inverse hyperbolic cotangent, arctanh(1/x)"},
-    {"log", "log(base,x)", "logarithm of x to the given base"},
-    {"root", "root(x,n)", "x to the power 1/n, by the rules of ^"},
-    {"mod", "mod(a,b)", "remainder of a/b, both rounded to integers first; sign of a"},
-    {"fmod", "fmod(a,b)", "remainder a - b*trunc(a/b)"},
-    {"and", "and(a,b)", "1 when both are non-zero, else 0; evaluates both"},
-    {"or", "or(a,b)", "1 when either is non-zero, else 0; evaluates both"},
-}};
-
 char Lower(char C) {
   return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
 }
@@ -96,11 +39,7 @@ size_t NameStart(std::string_view Text, size_t End) {
 template <typename TTable>
 void AddHints(const TTable& Table, std::vector<TFunctionHint>& Hints) {
   for (const auto& Row : Table)
-    for (const TFunctionHint& H : HintLines)
-      if (H.Name == Row.Name) {
-        Hints.push_back(H);
-        break;
-      }
+    if (!Row.Form.empty()) Hints.push_back({Row.Name, Row.Form, Row.Meaning});
 }
 
 }  // namespace
@@ -164,6 +103,9 @@ std::optional<TCompletion> Complete(std::string_view Text, size_t Caret) {
   if (Caret > Text.size()) return std::nullopt;
   const size_t Start = NameStart(Text, Caret);
   if (Start == Caret || !IsLetter(Text[Start])) return std::nullopt;
+  // Right after a number no name can stand («2e» is the start of «2e5», «2exp(» fails),
+  // nor inside a hexadecimal literal («$ab» is no call of abs).
+  if (Start > 0 && (Text[Start - 1] == '$' || Text[Start - 1] == '.')) return std::nullopt;
   const std::vector<std::string_view> Names = CompletionCandidates(Text.substr(Start, Caret - Start));
   if (Names.empty()) return std::nullopt;
   if (Names.size() == 1) return CompleteWith(Text, Caret, Names.front());

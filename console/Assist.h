@@ -20,11 +20,11 @@
 struct TFunctionHint {
   std::string_view Name;     // as in the function table, lower case
   std::string_view Form;     // «log(base,x)»: as it can be typed
-  std::string_view Meaning;  // one line, no full stop
+  std::string_view Meaning;  // one line, no full stop, English
 };
 
-// One hint per callable row of Func1Table and Func2Table, in the tables' order (the
-// unreachable "NULL" rows have none).
+// One hint per callable row of Func1Table and Func2Table, in the tables' order, read
+// from the rows themselves (the unreachable "NULL" rows have no form and no hint).
 const std::vector<TFunctionHint>& FunctionHints();
 // The hint of the function called Name (any case), or null.
 const TFunctionHint* FindFunctionHint(std::string_view Name);
@@ -45,8 +45,10 @@ struct TCompletion {
   std::vector<std::string_view> Candidates;
 };
 
+// The one completer of function names, for the window and the terminal alike.
 // Completes the name before the caret: letters and digits, starting with a letter, right
-// before Caret, that begin at least one function name. One name completes to the name and
+// before Caret, that begin at least one function name. Nothing right after a number
+// («2e», «2rou»: a name cannot follow a number) or inside a "$" literal. One name completes to the name and
 // its "(" (the caret after it; an existing "(" is reused); several complete to their
 // common prefix and are listed. Nothing when the caret stands elsewhere, so that Tab can
 // keep its usual meaning there. What the user typed keeps its case.

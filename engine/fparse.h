@@ -147,13 +147,20 @@ long double PowerL(long double B, long double X);
 using TFunc1Handler = double (*)(int32_t Id, double X);
 using TFunc2Handler = double (*)(int32_t Id, double A, double B);
 
+// One row per function: everything the calculator knows and says about it. The parser
+// reads the names and row positions, the evaluator the Id and Handler; hints,
+// completion and the help pages' function tables read the form and the meanings.
 struct TFunc1Entry {
   std::string_view Name;  // lower case, at most 15 characters
-  int32_t Id;
+  int32_t Id;             // what Handler computes
   TFunc1Handler Handler;
   // The value depends on the argument alone, so a call with a constant argument may be
   // replaced by its value (not so for the random generator's rows).
   bool Foldable;
+  std::string_view Form;       // as a user types it: "sin(x)"
+  std::string_view Meaning;    // English, one line, no full stop
+  std::string_view MeaningDe;  // German, UTF-8
+  static constexpr int Arity = 1;
 };
 
 struct TFunc2Entry {
@@ -161,6 +168,10 @@ struct TFunc2Entry {
   int32_t Id;
   TFunc2Handler Handler;
   bool Foldable;
+  std::string_view Form;  // "log(base,x)": no blank after the comma, as it must be typed
+  std::string_view Meaning;
+  std::string_view MeaningDe;
+  static constexpr int Arity = 2;
 };
 
 // 47 and 7 rows, in a fixed order that trees depend on (row 0 of Func1Table is "neg");
