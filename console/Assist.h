@@ -29,6 +29,12 @@ const std::vector<TFunctionHint>& FunctionHints();
 // The hint of the function called Name (any case), or null.
 const TFunctionHint* FindFunctionHint(std::string_view Name);
 
+// The help pages' table of functions, from the rows: one <dt> with the form and one <dd>
+// with the meaning (English, or German when German is set) per callable row, in the
+// tables' order, inside <dl class="functions">…</dl>. Plain ASCII: every other character
+// is an HTML entity, so the text is the same in a UTF-8 and a Windows-1252 page.
+std::string FunctionTableHtml(bool German);
+
 // ---------------------------------------------------------------------------------------
 // Completion
 

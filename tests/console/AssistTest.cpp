@@ -57,15 +57,25 @@ TEST(FunctionHints, EveryCallableRowHasOneHintWithItsArgumentCount) {
   EXPECT_EQ(FindFunctionHint("null"), nullptr);
 }
 
-TEST(FunctionHints, EveryNameIsListedInBothHelpPages) {
-  // The German page is Windows-1252; the names are plain ASCII in both.
-  for (const char* Page : {"/Nomira.help.en.htm", "/Nomira.help.de.htm"}) {
+TEST(FunctionHints, BothHelpPagesListTheFunctionsAsTheRowsSay) {
+  // The table is plain ASCII (entities for the rest), the same in the UTF-8 English and
+  // the Windows-1252 German page.
+  for (const bool German : {false, true}) {
+    const char* Page = German ? "/Nomira.help.de.htm" : "/Nomira.help.en.htm";
     const std::string Html = ReadFile(std::string(NOMIRA_RESOURCES) + Page);
     ASSERT_FALSE(Html.empty()) << Page;
-    for (const TFunctionHint& H : FunctionHints())
-      EXPECT_NE(Html.find("<code>" + std::string(H.Name) + "</code>("), std::string::npos)
-          << H.Name << " is not listed in " << Page;
+    const size_t Start = Html.find("<dl class=\"functions\">");
+    ASSERT_NE(Start, std::string::npos) << Page;
+    const size_t End = Html.find("</dl>", Start);
+    ASSERT_NE(End, std::string::npos) << Page;
+    const std::string Expected = FunctionTableHtml(German);
+    EXPECT_EQ(Html.substr(Start, End + 5 - Start), Expected)
+        << Page << ": the function table should read\n" << Expected;
   }
+  EXPECT_NE(FunctionTableHtml(true).find("<dt><code>log</code>(<i>base</i>,<i>x</i>)</dt><dd>"
+                                         "Logarithmus von x zur Basis"),
+            std::string::npos);
+  EXPECT_NE(FunctionTableHtml(true).find("schl&auml;gt"), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------------------
