@@ -1,39 +1,15 @@
 #include "cli/completion.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 
-#include "engine/fparse.h"
-
-namespace {
-
-bool IsLetter(char C) {
-  return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
-}
-
-bool IsNameChar(char C) {
-  return IsLetter(C) || (C >= '0' && C <= '9');
-}
-
-char Lower(char C) {
-  return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
-}
-
-// The table rows are lower case; the closing rows ("NULL") never match a typed name.
-bool Callable(std::string_view Name) {
-  return !Name.empty() && std::all_of(Name.begin(), Name.end(), [](char C) {
-    return (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9');
-  });
-}
-
-}  // namespace
+#include "console/Assist.h"
 
 const std::vector<std::string_view>& FunctionNames() {
   static const std::vector<std::string_view> Names = [] {
     std::vector<std::string_view> All;
-    for (const TFunc1Entry& E : Func1Table)
-      if (Callable(E.Name)) All.push_back(E.Name);
-    for (const TFunc2Entry& E : Func2Table)
-      if (Callable(E.Name)) All.push_back(E.Name);
+    for (const TFunctionHint& H : FunctionHints()) All.push_back(H.Name);
     std::sort(All.begin(), All.end());
     All.erase(std::unique(All.begin(), All.end()), All.end());
     return All;
@@ -45,24 +21,21 @@ bool CompleteName(std::string_view Text, std::string& Insert,
                   std::vector<std::string_view>& Matches) {
   Insert.clear();
   Matches.clear();
-  // The name ends the text and starts with a letter ("2si" completes "si").
-  size_t Start = Text.size();
-  while (Start > 0 && IsNameChar(Text[Start - 1])) --Start;
-  while (Start < Text.size() && !IsLetter(Text[Start])) ++Start;
-  std::string Word(Text.substr(Start));
-  for (char& C : Word) C = Lower(C);
-
-  for (std::string_view Name : FunctionNames())
-    if (Name.starts_with(Word)) Matches.push_back(Name);
-  if (Matches.empty()) return false;
-
-  std::string_view Common = Matches.front();
-  for (std::string_view Name : Matches) {
-    size_t N = 0;
-    while (N < Common.size() && N < Name.size() && Common[N] == Name[N]) ++N;
-    Common = Common.substr(0, N);
+  const std::optional<TCompletion> Done = Complete(Text, Text.size());
+  if (!Done) return false;
+  // The cursor ends the line: what the completer added stands after Text.
+  Insert = Done->Text.substr(Text.size());
+  if (!Done->Candidates.empty()) {
+    Matches = Done->Candidates;
+  } else {
+    // One name: it stands right before the "(" the completer put at the cursor.
+    const std::string_view Line = Done->Text;
+    size_t Start = Done->Caret - 1;
+    while (Start > 0 && std::isalnum(static_cast<unsigned char>(Line[Start - 1]))) --Start;
+    std::string Name(Line.substr(Start, Done->Caret - 1 - Start));
+    for (char& C : Name) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    for (std::string_view N : FunctionNames())
+      if (N == Name) Matches.push_back(N);
   }
-  Insert.assign(Common.substr(Word.size()));
-  if (Matches.size() == 1) Insert += '(';
   return true;
 }

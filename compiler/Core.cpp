@@ -156,7 +156,7 @@ void MakeBlank(TCommand& C) {
 void TCompilation::CompileError(const std::string& Msg) {
   CompileFailed = true;
   if (Reading) {
-    if (Msg == "invalid expression") NoteRefusedExpression();
+    if (Reading->CompileError.empty()) Reading->CompileError = Msg;
     return;
   }
   if (CompileLogSink)
@@ -243,8 +243,10 @@ void TCompilation::CompileLine(std::string_view Line) {
 void TCompilation::NoteRefusedExpression() {
   const TTextSpan Expr = InLine(ExprSource);
   Reading->RefusedExpression = Expr;
-  if (const auto Piece = DiagnoseExpression(ExprSource))
-    Reading->UnreadPiece = TTextSpan{Expr.Start + Piece->Start, Piece->Length};
+  // The parse has just failed: its stop is still in ParseStop.
+  TParseExplanation E = ExplainStop(ExprSource, ParseStop);
+  Reading->UnreadPiece = TTextSpan{Expr.Start + E.Where.Start, E.Where.Length};
+  Reading->Explanation = std::move(E);
 }
 
 void TCompilation::CompileAssignment(std::string_view Line) {
@@ -260,7 +262,10 @@ void TCompilation::CompileAssignment(std::string_view Line) {
 
 void TCompilation::ParseInto(std::string_view Text) {
   Cmd.Expr.reset(ParseExpression(Text));
-  if (ParseFailed || Cmd.Expr == nullptr) Fail("invalid expression");
+  if (ParseFailed || Cmd.Expr == nullptr) {
+    if (Reading && ParseFailed) NoteRefusedExpression();
+    Fail("invalid expression");
+  }
 }
 
 char TCompilation::ReadLabel() {
@@ -302,7 +307,8 @@ void TCompilation::CompileStatement() {
     CompileWrite(opWriteLn);
   } else if (Word == "input") {
     NextWord();
-    if (Word.size() != 1 || !(Word[0] == '_' || (Word[0] >= 'a' && Word[0] <= 'z')))
+    // Any variable but the backtick, which every command overwrites with the failure state.
+    if (Word.size() != 1 || !IsVariableChar(Word[0]) || Word[0] == FailVar)
       Fail("illegal variable");
     Cmd.Op = opInput;
     Cmd.Ch = Word[0];
@@ -449,18 +455,25 @@ void CompileScript(const std::vector<std::string>& Lines, TProgram& Program) {
   }
 }
 
-TLineReading ReadLine(std::string_view Line) {
+TLineReading ReadLine(std::string_view Line, TProgram* Compiled) {
   TLineReading Reading;
   const bool Failed = CompileFailed;
   const std::vector<std::string> Lines{std::string(Line)};
   TProgram Program;
   TCompilation Compilation(Lines, Program, &Reading);
+  CompileFailed = false;
   try {
     Compilation.Run();
-  } catch (...) {
+  } catch (const EOverflow&) {
     // A literal beyond the double range: the line is no syntax error, nothing to mark.
     Compilation.Abandon();
+    Reading.Overflow = true;
+  } catch (...) {
+    Compilation.Abandon();
+    CompileFailed = Failed;
+    throw;
   }
+  if (Compiled && !CompileFailed && !Reading.Overflow) *Compiled = std::move(Program);
   CompileFailed = Failed;
   return Reading;
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/diagnose.h"
+#include "engine/explain.h"
 #include "engine/fparse.h"
 
 // Colours of the console log, as 32-bit values with red in the lowest byte.
@@ -71,16 +71,25 @@ void CompileScript(const std::vector<std::string>& Lines, TProgram& Program);
 // a typed line with the piece where it stops and the text it ignores. Reading a line
 // logs nothing and leaves CompileFailed as it was.
 struct TLineReading {
-  // The expression that the parser refused ("invalid expression"), and inside it the first
-  // piece the parser could not read. An empty expression is an empty span where it
-  // was expected.
+  // The expression that the parser refused ("invalid expression"), and inside it the
+  // place where the parser stopped. An empty expression is an empty span where it was
+  // expected.
   std::optional<TTextSpan> RefusedExpression;
   std::optional<TTextSpan> UnreadPiece;
+  // Why the parser stopped there; its Where and Rewrite are relative to the refused
+  // expression.
+  std::optional<TParseExplanation> Explanation;
+  // The message the compilation would have logged, when it failed ("invalid
+  // expression", "illegal label", …); empty when it compiles.
+  std::string CompileError;
   // What follows the last word the statement takes, when the line compiles: the text
   // after the first blank of an expression line («2 + 3»), or after the label of a goto.
   std::optional<TTextSpan> IgnoredTail;
+  // A decimal literal beyond the double range stopped the compilation (no syntax error).
+  bool Overflow = false;
 };
-TLineReading ReadLine(std::string_view Line);
+// With Compiled, the program is handed over when the line compiles (it stays empty else).
+TLineReading ReadLine(std::string_view Line, TProgram* Compiled = nullptr);
 
 // A stable text dump of a program, one line per command, for tests and debugging:
 //   "<index> <opname> ch=<c|\xNN|-> param=<n> dec=<n> expr=<dump|-> text=<"...">"

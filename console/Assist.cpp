@@ -10,63 +10,6 @@
 
 namespace {
 
-// The forms and meanings, keyed by name. FunctionHints() orders them by the function
-// tables, so a row without a line here shows up as a missing hint in the tests.
-constexpr std::array<TFunctionHint, 52> HintLines{{
-    {"neg", "neg(x)", "minus x, the same as a leading minus sign"},
-    {"abs", "abs(x)", "absolute value of x"},
-    {"sgn", "sgn(x)", "sign of x: -1, 0 or 1"},
-    {"not", "not(x)", "1 when x is 0, else 0"},
-    {"round", "round(x)", "nearest integer, an exact half to the even one"},
-    {"trunc", "trunc(x)", "integer part of x, toward zero, within 64 bits"},
-    {"int", "int(x)", "integer part of x, toward zero, for any size"},
-    {"frac", "frac(x)", "fractional part of x, with the sign of x"},
-    {"sqr", "sqr(x)", "square of x"},
-    {"sqrt", "sqrt(x)", "square root of x, for x >= 0"},
-    {"exp", "exp(x)", "e to the power x"},
-    {"ln", "ln(x)", "natural logarithm of x, for x > 0"},
-    {"lg", "lg(x)", "logarithm of x to base 10, for x > 0"},
-    {"ld", "ld(x)", "logarithm of x to base 2, for x > 0"},
-    {"deg2rad", "deg2rad(x)", "x degrees in radians"},
-    {"rad2deg", "rad2deg(x)", "x radians in degrees"},
-    {"rnd", "rnd(x)", "random number from 0 up to x, x excluded"},
-    {"rand", "rand(x)", "random number from 0 up to x, the same as rnd"},
-    {"random", "random(x)", "random number from 0 up to x, the same as rnd"},
-    {"sin", "sin(x)", "sine of x radians"},
-    {"cos", "cos(x)", "cosine of x radians"},
-    {"tan", "tan(x)", "tangent of x radians"},
-    {"sec", "sec(x)", "secant, 1/cos(x)"},
-    {"csc", "csc(x)", "cosecant, 1/sin(x)"},
-    {"cot", "cot(x)", "cotangent, 1/tan(x)"},
-    {"arcsin", "arcsin(x)", "inverse sine, for -1 <= x <= 1"},
-    {"asn", "asn(x)", "inverse sine, the same as arcsin"},
-    {"arccos", "arccos(x)", "inverse cosine, for -1 <= x <= 1"},
-    {"acs", "acs(x)", "inverse cosine, the same as arccos"},
-    {"arctan", "arctan(x)", "inverse tangent"},
-    {"atn", "atn(x)", "inverse tangent, the same as arctan"},
-    {"arcsec", "arcsec(x)", "inverse secant, arccos(1/x)"},
-    {"arccsc", "arccsc(x)", "inverse cosecant, arcsin(1/x)"},
-    {"arccot", "arccot(x)", "inverse cotangent, arctan(1/x)"},
-    {"sinh", "sinh(x)", "hyperbolic sine"},
-    {"cosh", "cosh(x)", "hyperbolic cosine"},
-    {"tanh", "tanh(x)", "hyperbolic tangent"},
-    {"sech", "sech(x)", "hyperbolic secant, 1/cosh(x)"},
-    {"csch", "csch(x)", "hyperbolic cosecant, 1/sinh(x)"},
-    {"coth", "coth(x)", "hyperbolic cotangent, 1/tanh(x)"},
-    {"arcsinh", "arcsinh(x)", "inverse hyperbolic sine"},
-    {"arccosh", "arccosh(x)", "inverse hyperbolic cosine, for x >= 1"},
-    {"arctanh", "arctanh(x)", "inverse hyperbolic tangent, for -1 < x < 1"},
-    {"arcsech", "arcsech(x)", "inverse hyperbolic secant, arccosh(1/x)"},
-    {"arccsch", "arccsch(x)", "inverse hyperbolic cosecant, arcsinh(1/x)"},
-    {"arccoth", "arccoth(x)", "inverse hyperbolic cotangent, arctanh(1/x)"},
-    {"log", "log(base, x)", "logarithm of x to the given base"},
-    {"root", "root(x, n)", "n-th root of x, for x >= 0"},
-    {"mod", "mod(a, b)", "remainder of a/b, both rounded to integers first; sign of a"},
-    {"fmod", "fmod(a, b)", "remainder a - b*trunc(a/b)"},
-    {"and", "and(a, b)", "1 when both are non-zero, else 0; evaluates both"},
-    {"or", "or(a, b)", "1 when either is non-zero, else 0; evaluates both"},
-}};
-
 char Lower(char C) {
   return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
 }
@@ -96,11 +39,7 @@ size_t NameStart(std::string_view Text, size_t End) {
 template <typename TTable>
 void AddHints(const TTable& Table, std::vector<TFunctionHint>& Hints) {
   for (const auto& Row : Table)
-    for (const TFunctionHint& H : HintLines)
-      if (H.Name == Row.Name) {
-        Hints.push_back(H);
-        break;
-      }
+    if (!Row.Form.empty()) Hints.push_back({Row.Name, Row.Form, Row.Meaning});
 }
 
 }  // namespace
@@ -120,6 +59,88 @@ const TFunctionHint* FindFunctionHint(std::string_view Name) {
   for (const TFunctionHint& H : FunctionHints())
     if (H.Name == L) return &H;
   return nullptr;
+}
+
+namespace {
+
+// Text for HTML: markup characters and everything beyond ASCII as entities. The rows are
+// UTF-8.
+std::string HtmlText(std::string_view S) {
+  std::string Out;
+  for (size_t I = 0; I < S.size();) {
+    const unsigned char C = static_cast<unsigned char>(S[I]);
+    if (C < 0x80) {
+      if (C == '&') Out += "&amp;";
+      else if (C == '<') Out += "&lt;";
+      else if (C == '>') Out += "&gt;";
+      else Out += static_cast<char>(C);
+      ++I;
+      continue;
+    }
+    const size_t Length = C >= 0xF0 ? 4 : C >= 0xE0 ? 3 : 2;
+    uint32_t Code = C & (0x3F >> (Length - 1));
+    for (size_t K = 1; K < Length && I + K < S.size(); ++K)
+      Code = (Code << 6) | (static_cast<unsigned char>(S[I + K]) & 0x3F);
+    I += Length;
+    struct TEntity {
+      uint32_t Code;
+      const char* Name;
+    };
+    static constexpr TEntity Named[] = {{0xE4, "auml"}, {0xF6, "ouml"}, {0xFC, "uuml"},
+                                        {0xC4, "Auml"}, {0xD6, "Ouml"}, {0xDC, "Uuml"},
+                                        {0xDF, "szlig"}, {0xB1, "plusmn"}, {0x2264, "le"},
+                                        {0x2265, "ge"}};
+    const TEntity* E = std::find_if(std::begin(Named), std::end(Named),
+                                    [&](const TEntity& N) { return N.Code == Code; });
+    Out += '&';
+    if (E != std::end(Named)) {
+      Out += E->Name;
+    } else {
+      Out += '#';
+      Out += std::to_string(Code);
+    }
+    Out += ';';
+  }
+  return Out;
+}
+
+// «log(base,x)» as <code>log</code>(<i>base</i>,<i>x</i>).
+std::string HtmlForm(std::string_view Form) {
+  const size_t Open = Form.find('(');
+  std::string Out = "<code>";
+  Out += Form.substr(0, Open);
+  Out += "</code>(";
+  std::string_view Args = Form.substr(Open + 1, Form.size() - Open - 2);
+  for (bool First = true; !Args.empty() || First; First = false) {
+    const size_t Comma = Args.find(',');
+    if (!First) Out += ',';
+    Out += "<i>";
+    Out += HtmlText(Args.substr(0, Comma));
+    Out += "</i>";
+    Args = Comma == std::string_view::npos ? std::string_view() : Args.substr(Comma + 1);
+  }
+  return Out + ")";
+}
+
+template <typename TTable>
+void AddTableRows(const TTable& Table, bool German, std::string& Out) {
+  for (const auto& Row : Table)
+    if (!Row.Form.empty()) {
+      Out += "  <dt>";
+      Out += HtmlForm(Row.Form);
+      Out += "</dt><dd>";
+      Out += HtmlText(German ? Row.MeaningDe : Row.Meaning);
+      Out += ".</dd>\n";
+    }
+}
+
+}  // namespace
+
+std::string FunctionTableHtml(bool German) {
+  std::string Out = "<dl class=\"functions\">\n";
+  AddTableRows(Func1Table, German, Out);
+  AddTableRows(Func2Table, German, Out);
+  return Out + "</dl>";
 }
 
 std::vector<std::string_view> CompletionCandidates(std::string_view Prefix) {
@@ -164,6 +185,9 @@ std::optional<TCompletion> Complete(std::string_view Text, size_t Caret) {
   if (Caret > Text.size()) return std::nullopt;
   const size_t Start = NameStart(Text, Caret);
   if (Start == Caret || !IsLetter(Text[Start])) return std::nullopt;
+  // Right after a number no name can stand («2e» is the start of «2e5», «2exp(» fails),
+  // nor inside a hexadecimal literal («$ab» is no call of abs).
+  if (Start > 0 && (Text[Start - 1] == '$' || Text[Start - 1] == '.')) return std::nullopt;
   const std::vector<std::string_view> Names = CompletionCandidates(Text.substr(Start, Caret - Start));
   if (Names.empty()) return std::nullopt;
   if (Names.size() == 1) return CompleteWith(Text, Caret, Names.front());
@@ -196,17 +220,246 @@ const TFunctionHint* CallAtCaret(std::string_view Text, size_t Caret) {
   return nullptr;
 }
 
-TLineMarks MarkLine(std::string_view Line) {
-  const TLineReading Reading = ReadLine(Line);
+namespace {
+
+// The marks of a line from its reading.
+TLineMarks MarksOf(std::string_view Line, const TLineReading& Reading) {
   TLineMarks Marks;
   Marks.Unread = Reading.UnreadPiece;
-  if (Marks.Unread) Marks.Reason = UnreadText(Line, *Marks.Unread);
+  if (Reading.Explanation && Reading.RefusedExpression) {
+    const TTextSpan Expr = *Reading.RefusedExpression;
+    const TParseExplanation& Why = *Reading.Explanation;
+    Marks.Reason = ExplanationText(Why, Line.substr(Expr.Start, Expr.Length));
+    if (!Why.Rewrite.empty())
+      Marks.Rewrite = std::string(Line.substr(0, Expr.Start)) + Why.Rewrite +
+                      std::string(Line.substr(Expr.Start + Expr.Length));
+  } else if (Marks.Unread) {
+    Marks.Reason = UnreadText(Line, *Marks.Unread);
+  }
   Marks.Ignored = Reading.IgnoredTail;
   if (Marks.Ignored) {
     const char First = Line[Marks.Ignored->Start];
     Marks.IgnoredIsComment = First == '#' || First == '/' || First == ';';
+    if (!Marks.IgnoredIsComment) {
+      // «2 + 3» meant «2+3»: certain when the line without its blanks compiles whole.
+      std::string Joined;
+      for (char C : Line)
+        if (C != ' ' && C != '\t') Joined += C;
+      const TLineReading Again = ReadLine(Joined);
+      if (Again.CompileError.empty() && !Again.IgnoredTail && !Again.Overflow) Marks.Rewrite = Joined;
+    }
   }
   return Marks;
+}
+
+// The form of a function as typed, from its hint: «mod(a,b)».
+std::string FormOf(std::string_view Name) {
+  const TFunctionHint* H = FindFunctionHint(Name);
+  return H ? std::string(H->Form) : std::string(Name) + "(x)";
+}
+
+bool IsTwoArgument(std::string_view Name) {
+  for (const TFunc2Entry& Row : Func2Table)
+    if (Row.Name == Name) return true;
+  return false;
+}
+
+std::string Quoted(std::string_view S) {
+  std::string Q;
+  Q.reserve(S.size() + 2);
+  Q += '"';
+  Q += S;
+  Q += '"';
+  return Q;
+}
+
+// What the language has instead of an operator it lacks.
+std::string LackingOperatorText(std::string_view Op) {
+  struct TInstead {
+    std::string_view Op, Text;
+  };
+  static constexpr TInstead Rows[] = {
+      {"<=", "there is no <=: write (a<b)|(a=b); the comparisons are <, = and >"},
+      {"=<", "there is no =<: write (a<b)|(a=b); the comparisons are <, = and >"},
+      {">=", "there is no >=: write (a>b)|(a=b); the comparisons are <, = and >"},
+      {"=>", "there is no =>: write (a>b)|(a=b); the comparisons are <, = and >"},
+      {"<>", "there is no <>: write not(a=b); the comparisons are <, = and >"},
+      {"!=", "there is no !=: write not(a=b); the comparisons are <, = and >"},
+      {"==", "there is no ==: a single = compares"},
+      {"**", "there is no **: the power is ^, as in 2^3"},
+      {"&&", "there is no &&: the logical and is &"},
+      {"||", "there is no ||: the logical or is |"},
+      {"!", "there is no !: write not(x) for the logical not"},
+      {"%", "there is no % operator: the remainder is mod(a,b); % starts a binary number"},
+  };
+  for (const TInstead& R : Rows)
+    if (R.Op == Op) return std::string(R.Text);
+  return "there is no " + std::string(Op);
+}
+
+}  // namespace
+
+TLineMarks MarkLine(std::string_view Line) { return MarksOf(Line, ReadLine(Line)); }
+
+std::string ExplanationText(const TParseExplanation& Why, std::string_view Expr) {
+  const std::string Marked(Expr.substr(std::min(Why.Where.Start, Expr.size()), Why.Where.Length));
+  const std::string Write = Why.Rewrite.empty() ? std::string() : ": write " + Why.Rewrite;
+  auto Needs = [](std::string_view Name) {
+    return std::string(Name) + (IsTwoArgument(Name) ? " needs two: " : " needs one: ") + FormOf(Name);
+  };
+  switch (Why.Reason) {
+    case srEmptyText:
+      return "nothing to calculate";
+    case srMissingOperand:
+      return "nothing after " + Quoted(Why.Subject);
+    case srNothingBefore:
+      return "nothing before " + Quoted(Why.Subject);
+    case srCommaInFirstArgument:
+      return "the first argument of " + Why.Subject +
+             " cannot hold a comma: put it into a variable first";
+    case srEmptyGroup:
+      if (!Why.Subject.empty() && FindFunctionHint(Why.Subject)) return Needs(Why.Subject);
+      return "nothing inside the parentheses";
+    case srSignAfterOperator:
+      return "a sign right after an operator" + (Write.empty() ? ": put the signed number in parentheses, as in 2*(-3)" : Write);
+    case srExponentSign:
+      return "a number with an exponent sign inside a longer expression" +
+             (Write.empty() ? ": put it in parentheses, as in 2*(1e-5)" : Write);
+    case srLetterAfterNumber:
+      return "a letter right after a number: write " +
+             Marked.substr(0, Marked.size() - Why.Subject.size()) + "*" +
+             Marked.substr(Marked.size() - Why.Subject.size());
+    case srUnknownName: {
+      const bool Call = Why.Where.Start + Why.Where.Length < Expr.size() &&
+                        Expr[Why.Where.Start + Why.Where.Length] == '(';
+      std::string Text = (Call ? "unknown function " : "unknown name ") + Quoted(Marked);
+      if (!Why.Nearest.empty()) {
+        Text += "; nearest: ";
+        for (size_t I = 0; I < Why.Nearest.size(); ++I)
+          Text += (I ? ", " : "") + std::string(Why.Nearest[I]);
+      } else if (!Call) {
+        Text += ": variables are single letters, a to z";
+      }
+      return Text;
+    }
+    case srFunctionWithoutCall:
+      return Why.Subject + " is a function: write " + FormOf(Why.Subject);
+    case srArgumentCount:
+      return FindFunctionHint(Why.Subject) ? Needs(Why.Subject) : "a comma outside a call";
+    case srMissingClose:
+      return "missing \")\": this \"(\" is never closed";
+    case srExtraClose:
+      return "one \")\" too many: it closes nothing";
+    case srLackingOperator:
+      return LackingOperatorText(Why.Subject);
+    case srBlank:
+      return "a blank is allowed only in front of a number" + Write;
+    case srBadLiteral:
+      if (Why.Subject == "$") return Quoted(Marked) + " is no hexadecimal number: $ and 1 to 8 digits 0-9, a-f";
+      if (Why.Subject == "%") return Quoted(Marked) + " is no binary number: % and 1 to 32 digits 0 or 1";
+      return Quoted(Marked) + " is no octal number: & and 1 to 10 digits 0-7";
+    case srPrefixTakesPiece:
+      return "a number with " + Why.Subject + " reads to the end of its piece" + Write;
+    case srOctalAfterOperator:
+      return "& after an operator is the logical and" + Write;
+    case srUnreadable:
+      break;
+  }
+  return "cannot read " + Quoted(Marked);
+}
+
+namespace {
+
+// Whether a tree calls a function whose value is not a function of its arguments.
+bool CallsRandom(PExprNode Root) {
+  std::vector<PExprNode> Stack{Root};
+  while (!Stack.empty()) {
+    const PExprNode N = Stack.back();
+    Stack.pop_back();
+    if (!N) continue;
+    if (N->Kind == nkFunc1 && !Func1Table[static_cast<size_t>(N->Index)].Foldable) return true;
+    if (N->Kind == nkFunc2 && !Func2Table[static_cast<size_t>(N->Index)].Foldable) return true;
+    if (N->Kind == nkOperator || N->Kind == nkFunc2) Stack.push_back(N->Right);
+    if (N->Kind != nkConst && N->Kind != nkVariable) Stack.push_back(N->Left);
+  }
+  return false;
+}
+
+// Everything a preview may touch, put back as it was when the preview ends.
+class TEngineStateGuard {
+ public:
+  TEngineStateGuard()
+      : FVars(Vars), FMath(MathFailed), FParse(ParseFailed), FStop(ParseStop),
+        FCompile(CompileFailed), FSeed(RandomSeed) {}
+  ~TEngineStateGuard() {
+    Vars = FVars;
+    MathFailed = FMath;
+    ParseFailed = FParse;
+    ParseStop = FStop;
+    CompileFailed = FCompile;
+    RandomSeed = FSeed;
+  }
+  TEngineStateGuard(const TEngineStateGuard&) = delete;
+  TEngineStateGuard& operator=(const TEngineStateGuard&) = delete;
+
+ private:
+  TVarStore FVars;
+  bool FMath, FParse;
+  TParseStop FStop;
+  bool FCompile;
+  uint32_t FSeed;
+};
+
+constexpr std::string_view Dot = " \xc2\xb7 ";  // « · »
+
+}  // namespace
+
+TPreview PreviewLine(std::string_view Line) {
+  TPreview Out;
+  if (Line.size() > MaxPreviewLength) return Out;
+  const TEngineStateGuard Guard;
+  TProgram Program;
+  const TLineReading Reading = ReadLine(Line, &Program);
+  const TLineMarks Marks = MarksOf(Line, Reading);
+  Out.Rewrite = Marks.Rewrite;
+  if (!Marks.Reason.empty()) {
+    Out.Text = Marks.Reason;
+    return Out;
+  }
+  if (Reading.Overflow) {
+    Out.Text = EOverflow().what();
+    return Out;
+  }
+  if (!Reading.CompileError.empty()) {
+    Out.Text = Reading.CompileError;
+    return Out;
+  }
+  if (Program.Commands.size() != 1 || Program.Commands[0].Op != opAssign) return Out;
+  const TCommand& Cmd = Program.Commands[0];
+  if (CallsRandom(Cmd.Expr.get())) return Out;
+  // As the executor runs the command: the backtick variable first takes the failure
+  // state of the last evaluation.
+  Vars[FailVar] = MathFailed ? 1.0 : 0.0;
+  const double V = EvaluateExpression(Cmd.Expr.get());
+  Out.Text = MathFailed ? "math error" : "= " + FormatNumber(V);
+  if (Marks.Ignored && !Marks.IgnoredIsComment)
+    Out.Text += std::string(Dot) + std::string(IgnoredTip) + ": " +
+                std::string(Line.substr(Marks.Ignored->Start, Marks.Ignored->Length));
+  // «x=5» compares x with 5; «x:=5» would assign.
+  const PExprNode Root = Cmd.Expr.get();
+  const size_t First = Line.find_first_not_of(" \t");
+  if (Cmd.Ch == AnsVar && Root->Kind == nkOperator && Root->OpChar == '=' &&
+      Root->Left->Kind == nkVariable && Root->Left->VarName >= 'a' && Root->Left->VarName <= 'z' &&
+      First != std::string_view::npos && First + 1 < Line.size() && Line[First + 1] == '=') {
+    std::string Assign(Line.substr(First, 1));
+    Assign += ":";
+    Assign += Line.substr(First + 1);
+    const size_t End = Assign.find_last_not_of(" \t");
+    Assign.resize(End + 1);
+    Out.Text += std::string(Dot) + "= compares, " + Assign + " assigns";
+    Out.Rewrite = std::string(Line.substr(0, First)) + Assign;
+  }
+  return Out;
 }
 
 std::string UnreadText(std::string_view Line, TTextSpan Piece) {

@@ -12,22 +12,28 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/diagnose.h"
+#include "engine/explain.h"
 
 // ---------------------------------------------------------------------------------------
 // Function hints
 
 struct TFunctionHint {
   std::string_view Name;     // as in the function table, lower case
-  std::string_view Form;     // «log(base, x)»
-  std::string_view Meaning;  // one line, no full stop
+  std::string_view Form;     // «log(base,x)»: as it can be typed
+  std::string_view Meaning;  // one line, no full stop, English
 };
 
-// One hint per callable row of Func1Table and Func2Table, in the tables' order (the
-// unreachable "NULL" rows have none).
+// One hint per callable row of Func1Table and Func2Table, in the tables' order, read
+// from the rows themselves (the unreachable "NULL" rows have no form and no hint).
 const std::vector<TFunctionHint>& FunctionHints();
 // The hint of the function called Name (any case), or null.
 const TFunctionHint* FindFunctionHint(std::string_view Name);
+
+// The help pages' table of functions, from the rows: one <dt> with the form and one <dd>
+// with the meaning (English, or German when German is set) per callable row, in the
+// tables' order, inside <dl class="functions">…</dl>. Plain ASCII: every other character
+// is an HTML entity, so the text is the same in a UTF-8 and a Windows-1252 page.
+std::string FunctionTableHtml(bool German);
 
 // ---------------------------------------------------------------------------------------
 // Completion
@@ -45,8 +51,10 @@ struct TCompletion {
   std::vector<std::string_view> Candidates;
 };
 
+// The one completer of function names, for the window and the terminal alike.
 // Completes the name before the caret: letters and digits, starting with a letter, right
-// before Caret, that begin at least one function name. One name completes to the name and
+// before Caret, that begin at least one function name. Nothing right after a number
+// («2e», «2rou»: a name cannot follow a number) or inside a "$" literal. One name completes to the name and
 // its "(" (the caret after it; an existing "(" is reused); several complete to their
 // common prefix and are listed. Nothing when the caret stands elsewhere, so that Tab can
 // keep its usual meaning there. What the user typed keeps its case.
@@ -74,6 +82,10 @@ struct TLineMarks {
   // whether it reads as a comment ("#", "/" or ";"), which is no mistake.
   std::optional<TTextSpan> Ignored;
   bool IgnoredIsComment = false;
+  // The line as it was surely meant («2*(-3)» for «2*-3», «sin(1)» for «sinn(1)», «2+3»
+  // for «2 + 3»), offered to the user and never applied by itself; empty when there is
+  // no certain one.
+  std::string Rewrite;
 };
 
 // The marks of a typed line, by the compiler's and the parser's own rules. Logs nothing.
@@ -81,6 +93,9 @@ TLineMarks MarkLine(std::string_view Line);
 
 // The tooltip of the unread piece: cannot read "*3".
 std::string UnreadText(std::string_view Line, TTextSpan Piece);
+// Why an expression stopped, in one line: «mod needs two: mod(a,b)». Expr is the text
+// that was explained.
+std::string ExplanationText(const TParseExplanation& Why, std::string_view Expr);
 // The tooltip of an ignored tail.
 constexpr std::string_view IgnoredTip = "ignored after the blank";
 // The warning that nomira-cli writes for an ignored tail:
@@ -90,6 +105,27 @@ std::string IgnoredWarning(std::string_view Line, TTextSpan Tail);
 // piece (tabs stay tabs, so the marks line up on a terminal), then one "^" per
 // character, at least one. A character of several UTF-8 bytes takes one column.
 std::string CaretLine(std::string_view Line, TTextSpan Piece);
+
+// ---------------------------------------------------------------------------------------
+// The preview of a typed line
+
+// What Enter will give, shown while the line is typed:
+//   «2^10»   "= 1024"
+//   «2 + 3»  "= 2 · ignored after the blank: + 3"     (rewrite «2+3»)
+//   «x=5»    "= 0 · = compares, x:=5 assigns"         (rewrite «x:=5», offered only)
+//   «2*-3»   the reason it fails                      (rewrite «2*(-3)»)
+// A line that compiles to a statement other than an expression or an assignment shows
+// nothing, and so does a line that calls a random function (its value would not be the
+// one Enter gives). Nothing changes: the variables, Ans, the backtick variable,
+// MathFailed, ParseFailed, CompileFailed and the random generator are as before.
+struct TPreview {
+  std::string Text;     // UTF-8; empty when there is nothing to show
+  std::string Rewrite;  // the line as surely meant, to put into the box on request
+};
+// Lines longer than this get no preview: the work per call stays bounded whatever is
+// pasted (a megabyte line, a million nested parentheses).
+constexpr size_t MaxPreviewLength = 1000;
+TPreview PreviewLine(std::string_view Line);
 
 // ---------------------------------------------------------------------------------------
 // The variables panel

@@ -25,8 +25,7 @@ static_assert(std::is_trivially_copyable_v<TLogLine>, "the log moves its lines a
 static_assert(std::is_trivially_copyable_v<THistoryLine>, "the history moves lines as bytes");
 
 bool IsVariableCell(char C) {
-  const auto U = static_cast<unsigned char>(C);
-  return U >= static_cast<unsigned char>(AnsVar) && U <= 'z';
+  return IsVariableChar(C);
 }
 
 // A target outside 0..size (only a program not made by the compiler has one) ends the

@@ -191,12 +191,11 @@ std::unique_ptr<TCompiled> Compile(PExprNode Root) {
         Stack.pop_back();
         break;
       case nkVariable: {
-        const unsigned char C = static_cast<unsigned char>(N->VarName);
-        if (C < 95 || C > 122) {
+        if (!IsVariableChar(N->VarName)) {
           return nullptr;
         }
         ++Depth;
-        Push({cVar, C - 95, 0});
+        Push({cVar, VarCell(N->VarName), 0});
         Stack.pop_back();
         break;
       }

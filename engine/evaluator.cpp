@@ -64,8 +64,7 @@ struct TCheckedStep {
     switch (N->Kind) {
       case nkConst: return N->Value;
       case nkVariable: {
-        const unsigned char C = static_cast<unsigned char>(N->VarName);
-        if (C < 95 || C > 122) return Fail();
+        if (!IsVariableChar(N->VarName)) return Fail();
         return Vars[N->VarName];
       }
       default: return Fail();
@@ -131,8 +130,7 @@ struct TFastStep {
   double Leaf(PExprNode N) {
     if (N != nullptr) {
       if (N->Kind == nkConst) return N->Value;
-      const unsigned char C = static_cast<unsigned char>(N->VarName);
-      if (N->Kind == nkVariable && C >= 95 && C <= 122) return Vars.Cells[C - 95];
+      if (N->Kind == nkVariable && IsVariableChar(N->VarName)) return Vars[N->VarName];
     }
     Broken = true;
     return 0;

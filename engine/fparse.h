@@ -58,6 +58,24 @@ class EOverflow : public std::runtime_error {
 // Set by the first syntax error of a parse, cleared when ParseExpression starts.
 extern bool ParseFailed;
 
+// Why and where a parse stopped. Written with ParseFailed by the first syntax error and
+// meaningful only while ParseFailed is set; nothing is recorded while a parse succeeds.
+enum TParseReason : int32_t {
+  prEmpty = 0,       // a piece with no characters (Start: where it was expected)
+  prUnbalanced = 1,  // a parenthesis without its partner (Start: that parenthesis)
+  prBadLiteral = 2,  // a piece starting with "$", "%" or "&" that is no literal of that base
+  prNoComma = 3,     // a function of two arguments called with one (the whole call)
+  prUnreadable = 4,  // a piece that is no number, operation, group, call, sign, constant or variable
+};
+struct TParseStop {
+  TParseReason Reason = prEmpty;
+  // The piece (or the parenthesis) where the parse stopped, as positions of the text
+  // given to ParseExpression, counted from 0.
+  size_t Start = 0;
+  size_t Length = 0;
+};
+extern TParseStop ParseStop;
+
 // Parses one expression. Returns null (and sets ParseFailed) on a syntax error.
 // Throws EOverflow for a decimal literal beyond the double range.
 PExprNode ParseExpression(std::string_view Text);
@@ -80,11 +98,20 @@ uint8_t DigitValue(char C);
 // ---------------------------------------------------------------------------------------
 // Variables and evaluation
 
-// 28 cells, indexed by the characters '_' (95, Ans), '`' (96) and 'a'..'z' (97..122).
+// The characters that name a variable: '_' (95, Ans), '`' (96) and 'a'..'z' (97..122).
+// Every place that reads or checks a variable's character asks these two.
+constexpr unsigned char FirstVarChar = '_', LastVarChar = 'z';
+constexpr bool IsVariableChar(char C) {
+  return static_cast<unsigned char>(C) >= FirstVarChar && static_cast<unsigned char>(C) <= LastVarChar;
+}
+// The cell of a variable character, 0 to 27.
+constexpr int VarCell(char C) { return static_cast<unsigned char>(C) - FirstVarChar; }
+
+// 28 cells, one per variable character.
 struct TVarStore {
-  double Cells[28];
-  double& operator[](char C) { return Cells[static_cast<unsigned char>(C) - 95]; }
-  double operator[](char C) const { return Cells[static_cast<unsigned char>(C) - 95]; }
+  double Cells[LastVarChar - FirstVarChar + 1];
+  double& operator[](char C) { return Cells[VarCell(C)]; }
+  double operator[](char C) const { return Cells[VarCell(C)]; }
 };
 extern TVarStore Vars;
 constexpr char AnsVar = '_';
@@ -120,13 +147,20 @@ long double PowerL(long double B, long double X);
 using TFunc1Handler = double (*)(int32_t Id, double X);
 using TFunc2Handler = double (*)(int32_t Id, double A, double B);
 
+// One row per function: everything the calculator knows and says about it. The parser
+// reads the names and row positions, the evaluator the Id and Handler; hints,
+// completion and the help pages' function tables read the form and the meanings.
 struct TFunc1Entry {
   std::string_view Name;  // lower case, at most 15 characters
-  int32_t Id;
+  int32_t Id;             // what Handler computes
   TFunc1Handler Handler;
   // The value depends on the argument alone, so a call with a constant argument may be
   // replaced by its value (not so for the random generator's rows).
   bool Foldable;
+  std::string_view Form;       // as a user types it: "sin(x)"
+  std::string_view Meaning;    // English, one line, no full stop
+  std::string_view MeaningDe;  // German, UTF-8
+  static constexpr int Arity = 1;
 };
 
 struct TFunc2Entry {
@@ -134,6 +168,10 @@ struct TFunc2Entry {
   int32_t Id;
   TFunc2Handler Handler;
   bool Foldable;
+  std::string_view Form;  // "log(base,x)": no blank after the comma, as it must be typed
+  std::string_view Meaning;
+  std::string_view MeaningDe;
+  static constexpr int Arity = 2;
 };
 
 // 47 and 7 rows, in a fixed order that trees depend on (row 0 of Func1Table is "neg");

@@ -25,6 +25,57 @@
 #include "engine/operators.h"
 
 bool ParseFailed = false;
+TParseStop ParseStop;
+
+namespace {
+
+// The piece where the parse stopped, as a view into the text being parsed; the public
+// ParseStop is placed from it once the parse has ended (failures only).
+const char* StopPiece = nullptr;
+size_t StopLength = 0;
+
+// Every syntax error ends here: it sets the flag and notes why and where. Kept out of
+// line and cold, so that the parse itself carries nothing for it but the call.
+[[gnu::cold, gnu::noinline]] void StopParse(TParseReason Reason, std::string_view Piece) {
+  ParseFailed = true;
+  ParseStop.Reason = Reason;
+  StopPiece = Piece.data();
+  StopLength = Piece.size();
+}
+
+// The parenthesis that unbalances Piece, as the scans meet it: reading from the right, a
+// "(" that would take the depth below 0; else the first ")" that no "(" opens.
+size_t UnbalancedParenthesis(std::string_view Piece) {
+  int64_t Depth = 0;
+  for (size_t I = Piece.size(); I-- > 0;) {
+    if (Piece[I] == ')') ++Depth;
+    if (Piece[I] == '(' && --Depth < 0) return I;
+  }
+  Depth = 0;
+  for (size_t I = 0; I < Piece.size(); ++I) {
+    if (Piece[I] == '(') ++Depth;
+    if (Piece[I] == ')' && --Depth < 0) return I;
+  }
+  return 0;
+}
+
+// Turns the noted piece into positions of Text, which the failed parse read.
+[[gnu::cold, gnu::noinline]] void PlaceStop(std::string_view Text) {
+  size_t Start = static_cast<size_t>(StopPiece - Text.data());
+  size_t Length = StopLength;
+  if (Start > Text.size() || Length > Text.size() - Start) {  // a piece of some other text
+    Start = 0;
+    Length = Text.size();
+  }
+  if (ParseStop.Reason == prUnbalanced) {
+    Start += UnbalancedParenthesis(Text.substr(Start, Length));
+    Length = 1;
+  }
+  ParseStop.Start = Start;
+  ParseStop.Length = Length;
+}
+
+}  // namespace
 
 uint8_t DigitValue(char C) {
   if (C >= '0' && C <= '9') return static_cast<uint8_t>(C - '0');
@@ -285,7 +336,7 @@ bool ReadLeaf(std::string_view P, PExprNode& Slot) {
   if (N == 0) return false;
   const unsigned char C = static_cast<unsigned char>(P[0]);
   if (N == 1) {
-    if (C >= 95 && C <= 122) {
+    if (IsVariableChar(static_cast<char>(C))) {
       Slot = NewVariable(static_cast<char>(C));
       return true;
     }
@@ -478,7 +529,7 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
       if (ParseFailed) break;
       const size_t N = P.size();
       if (N == 0) {
-        ParseFailed = true;
+        StopParse(prEmpty, P);
         break;
       }
       // A variable or a digit: the most common pieces.
@@ -489,7 +540,7 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
         if (ReadPrefixed(P, V))
           *S = NewConst(V);
         else
-          ParseFailed = true;
+          StopParse(prBadLiteral, P);
         break;
       }
       double V;
@@ -500,7 +551,12 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
       // Operator split at the rightmost operator of the loosest set present.
       const int32_t Pos = LeftPiece ? Scans.SplitLeft(P) : Scans.Split(P);
       LeftPiece = false;
-      if (ParseFailed) break;
+      // The scans fail only on an unbalanced parenthesis; the stop is noted here, where
+      // the piece is at hand, so that they carry nothing for it.
+      if (ParseFailed) [[unlikely]] {
+        StopParse(prUnbalanced, P);
+        break;
+      }
       if (Pos > 0) {
         PExprNode Node = NewLinked(nkOperator, static_cast<unsigned char>(P[Pos - 1]));
         *S = Node;
@@ -537,7 +593,7 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
             // Arguments split at the first comma of the piece.
             const size_t C = P.find(',');
             if (C == std::string_view::npos) {
-              ParseFailed = true;
+              StopParse(prNoComma, P);
               break;
             }
             Work.push_back({&Node->Right, P.substr(C + 1, N - C - 2)});
@@ -566,7 +622,7 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
         *S = NewVariable(AnsVar);
         break;
       }
-      ParseFailed = true;  // a one-character variable was read at the top
+      StopParse(prUnreadable, P);  // a one-character variable was read at the top
       break;
     }
     if (ParseFailed) Work.resize(Base);
@@ -754,6 +810,8 @@ PExprNode ParseExpression(std::string_view Text) {
   Lower.resize(Text.size());
   LowerCaseInto(Lower.data(), Text);
   PExprNode Root = ParseNode(Lower);
+  if (ParseFailed) [[unlikely]]
+    PlaceStop(Lower);
   RegisterParsedTree(Root);
   return Root;
 }
@@ -762,11 +820,15 @@ PExprNode ParseExpressionIndexed(std::string_view Text) {
   ParseFailed = false;
   const std::string Lower = LowerCased(Text);
   const TIndexedScans Scans(Lower);
-  return ParseWith(std::string_view(Lower), Scans);
+  PExprNode Root = ParseWith(std::string_view(Lower), Scans);
+  if (ParseFailed) PlaceStop(Lower);
+  return Root;
 }
 
 PExprNode ParseExpressionPlain(std::string_view Text) {
   ParseFailed = false;
   const std::string Lower = LowerCased(Text);
-  return ParseWith(std::string_view(Lower), TPlainScans{});
+  PExprNode Root = ParseWith(std::string_view(Lower), TPlainScans{});
+  if (ParseFailed) PlaceStop(Lower);
+  return Root;
 }

@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/diagnose.h"
+#include "engine/explain.h"
 #include "engine/fparse.h"
 #include "engine/parser_oracle.h"
 
@@ -67,6 +67,7 @@ struct TParse {
   PExprNode Tree = nullptr;
   bool Failed = false;
   bool Overflow = false;
+  TParseStop Stop;
 };
 
 TParse Parse(PExprNode (*Parser)(std::string_view), std::string_view Text) {
@@ -77,6 +78,7 @@ TParse Parse(PExprNode (*Parser)(std::string_view), std::string_view Text) {
     R.Overflow = true;
   }
   R.Failed = ParseFailed;
+  if (R.Failed) R.Stop = ParseStop;
   return R;
 }
 
@@ -165,6 +167,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const char* Which = Other == &Indexed ? "indexed" : "ParseExpression";
     if (Plain.Overflow != Other->Overflow) Mismatch(Which, "overflow", Text);
     if (Plain.Failed != Other->Failed) Mismatch(Which, "ParseFailed", Text);
+    if (Plain.Failed && (Plain.Stop.Reason != Other->Stop.Reason ||
+                         Plain.Stop.Start != Other->Stop.Start ||
+                         Plain.Stop.Length != Other->Stop.Length))
+      Mismatch(Which, "where and why it stopped", Text);
     if (!SameTree(Plain.Tree, Other->Tree)) Mismatch(Which, "tree", Text);
   }
   if (Plain.Failed && Plain.Tree != nullptr) Mismatch("plain", "tree after a failure", Text);
@@ -203,9 +209,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (Public.Tree != nullptr) std::abort();
   }
 
-  const std::optional<TTextSpan> Piece = DiagnoseExpression(Text);
-  if (Piece.has_value() != Plain.Failed) Mismatch("the diagnosis", "whether it failed", Text);
-  if (Piece && (Piece->Start > Text.size() || Piece->Length > Text.size() - Piece->Start))
-    Mismatch("the diagnosis", "a piece outside the text", Text);
+  const std::optional<TParseExplanation> Why = ExplainExpression(Text);
+  if (Why.has_value() != Plain.Failed) Mismatch("the explanation", "whether it failed", Text);
+  if (Why && (Why->Where.Start > Text.size() || Why->Where.Length > Text.size() - Why->Where.Start))
+    Mismatch("the explanation", "a place outside the text", Text);
   return 0;
 }

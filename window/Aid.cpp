@@ -327,6 +327,7 @@ QString TConsoleAid::ToolTipAt(const QPoint& Pos) const {
   int Left = 0, Right = 0;
   if (Marks.Unread && SpanEdges(Index, *Marks.Unread, Left, Right) && Pos.x() >= Left &&
       Pos.x() < Right) {
+    if (!Marks.Reason.empty()) return DecodeConsoleText(Marks.Reason);
     const TTextSpan Piece{Marks.Unread->Start,
                           std::min(Marks.Unread->Length, Bytes.size() - Marks.Unread->Start)};
     return DecodeConsoleText(UnreadText(Bytes, Piece));

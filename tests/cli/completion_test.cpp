@@ -37,7 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
         TCompletionCase{"WholeNameWithLongerOnesListsThem", "x*sin", true, "", {"sin", "sinh"}},
         TCompletionCase{"UpperCaseTypedCompletesInLowerCase", "SQ", true, "r", {"sqr", "sqrt"}},
         TCompletionCase{"DigitsInsideANameCount", "deg2", true, "rad(", {"deg2rad"}},
-        TCompletionCase{"NumberBeforeTheNameIsNotPartOfIt", "2rou", true, "nd(", {"round"}},
+        TCompletionCase{"NoNameRightAfterANumber", "2rou", false, "", {}},
+        TCompletionCase{"NoNameAfterAnExponent", "2e", false, "", {}},
+        TCompletionCase{"NoNameInsideAHexLiteral", "$ab", false, "", {}},
+        TCompletionCase{"AfterAnOperator", "2*rou", true, "nd(", {"round"}},
         TCompletionCase{"NoFunctionStartsSo", "xyz", false, "", {}},
         TCompletionCase{"TableEndRowIsNoName", "NUL", false, "", {}}),
     [](const ::testing::TestParamInfo<TCompletionCase>& Info) { return Info.param.Name; });

@@ -1,6 +1,7 @@
 // Function hints, completion, the call around the caret, and the marks of an echoed line.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -34,25 +35,47 @@ TEST(FunctionHints, EveryCallableRowHasOneHintWithItsArgumentCount) {
     EXPECT_EQ(H->Form.back(), ')') << Name;
     EXPECT_EQ(H->Form.find(',') != std::string_view::npos, TwoArguments) << H->Form;
     EXPECT_FALSE(H->Meaning.empty()) << Name;
+    // The form can be typed: with a number for each argument it parses.
+    std::string Typed(H->Form.substr(0, Name.size() + 1));
+    bool InWord = false;
+    for (char C : H->Form.substr(Name.size() + 1)) {
+      const bool Letter = C >= 'a' && C <= 'z';
+      if (!Letter) Typed += C;
+      else if (!InWord) Typed += '2';
+      InWord = Letter;
+    }
+    PExprNode T = ParseExpression(Typed);
+    EXPECT_FALSE(ParseFailed) << H->Form << " as " << Typed;
+    FreeExpression(T);
   };
   for (const TFunc1Entry& Row : Func1Table) Check(Row.Name, false);
   for (const TFunc2Entry& Row : Func2Table) Check(Row.Name, true);
   EXPECT_EQ(Rows, 52u);
   EXPECT_EQ(FunctionHints().size(), Rows);  // no hint for a name that is not a row
   EXPECT_EQ(FunctionHints().front().Name, "neg");
-  EXPECT_EQ(FindFunctionHint("LOG")->Form, "log(base, x)");
+  EXPECT_EQ(FindFunctionHint("LOG")->Form, "log(base,x)");
   EXPECT_EQ(FindFunctionHint("null"), nullptr);
 }
 
-TEST(FunctionHints, EveryNameIsListedInBothHelpPages) {
-  // The German page is Windows-1252; the names are plain ASCII in both.
-  for (const char* Page : {"/Nomira.help.en.htm", "/Nomira.help.de.htm"}) {
+TEST(FunctionHints, BothHelpPagesListTheFunctionsAsTheRowsSay) {
+  // The table is plain ASCII (entities for the rest), the same in the UTF-8 English and
+  // the Windows-1252 German page.
+  for (const bool German : {false, true}) {
+    const char* Page = German ? "/Nomira.help.de.htm" : "/Nomira.help.en.htm";
     const std::string Html = ReadFile(std::string(NOMIRA_RESOURCES) + Page);
     ASSERT_FALSE(Html.empty()) << Page;
-    for (const TFunctionHint& H : FunctionHints())
-      EXPECT_NE(Html.find("<code>" + std::string(H.Name) + "</code>("), std::string::npos)
-          << H.Name << " is not listed in " << Page;
+    const size_t Start = Html.find("<dl class=\"functions\">");
+    ASSERT_NE(Start, std::string::npos) << Page;
+    const size_t End = Html.find("</dl>", Start);
+    ASSERT_NE(End, std::string::npos) << Page;
+    const std::string Expected = FunctionTableHtml(German);
+    EXPECT_EQ(Html.substr(Start, End + 5 - Start), Expected)
+        << Page << ": the function table should read\n" << Expected;
   }
+  EXPECT_NE(FunctionTableHtml(true).find("<dt><code>log</code>(<i>base</i>,<i>x</i>)</dt><dd>"
+                                         "Logarithmus von x zur Basis"),
+            std::string::npos);
+  EXPECT_NE(FunctionTableHtml(true).find("schl&auml;gt"), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -82,6 +105,9 @@ TEST(Completion, CompletesTheNameBeforeTheCaret) {
       {"no name begins with the letters", "x", 1, std::nullopt, 0, {}},
       {"no letters before the caret", "2+", 2, std::nullopt, 0, {}},
       {"a number with an exponent is no name", "2e", 2, std::nullopt, 0, {}},
+      {"no name right after a number", "2rou", 4, std::nullopt, 0, {}},
+      {"no name inside a hexadecimal literal", "$ab", 3, std::nullopt, 0, {}},
+      {"no name after a decimal point", "1.e", 3, std::nullopt, 0, {}},
       {"inside a call's parenthesis", "sin(", 4, std::nullopt, 0, {}},
       {"an empty box", "", 0, std::nullopt, 0, {}},
       {"a caret beyond the text", "si", 9, std::nullopt, 0, {}},
@@ -144,15 +170,15 @@ TEST(LineMarks, TheFirstPieceTheParserCannotReadIsMarked) {
     std::optional<std::string> Piece;
     size_t Start;
   } const Cases[] = {
-      // The right operand of the first "*" is missing: what stands there is marked.
-      {"2**3", "*3", 2},
+      // The slip is marked: an operator the language lacks, a sign after an operator.
+      {"2**3", "**", 1},
       {"2*-3", "-3", 2},
       {"1+&17", "&17", 2},
       {"2*", "*", 1},
       {"-", "-", 0},
       {"abc", "abc", 0},
-      {"10!", "10!", 0},
-      {"x:=2+*3", "*3", 5},
+      {"10!", "!", 2},
+      {"x:=2+*3", "+", 4},
       {"X:=SIN(", "(", 6},
       {"print (1+2", "(", 6},
       {"print 1+2)", ")", 9},
@@ -167,7 +193,7 @@ TEST(LineMarks, TheFirstPieceTheParserCannotReadIsMarked) {
       // The blank ends the word: «sin» alone cannot be read.
       {"sin x", "sin", 0},
       {"  if x=1& then 3", "&", 8},
-      {"x:=2 +3", "2 ", 3},
+      {"x:=2 +3", " ", 4},
       // The width and decimals part is no expression: nothing is marked.
       {"print y:8:2*", std::nullopt, 0},
       // An empty expression is marked where it was expected.
@@ -187,6 +213,50 @@ TEST(LineMarks, TheFirstPieceTheParserCannotReadIsMarked) {
     if (C.Piece && M.Unread) {
       EXPECT_EQ(M.Unread->Start, C.Start);
     }
+  }
+}
+
+TEST(LineMarks, TheReasonALineStoppedAndTheCertainRewrite) {
+  struct {
+    const char* Line;
+    const char* Reason;
+    const char* Rewrite;
+  } const Cases[] = {
+      {"sinn(1)", "unknown function \"sinn\"; nearest: sin, sinh", "sin(1)"},
+      {"x:=SINN(1)", "unknown function \"SINN\"; nearest: sin, sinh", "x:=sin(1)"},
+      {"foo(1)", "unknown function \"foo\"", ""},
+      {"xy", "unknown name \"xy\": variables are single letters, a to z", ""},
+      {"mod(7)", "mod needs two: mod(a,b)", ""},
+      {"sin(1,2)", "sin needs one: sin(x)", ""},
+      {"sin()", "sin needs one: sin(x)", ""},
+      {"sin x", "sin is a function: write sin(x)", ""},
+      {"sqrt(2", "missing \")\": this \"(\" is never closed", ""},
+      {"print 1+2)", "one \")\" too many: it closes nothing", ""},
+      {"2*-3", "a sign right after an operator: write 2*(-3)", "2*(-3)"},
+      {"print 2*-3:8", "a sign right after an operator: write 2*(-3)", "print 2*(-3):8"},
+      {"2*1e-5", "a number with an exponent sign inside a longer expression: write 2*(1e-5)",
+       "2*(1e-5)"},
+      {"2pi", "a letter right after a number: write 2*pi", ""},
+      {"3<=4", "there is no <=: write (a<b)|(a=b); the comparisons are <, = and >", ""},
+      {"3==4", "there is no ==: a single = compares", ""},
+      {"10!", "there is no !: write not(x) for the logical not", ""},
+      {"7%3", "there is no % operator: the remainder is mod(a,b); % starts a binary number", ""},
+      {"2**3", "there is no **: the power is ^, as in 2^3", ""},
+      {"x:=log(2, x)", "a blank is allowed only in front of a number: write log(2,x)", "x:=log(2,x)"},
+      {"$fg", "\"$fg\" is no hexadecimal number: $ and 1 to 8 digits 0-9, a-f", ""},
+      {"a:=", "nothing to calculate", ""},
+      // A line that reads but ignores its tail: the blanks were surely not meant.
+      {"2 + 3", "", "2+3"},
+      {"10 * 1.5", "", "10*1.5"},
+      {"5 * 4 % x", "", ""},
+      {"print x # note", "", ""},
+  };
+  EngineStartup();
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Line);
+    const TLineMarks M = MarkLine(C.Line);
+    EXPECT_EQ(M.Reason, C.Reason);
+    EXPECT_EQ(M.Rewrite, C.Rewrite);
   }
 }
 
@@ -286,6 +356,90 @@ TEST(VariablesPanel, RefreshesAtMostTwentyTimesASecond) {
   Gate.Reset();  // a typed line or the end of a run is always shown
   EXPECT_TRUE(Gate.Ask(1250));
   EXPECT_FALSE(Gate.Ask(1251));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The preview of a typed line
+
+namespace {
+
+constexpr const char* Dot = " \xc2\xb7 ";
+
+TEST(Preview, ShowsWhatEnterWillGive) {
+  struct {
+    const char* Line;
+    std::string Text;
+    const char* Rewrite;
+  } const Cases[] = {
+      {"2^10", "= 1024", ""},
+      {"x:=2^10", "= 1024", ""},
+      {"2 + 3", std::string("= 2") + Dot + "ignored after the blank: + 3", "2+3"},
+      {"x=5", std::string("= 0") + Dot + "= compares, x:=5 assigns", "x:=5"},
+      {"  X=5 ", std::string("= 0") + Dot + "= compares, X:=5 assigns", "  X:=5"},
+      {"2*-3", "a sign right after an operator: write 2*(-3)", "2*(-3)"},
+      {"sinn(1)", "unknown function \"sinn\"; nearest: sin, sinh", "sin(1)"},
+      {"1/0", "math error", ""},
+      {"2 # two", "= 2", ""},
+      {"1e400", "Floating point overflow", ""},
+      {"x:=", "nothing to calculate", ""},
+      {"goto", "illegal label", ""},
+      // Statements and random values show nothing.
+      {"print 2", "", ""},
+      {"goto 1", "unresolved label 1", ""},  // as Enter would log it
+      {"input x", "", ""},
+      {"rnd(10)", "", ""},
+      {"2+random(1)", "", ""},
+      {"", "", ""},
+      {"# note", "", ""},
+  };
+  EngineStartup();
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Line);
+    const TPreview P = PreviewLine(C.Line);
+    EXPECT_EQ(P.Text, C.Text);
+    EXPECT_EQ(P.Rewrite, C.Rewrite);
+  }
+}
+
+TEST(Preview, ChangesNothing) {
+  EngineStartup();
+  Vars['x'] = 7;
+  Vars[AnsVar] = 3;
+  Vars[FailVar] = 1;
+  MathFailed = true;
+  ParseFailed = false;
+  CompileFailed = true;
+  RandomSeed = 4711;
+  const TVarStore Before = Vars;
+  for (const char* Line : {"x:=5", "ans*2", "1/0", "2**3", "`+1", "y:=rnd(5)", "2+3", "print x"})
+    PreviewLine(Line);
+  EXPECT_EQ(std::memcmp(&Vars, &Before, sizeof Vars), 0);
+  EXPECT_TRUE(MathFailed);
+  EXPECT_FALSE(ParseFailed);
+  EXPECT_TRUE(CompileFailed);
+  EXPECT_EQ(RandomSeed, 4711u);
+}
+
+TEST(Preview, TheBacktickVariableReadsTheLastFailureAsARunWould) {
+  EngineStartup();
+  MathFailed = true;
+  EXPECT_EQ(PreviewLine("`").Text, "= 1");
+  MathFailed = false;
+  EXPECT_EQ(PreviewLine("`").Text, "= 0");
+}
+
+TEST(Preview, LongLinesAreNotPreviewed) {
+  const std::string Nested = std::string(1000000, '(') + "1" + std::string(1000000, ')');
+  EXPECT_EQ(PreviewLine(Nested).Text, "");
+  const std::string Sum = [] {
+    std::string S = "1";
+    while (S.size() + 2 <= MaxPreviewLength) S += "+1";
+    return S;
+  }();
+  EXPECT_EQ(PreviewLine(Sum).Text, "= " + std::to_string((Sum.size() + 1) / 2));
+  EXPECT_EQ(PreviewLine(Sum + "+1").Text, "");
 }
 
 }  // namespace

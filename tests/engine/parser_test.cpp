@@ -380,6 +380,9 @@ struct TParseResult {
   bool Overflow = false;
   bool Failed = false;
   std::string Tree;
+  // Where and why a failed parse stopped: every parser stops at the same place.
+  int Reason = -1;
+  size_t StopStart = 0, StopLength = 0;
   bool operator==(const TParseResult&) const = default;
 };
 
@@ -389,6 +392,11 @@ TParseResult Run(F Parse, const std::string& Text) {
   try {
     PExprNode T = Parse(Text);
     R.Failed = ParseFailed;
+    if (R.Failed) {
+      R.Reason = ParseStop.Reason;
+      R.StopStart = ParseStop.Start;
+      R.StopLength = ParseStop.Length;
+    }
     R.Tree = Dump(T);
     FreeExpression(T);
   } catch (const EOverflow&) {

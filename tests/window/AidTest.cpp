@@ -113,8 +113,8 @@ class TAidTest : public QObject {
     QLabel* Hint = H.Form->Aid->Hint;
     QVERIFY(Hint);
     QVERIFY(!Hint->isHidden());
-    QVERIFY(Hint->text().startsWith(QStringLiteral("log(base, x)")));
-    QVERIFY(Hint->text().contains(QStringLiteral("logarithm of x to the given base")));
+    QVERIFY(Hint->text().startsWith(QStringLiteral("log(base,x)")));
+    QVERIFY(Hint->text().contains(QStringLiteral("logarithm of x to the base")));
     H.Type(QStringLiteral("sqrt("));
     QVERIFY(Hint->text().startsWith(QStringLiteral("sqrt(x)")));
     H.Type(QStringLiteral("9))"));
@@ -135,13 +135,14 @@ class TAidTest : public QObject {
     const int Echo = TConsole::LogNewest - 1;
     const TLineMarks& Marks = H.Form->Aid->MarksOf(Echo);
     QVERIFY(Marks.Unread.has_value());
-    QCOMPARE(Marks.Unread->Start, size_t{2});
+    QCOMPARE(Marks.Unread->Start, size_t{1});  // the "**" the language lacks
     QCOMPARE(Marks.Unread->Length, size_t{2});
     QVERIFY(!H.Form->Aid->MarksOf(TConsole::LogNewest).Unread);
 
     const QImage Image = H.Form->Log->grab().toImage();  // lays the form out, too
-    const QRect Piece = LineRun(H, Echo, 2, 4);
-    QCOMPARE(H.Form->Aid->ToolTipAt(Piece.center()), QStringLiteral("cannot read \"*3\""));
+    const QRect Piece = LineRun(H, Echo, 1, 3);
+    QCOMPARE(H.Form->Aid->ToolTipAt(Piece.center()),
+             QStringLiteral("there is no **: the power is ^, as in 2^3"));
     QCOMPARE(H.Form->Aid->ToolTipAt(LineRun(H, Echo, 0, 1).center()), QString());
     const qreal Scale = Image.devicePixelRatio();
     auto Px = [Scale](const QRect& R) {
