@@ -58,6 +58,7 @@ TConsoleAid::TConsoleAid(TMainForm* Form) : QObject(Form), FForm(Form) {
   Box->installEventFilter(this);  // after the form's filter, so it sees the keys first
   connect(Box, &QLineEdit::cursorPositionChanged, this, &TConsoleAid::UpdateHint);
   connect(Box, &QLineEdit::textChanged, this, &TConsoleAid::UpdateHint);
+  connect(Box, &QLineEdit::textChanged, this, &TConsoleAid::UpdatePreview);
   connect(Box, &QLineEdit::textEdited, this, &TConsoleAid::FilterCandidates);
   Form->Log->installEventFilter(this);
 
@@ -203,6 +204,31 @@ void TConsoleAid::SetPreview(const QString& Text) {
   FForm->EInput->setAccessibleDescription(Text);
   Preview->show();
   UpdateStrip();
+}
+
+void TConsoleAid::UpdatePreview() {
+  // A typed line is previewed while nothing runs: an answer to "input" or a line queued
+  // behind a run would not give what the preview says.
+  if (FForm->Console.Running()) {
+    FRewrite.clear();
+    SetPreview({});
+    return;
+  }
+  size_t Caret = 0;
+  const TPreview Shown = PreviewLine(BoxBytes(Caret));
+  FRewrite = Shown.Rewrite;
+  QString Text = FromBytes(Shown.Text);
+  if (!FRewrite.empty())
+    Text += QStringLiteral(" \u00b7 ") + FromBytes(RewriteKeyName) + QStringLiteral(": ") +
+            FromBytes(FRewrite);
+  SetPreview(Text);
+}
+
+bool TConsoleAid::TakeRewrite() {
+  if (FRewrite.empty()) return false;
+  const std::string Line = FRewrite;
+  SetBox(Line, Line.size());
+  return true;
 }
 
 void TConsoleAid::UpdateHint() {
@@ -369,12 +395,14 @@ void TConsoleAid::MShowVariablesClick() {
 }
 
 void TConsoleAid::RunStarted() {
+  UpdatePreview();
   if (!Variables || Variables->isHidden()) return;
   FGate.Reset();
   FRunTimer->start();
 }
 
 void TConsoleAid::RunPaused() {
+  UpdatePreview();
   if (!Variables || Variables->isHidden()) return;
   FRunTimer->stop();
   FGate.Reset();
@@ -441,6 +469,9 @@ bool TConsoleAid::eventFilter(QObject* Watched, QEvent* Event) {
       }
     }
     if (Key->key() == Qt::Key_Tab && Plain) return CompleteAtCaret();
+    if ((Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter) &&
+        (Key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)
+      return TakeRewrite();
   } else if (Watched == FForm->EInput && Event->type() == QEvent::FocusOut) {
     // A click elsewhere leaves the candidates behind; a click on one picks it first.
     if (Popup && !Popup->underMouse()) ClosePopup();

@@ -47,6 +47,12 @@ class TConsoleAid : public QObject {
   QLabel* Preview = nullptr;
   // Sets the preview's text; it is also the command box's accessible description then.
   void SetPreview(const QString& Text);
+  // Previews the line in the box (PreviewLine), with the rewrite it offers and its key.
+  void UpdatePreview();
+  // The key that puts the offered rewrite into the box, as the preview names it.
+  static constexpr std::string_view RewriteKeyName = "Ctrl+Enter";
+  // Ctrl+Enter: the offered rewrite replaces the box's text; false when none is offered.
+  bool TakeRewrite();
   // The strip between the log and the command box that holds the candidates, the hint
   // and the preview: shown while any of them is, and the log gives up its height then,
   // so nothing covers the newest line.
@@ -103,6 +109,8 @@ class TConsoleAid : public QObject {
   QTimer* FRunTimer = nullptr;
   std::array<double, 28> FShown{};
   bool FShownValid = false;
+  // The rewrite the preview offers for the box's text, empty when none.
+  std::string FRewrite;
   // The command box's own description, given back when the preview is emptied.
   QString FInputDescription;
 };

@@ -124,6 +124,38 @@ class TAidTest : public QObject {
     QVERIFY(!Hint->isHidden());
   }
 
+  // The preview says what Enter will give, changes nothing, and Ctrl+Enter takes the
+  // rewrite it offers.
+  void ThePreviewFollowsTheBoxAndOffersItsRewrite() {
+    TFormHarness H;
+    Vars['x'] = 7;
+    const int Mark = H.LineCount();
+    H.Type(QStringLiteral("x:=2^10"));
+    QLabel* Preview = H.Form->Aid->Preview;
+    QVERIFY(Preview && !Preview->isHidden());
+    QCOMPARE(Preview->text(), QStringLiteral("= 1024"));
+    QCOMPARE(H.Box()->accessibleDescription(), QStringLiteral("= 1024"));
+    QCOMPARE(Vars['x'], 7.0);  // previewed, not run
+    QCOMPARE(H.LineCount(), Mark);
+
+    H.Box()->clear();
+    QVERIFY(Preview->isHidden());
+    H.Type(QStringLiteral("2*-3"));
+    QVERIFY(Preview->text().endsWith(QStringLiteral("Ctrl+Enter: 2*(-3)")));
+    QTest::keyClick(H.Box(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(H.Box()->text(), QStringLiteral("2*(-3)"));
+    QCOMPARE(Preview->text(), QStringLiteral("= -6"));
+    QCOMPARE(H.LineCount(), Mark);  // Ctrl+Enter did not run the line
+
+    // Without a rewrite Ctrl+Enter does nothing; Enter runs the line and the preview goes.
+    QTest::keyClick(H.Box(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(H.Box()->text(), QStringLiteral("2*(-3)"));
+    QTest::keyClick(H.Box(), Qt::Key_Return);
+    H.Run();
+    QVERIFY(Preview->isHidden());
+    QCOMPARE(H.Form->LogLineText(TConsole::LogNewest), QStringLiteral("-6"));
+  }
+
   void AFailedLineIsUnderlinedWhereItStops() {
     TFormHarness H;
     H.Form->resize(480, 300);

@@ -11,6 +11,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QSplitter>
@@ -96,6 +97,9 @@ class TLayoutTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(H.Form));
     H.TypeLine(QStringLiteral("123456789*987654321"));
     H.Run();
+    // The preview of the typed line went with Enter; the log has the whole height again.
+    QVERIFY(!H.Form->Aid->Strip->isVisible());
+    H.Form->PConsole->layout()->activate();
     const int LogHeight = H.Form->Log->height();
     TConsoleAid* Aid = H.Form->Aid;
     for (const bool Tab : {false, true}) {
