@@ -202,11 +202,14 @@ TLineMarks MarkLine(std::string_view Line) {
   Marks.Unread = Reading.UnreadPiece;
   if (Marks.Unread) Marks.Reason = UnreadText(Line, *Marks.Unread);
   Marks.Ignored = Reading.IgnoredTail;
-  if (Marks.Ignored) {
-    const char First = Line[Marks.Ignored->Start];
-    Marks.IgnoredIsComment = First == '#' || First == '/' || First == ';';
-  }
+  if (Marks.Ignored) Marks.IgnoredIsComment = IsCommentTail(Line, *Marks.Ignored);
   return Marks;
+}
+
+bool IsCommentTail(std::string_view Line, TTextSpan Tail) {
+  if (Tail.Length == 0 || Tail.Start >= Line.size()) return false;
+  const char First = Line[Tail.Start];
+  return First == '#' || First == '/' || First == ';';
 }
 
 std::string UnreadText(std::string_view Line, TTextSpan Piece) {
