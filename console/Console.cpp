@@ -157,8 +157,7 @@ void TConsole::StartProgram() {
     if (!FPending.empty()) EnterPending();
     return;
   }
-  const int32_t Here = PC;
-  const TCommand& Cmd = Prog.Commands[Here];
+  const TCommand& Cmd = Prog.Commands[PC];
   ++PC;
   Vars[FailVar] = MathFailed ? 1.0 : 0.0;
 
@@ -173,7 +172,7 @@ void TConsole::StartProgram() {
         MathFailed = true;
       LastFailed = MathFailed;
       HasResult = true;
-      if (MathFailed) CommandFailed(Here);
+      if (MathFailed) [[unlikely]] CommandFailed(Cmd);
       break;
     case opWrite:
     case opWriteLn: {
@@ -181,8 +180,8 @@ void TConsole::StartProgram() {
       std::string Text = FormatValue(Cmd);
       // An endless "write" loop must not grow the pending line without bound: past
       // OutLineMax characters further output is dropped (the log shows 251 anyway).
-      if (MathFailed)
-        CommandFailed(Here);
+      if (MathFailed) [[unlikely]]
+        CommandFailed(Cmd);
       else if (OutLine.size() < OutLineMax)
         OutLine.append(Text, 0, std::min(Text.size(), OutLineMax - OutLine.size()));
       if (Cmd.Op == opWriteLn) {
@@ -196,7 +195,7 @@ void TConsole::StartProgram() {
       // leave the run paused but not waiting): it fails and the run goes on.
       if (!IsVariableCell(Cmd.Ch)) {
         MathFailed = true;
-        CommandFailed(Here);
+        CommandFailed(Cmd);
         break;
       }
       InputVar = Cmd.Ch;
@@ -209,15 +208,15 @@ void TConsole::StartProgram() {
       break;
     case opIf:
       if (EvaluateExpression(Cmd.Expr.get()) == 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
-      if (MathFailed) [[unlikely]] CommandFailed(Here);
+      if (MathFailed) [[unlikely]] CommandFailed(Cmd);
       break;
     case opIfGoto:
       if (EvaluateExpression(Cmd.Expr.get()) != 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
-      if (MathFailed) [[unlikely]] CommandFailed(Here);
+      if (MathFailed) [[unlikely]] CommandFailed(Cmd);
       break;
     case opSkip:
       if (EvaluateExpression(Cmd.Expr.get()) != 0) ++PC;
-      if (MathFailed) [[unlikely]] CommandFailed(Here);
+      if (MathFailed) [[unlikely]] CommandFailed(Cmd);
       break;
     case opExit:
       AddLogLine(clMaroon, "script aborted with EXIT", TLineRole::Exit);
@@ -265,7 +264,8 @@ void TConsole::Failed(const TCommandFailure& Failure) {
   FHost.CommandFailed(Failure);
 }
 
-void TConsole::CommandFailed(int32_t Index) {
+void TConsole::CommandFailed(const TCommand& Cmd) {
+  const auto Index = static_cast<int32_t>(&Cmd - Prog.Commands.data());
   TCommandFailure Failure;
   Failure.Command = Index;
   if (Index >= 0 && static_cast<size_t>(Index) < Prog.Lines.size()) Failure.Line = Prog.Lines[Index];

@@ -212,9 +212,10 @@ class TConsole {
  private:
   // Enters queued lines while the console is ready for them.
   void EnterPending();
-  // Counts a failed command (by its index in Prog) or answer and tells the host.
+  // Counts a failed command (one of Prog's) or answer and tells the host. Out of the
+  // stepper's way: a failure is rare, a tick is not.
   void Failed(const TCommandFailure& Failure);
-  void CommandFailed(int32_t Index);
+  [[gnu::cold, gnu::noinline]] void CommandFailed(const TCommand& Cmd);
 
   IConsoleHost& FHost;
   std::deque<std::string> FPending;
