@@ -347,7 +347,8 @@ void TSession::RunScript() {
   std::vector<std::string> Lines;
   std::string Name;
   if (!ReadScript(Lines, Name)) return;
-  std::vector<TIgnoredTail> Tails;
+  TCompileNotes Notes;
+  Notes.RecordTails = true;
 
   if (FOptions.Check) {
     auto Checked = std::make_unique<TCheckedScript>();
@@ -355,7 +356,7 @@ void TSession::RunScript() {
     FScriptLines = &Checked->Lines;
     FCompilingScript = true;
     try {
-      CompileScript(Checked->Lines, Checked->Program, &Tails);
+      CompileScript(Checked->Lines, Checked->Program, &Notes);
     } catch (const EOverflow& E) {
       FCompilingScript = false;
       ShowError(E.what());
@@ -363,7 +364,7 @@ void TSession::RunScript() {
       return;
     }
     FCompilingScript = false;
-    ShowScriptDiagnostics(Checked->Lines, Tails);
+    ShowScriptDiagnostics(Checked->Lines, Notes);
     if (CompileFailed) FFailed = true;
     delete CheckedScript;  // one check a process; a second would release the first
     CheckedScript = Checked.release();
@@ -373,9 +374,10 @@ void TSession::RunScript() {
   FScriptLines = &Lines;
   FErrorShown = false;
   FCompilingScript = true;
-  const bool Started = FConsole.ExecuteLines(Lines, Name, &Tails);
+  Notes.RecordLines = true;  // a failed command is named by its line
+  const bool Started = FConsole.ExecuteLines(Lines, Name, &Notes);
   FCompilingScript = false;
-  ShowScriptDiagnostics(Lines, Tails);
+  ShowScriptDiagnostics(Lines, Notes);
   if (!Started) {
     if (CompileFailed || FErrorShown) FFailed = true;
   } else {
@@ -388,7 +390,7 @@ void TSession::RunScript() {
 // The warnings and the compile error of a script, in the order of its lines, each
 // named by the script and the line: "loan.nomira.txt:3: ...".
 void TSession::ShowScriptDiagnostics(const std::vector<std::string>& Lines,
-                                     const std::vector<TIgnoredTail>& Tails) {
+                                     const TCompileNotes& Notes) {
   bool ErrorPending = !FCompileError.empty();
   auto ShowError = [&] {
     const size_t Line = CompileErrorLine;
@@ -396,7 +398,7 @@ void TSession::ShowScriptDiagnostics(const std::vector<std::string>& Lines,
     if (Line < Lines.size()) ShowLineMarks(Lines[Line], true);
     ErrorPending = false;
   };
-  for (const TIgnoredTail& Tail : Tails) {
+  for (const TIgnoredTail& Tail : Notes.Tails) {
     if (ErrorPending && Tail.Line > CompileErrorLine) ShowError();
     const std::string& Line = Lines[Tail.Line];
     if (IsCommentTail(Line, Tail.Tail)) continue;

@@ -58,7 +58,7 @@ class TSession : public IConsoleHost {
   bool ReadScript(std::vector<std::string>& Lines, std::string& Name);
   void RunScript();
   void ShowScriptDiagnostics(const std::vector<std::string>& Lines,
-                             const std::vector<TIgnoredTail>& Tails);
+                             const TCompileNotes& Notes);
   void ShowLineMarks(std::string_view Line, bool Always);
   void Say(std::string_view Text);
   std::string Place(size_t Line) const;  // "NAME:LINE: "

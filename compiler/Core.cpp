@@ -97,8 +97,12 @@ struct TCompileStop {};
 class TCompilation {
  public:
   TCompilation(const std::vector<std::string>& Lines, TProgram& Program,
-               TLineReading* Reading = nullptr, std::vector<TIgnoredTail>* Tails = nullptr)
-      : Lines(Lines), Program(Program), Reading(Reading), Tails(Tails) {}
+               TLineReading* Reading = nullptr, TCompileNotes* Notes = nullptr)
+      : Lines(Lines),
+        Program(Program),
+        Reading(Reading),
+        Tails(Notes != nullptr && Notes->RecordTails ? &Notes->Tails : nullptr),
+        RecordLines(Notes != nullptr && Notes->RecordLines) {}
 
   void Run();
   // Releases everything built so far when the compilation is abandoned by an exception.
@@ -136,6 +140,7 @@ class TCompilation {
   // parser stand in the line. With a reading, errors are noted instead of logged.
   TLineReading* Reading;
   std::vector<TIgnoredTail>* Tails;
+  bool RecordLines;
   std::string_view WordSource;
   std::string_view ExprSource;
   TTextSpan InLine(std::string_view Source) const {
@@ -170,7 +175,7 @@ void TCompilation::EmitCommand() {
   // Program.Commands is sized to the number of lines, and no line emits more than one
   // command, so the slot always exists.
   Program.Commands[CommandCount] = std::move(Cmd);
-  Program.Lines[CommandCount] = static_cast<int32_t>(LineIndex);
+  if (RecordLines) Program.Lines[CommandCount] = static_cast<int32_t>(LineIndex);
   ++CommandCount;
   // The tree now belongs to the program; the next statement starts from a blank command.
   MakeBlank(Cmd);
@@ -199,7 +204,7 @@ void TCompilation::Run() {
   AdviseHugePages(Program.Commands.data(), Program.Commands.capacity() * sizeof(TCommand));
   Program.Commands.resize(Lines.size());
   for (TCommand& C : Program.Commands) C.Param = C.Decimals = 0;
-  Program.Lines.assign(Lines.size(), 0);
+  if (RecordLines) Program.Lines.assign(Lines.size(), 0);
   Labels.fill(-1);
   IfStack.clear();
   CommandCount = 0;
@@ -217,7 +222,7 @@ void TCompilation::Run() {
   if (!IfStack.empty()) CompileError("unfinished IF");
 
   Program.Commands.resize(CommandCount);
-  Program.Lines.resize(CommandCount);
+  if (RecordLines) Program.Lines.resize(CommandCount);
   ResolveForwardJumps();
 }
 
@@ -447,11 +452,12 @@ void SetCompileLogSink(TLogSink Sink) {
 }
 
 void CompileScript(const std::vector<std::string>& Lines, TProgram& Program,
-                   std::vector<TIgnoredTail>* Tails) {
+                   TCompileNotes* Notes) {
   CompileFailed = false;
   // Callers pass an empty program; anything left in one is released rather than leaked.
   FreeProgram(Program);
-  TCompilation Compilation(Lines, Program, nullptr, Tails);
+  if (Notes != nullptr) Notes->Tails.clear();
+  TCompilation Compilation(Lines, Program, nullptr, Notes);
   try {
     Compilation.Run();
   } catch (...) {

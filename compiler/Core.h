@@ -49,8 +49,8 @@ extern const TCommand BlankCommand;
 // (a move into a program releases what that one held), never copied.
 struct TProgram {
   std::vector<TCommand> Commands;
-  // The 0-based script line each command was compiled from, one entry per command (a
-  // program put together by hand may leave it empty).
+  // The 0-based script line each command was compiled from, one entry per command, when
+  // the compilation was asked to record them (see TCompileNotes); otherwise empty.
   std::vector<int32_t> Lines;
 };
 
@@ -71,14 +71,19 @@ void SetCompileLogSink(TLogSink Sink);
 // Compiles Lines into Program (which must be empty). Errors are logged through the sink
 // and leave CompileFailed true. EOverflow from the parser goes on up to the caller after
 // the program has been released; nothing is logged then and CompileFailed stays false.
-// Tails, when given, receives the text each compiled statement ignores (see
-// TLineReading::IgnoredTail), line by line.
+// What a compilation notes beside the program when asked (a front end that shows where
+// things stand in the script asks; a plain compilation does no more than before).
 struct TIgnoredTail {
   size_t Line;  // 0-based
   TTextSpan Tail;
 };
+struct TCompileNotes {
+  bool RecordLines = false;  // fill Program.Lines
+  bool RecordTails = false;  // fill Tails: the text each statement ignores, line by line
+  std::vector<TIgnoredTail> Tails;
+};
 void CompileScript(const std::vector<std::string>& Lines, TProgram& Program,
-                   std::vector<TIgnoredTail>* Tails = nullptr);
+                   TCompileNotes* Notes = nullptr);
 
 // What the compiler makes of one line, as runs of the line's own characters: for showing
 // a typed line with the piece where it stops and the text it ignores. Reading a line

@@ -541,12 +541,12 @@ bool TConsole::ExecuteScript(const std::string& Path, const std::string& Name) {
 }
 
 bool TConsole::ExecuteLines(const std::vector<std::string>& Lines, const std::string& Name,
-                            std::vector<TIgnoredTail>* Tails) {
+                            TCompileNotes* Notes) {
   if (PC >= 0) return false;
   AddLogLine(clMaroon, "compiling and executing script " + Name, TLineRole::Status);
   TProgram Compiled;
   try {
-    CompileScript(Lines, Compiled, Tails);
+    CompileScript(Lines, Compiled, Notes);
   } catch (const EOverflow& E) {
     FHost.ShowError(E.what());
     return false;

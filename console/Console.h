@@ -54,7 +54,7 @@ struct TCommandFailure {
   enum TKind : uint8_t { fkCommand, fkAnswer };
   TKind Kind = fkCommand;
   // For a command: its index in Prog.Commands and the 0-based script line it was compiled
-  // from (-1 when the program does not say).
+  // from (-1 when the program does not say: it was compiled without recording lines).
   int32_t Command = -1;
   int32_t Line = -1;
   // For an answer: the variable it was for.
@@ -187,9 +187,9 @@ class TConsole {
   bool ExecuteScript(const std::string& Path, const std::string& Name);
   // The part of ExecuteScript after reading: log, compile, start. Returns false when
   // nothing was started (compile error, overflow reported through ShowError, busy).
-  // Tails, when given, receives the text that the compiled statements ignore.
+  // Notes, when given, asks the compilation for what it notes (see CompileScript).
   bool ExecuteLines(const std::vector<std::string>& Lines, const std::string& Name,
-                    std::vector<TIgnoredTail>* Tails = nullptr);
+                    TCompileNotes* Notes = nullptr);
 
   // ---- state (public for the window's painter, nomira-cli and tests)
   std::string OutLine;

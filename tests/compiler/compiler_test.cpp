@@ -553,15 +553,21 @@ class CompiledPlaces : public CompilerTest, public ::testing::WithParamInterface
 
 TEST_P(CompiledPlaces, NameTheirLines) {
   const TPlaceCase& C = GetParam();
-  std::vector<TIgnoredTail> Tails;
-  CompileScript(C.Lines, Program, &Tails);
+  TCompileNotes Notes;
+  Notes.RecordLines = Notes.RecordTails = true;
+  CompileScript(C.Lines, Program, &Notes);
   ASSERT_FALSE(CompileFailed);
   EXPECT_EQ(Program.Lines, C.CommandLines);
   EXPECT_EQ(Program.Lines.size(), Program.Commands.size());
   std::vector<std::pair<size_t, std::string>> Got;
-  for (const TIgnoredTail& T : Tails)
+  for (const TIgnoredTail& T : Notes.Tails)
     Got.emplace_back(T.Line, C.Lines[T.Line].substr(T.Tail.Start, T.Tail.Length));
   EXPECT_EQ(Got, C.Tails);
+
+  // Unasked, a compilation notes nothing.
+  FreeProgram(Program);
+  CompileScript(C.Lines, Program);
+  EXPECT_TRUE(Program.Lines.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

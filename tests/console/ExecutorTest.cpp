@@ -256,7 +256,9 @@ TEST_P(FailedCommands, AreToldWithTheirLines) {
   if (C.Script.size() == 1) {
     Type(C.Script[0]);
   } else {
-    ASSERT_TRUE(Console.ExecuteLines(C.Script, "t"));
+    TCompileNotes Notes;
+    Notes.RecordLines = true;
+    ASSERT_TRUE(Console.ExecuteLines(C.Script, "t", &Notes));
     ASSERT_TRUE(Console.RunToIdleOrInput(1000000));
   }
   std::vector<int32_t> Lines;
@@ -272,8 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
     Executor, FailedCommands,
     ::testing::Values(
         TFailureCase{"NoneFails", {"a:=2", "print a/2"}, {}},
-        TFailureCase{"TypedCalculation", {"1/0"}, {0}},
-        TFailureCase{"TypedPrint", {"print 1/0"}, {0}},
+        // A typed line's program records no lines: the front end knows the line.
+        TFailureCase{"TypedCalculation", {"1/0"}, {-1}},
+        TFailureCase{"TypedPrint", {"print 1/0"}, {-1}},
         // Not the last assignment: the run's maroon value does not show it.
         TFailureCase{"AssignmentMidScript", {"", "# c", "  x:=1/0", "y:=2"}, {2}},
         TFailureCase{"WriteAndWriteln", {"write ln(0)", "writeln sqrt(-1)", "print 1"}, {0, 1}},
