@@ -3,17 +3,22 @@
 #include <dlfcn.h>
 #include <histedit.h>
 #include <locale.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include "cli/completion.h"
+#include "cli/output.h"
 
 namespace {
 
@@ -64,6 +69,64 @@ struct TLibEdit {
   }
 };
 
+// Keys whose sequences differ between terminals and terminal multiplexers, bound to
+// what they do wherever they come from. libedit binds the ones terminfo names for TERM
+// itself; these are the others in common use (xterm's normal and application modes,
+// the VT220 forms that screen and tmux send, rxvt's).
+struct TKeyBinding {
+  const char* Sequence;
+  const char* Function;
+};
+constexpr TKeyBinding KeyBindings[] = {
+    {"\033[H", "ed-move-to-beg"},       {"\033OH", "ed-move-to-beg"},
+    {"\033[1~", "ed-move-to-beg"},      {"\033[7~", "ed-move-to-beg"},
+    {"\033[F", "ed-move-to-end"},       {"\033OF", "ed-move-to-end"},
+    {"\033[4~", "ed-move-to-end"},      {"\033[8~", "ed-move-to-end"},
+    {"\033[3~", "ed-delete-next-char"},  // Delete
+    {"\033[1;5D", "ed-prev-word"},      {"\033[5D", "ed-prev-word"},  // Ctrl-Left
+    {"\033Od", "ed-prev-word"},         {"\033[1;3D", "ed-prev-word"},  // rxvt, Alt-Left
+    {"\033[1;5C", "em-next-word"},      {"\033[5C", "em-next-word"},  // Ctrl-Right
+    {"\033Oc", "em-next-word"},         {"\033[1;3C", "em-next-word"},
+};
+
+// Ctrl-Z while a line is edited: the handler only notes it; the wait for the next key
+// puts the terminal back, stops, and redraws the line once the job goes on.
+volatile sig_atomic_t Suspended = 0;
+extern "C" void OnSigtstp(int) {
+  Suspended = 1;
+}
+
+enum TWait { wtReady, wtInterrupt, wtSuspend };
+
+// Waits until Fd is readable, a Ctrl-C came (Interrupted, cleared here) or a Ctrl-Z did
+// (Suspended, cleared here). Both signals are blocked from the flag tests until ppoll
+// unblocks them atomically, so none is missed.
+TWait WaitForKey(int Fd) {
+  sigset_t Block, Old;
+  sigemptyset(&Block);
+  sigaddset(&Block, SIGINT);
+  sigaddset(&Block, SIGTSTP);
+  pthread_sigmask(SIG_BLOCK, &Block, &Old);
+  TWait Result = wtReady;
+  for (;;) {
+    if (Interrupted) {
+      Interrupted = 0;
+      Result = wtInterrupt;
+      break;
+    }
+    if (Suspended) {
+      Suspended = 0;
+      Result = wtSuspend;
+      break;
+    }
+    pollfd Poll{Fd, POLLIN, 0};
+    const int Ready = ::ppoll(&Poll, 1, nullptr, &Old);
+    if (Ready > 0 || (Ready < 0 && errno != EINTR)) break;
+  }
+  pthread_sigmask(SIG_SETMASK, &Old, nullptr);
+  return Result;
+}
+
 // Creates the directories above Path (like mkdir -p), private to the user.
 void MakeParents(const std::string& Path) {
   for (size_t Slash = Path.find('/', 1); Slash != std::string::npos;
@@ -78,7 +141,9 @@ struct TLineEditor::TImpl {
   EditLine* El = nullptr;
   History* Hist = nullptr;
   FILE* Out = nullptr;
+  TOutput* Output = nullptr;
   std::string HistoryPath;
+  bool HistoryWarned = false;
   std::string Prompt;
   bool Interrupted = false;
   // libedit works in wide characters: while it edits, this thread decodes and encodes
@@ -100,12 +165,33 @@ struct TLineEditor::TImpl {
 
   static char* PromptText(EditLine* El) { return Of(El)->Prompt.data(); }
 
+  // Ctrl-Z: the terminal gets its own modes back while the job is stopped; when it goes
+  // on, the edit modes return and the prompt and the line are drawn again.
+  void Suspend() {
+    std::fputc('\n', Out);
+    std::fflush(Out);
+    Ed.el_set(El, EL_PREP_TERM, 0);
+    struct sigaction Default {}, Ours {};
+    Default.sa_handler = SIG_DFL;
+    sigemptyset(&Default.sa_mask);
+    sigaction(SIGTSTP, &Default, &Ours);
+    ::raise(SIGTSTP);  // returns when the job is continued
+    sigaction(SIGTSTP, &Ours, nullptr);
+    Ed.el_set(El, EL_PREP_TERM, 1);
+    Ed.el_set(El, EL_REFRESH);
+  }
+
   // Reads one character; a Ctrl-C while waiting ends the edit (-1).
   static int GetChar(EditLine* El, wchar_t* C) {
     TImpl* Self = Of(El);
     mbstate_t State{};
     for (;;) {
-      if (!WaitReadable(STDIN_FILENO)) {
+      const TWait Wait = WaitForKey(STDIN_FILENO);
+      if (Wait == wtSuspend) {
+        Self->Suspend();
+        continue;
+      }
+      if (Wait == wtInterrupt) {
         Self->Interrupted = true;
         return -1;
       }
@@ -148,16 +234,34 @@ TLineEditor::TLineEditor(std::unique_ptr<TImpl> Impl) : FImpl(std::move(Impl)) {
 
 TLineEditor::~TLineEditor() = default;
 
-std::unique_ptr<TLineEditor> TLineEditor::Open(FILE* Out, const std::string& HistoryPath) {
+// While libedit runs, this thread's character set is the user's: libedit decides then
+// which characters are printable, and so insertable (all of 0x80..0xFF, say, under
+// UTF-8; none under the C locale, which drops them as unbound keys), and how wide
+// characters are encoded. The calculator itself stays in the C locale.
+class TUserLocale {
+ public:
+  explicit TUserLocale(locale_t Locale) : FOld(Locale != nullptr ? uselocale(Locale) : nullptr) {}
+  ~TUserLocale() {
+    if (FOld != nullptr) uselocale(FOld);
+  }
+  TUserLocale(const TUserLocale&) = delete;
+  TUserLocale& operator=(const TUserLocale&) = delete;
+
+ private:
+  locale_t FOld;
+};
+
+std::unique_ptr<TLineEditor> TLineEditor::Open(FILE* Out, const std::string& HistoryPath,
+                                               TOutput& Output) {
   const TLibEdit* Lib = TLibEdit::Load();
   if (Lib == nullptr) return nullptr;
   const TLibEdit& Ed = *Lib;
   auto Impl = std::make_unique<TImpl>(Ed);
   Impl->Out = Out;
+  Impl->Output = &Output;
   Impl->Locale = newlocale(LC_CTYPE_MASK, "", nullptr);
-  const locale_t Old = Impl->Locale != nullptr ? uselocale(Impl->Locale) : nullptr;
+  const TUserLocale InUserLocale(Impl->Locale);
   Impl->El = Ed.el_init("nomira-cli", stdin, Out, stderr);
-  if (Old != nullptr) uselocale(Old);
   if (Impl->El == nullptr) return nullptr;
   EditLine* El = Impl->El;
   TImpl::Current = Impl.get();
@@ -169,6 +273,8 @@ std::unique_ptr<TLineEditor> TLineEditor::Open(FILE* Out, const std::string& His
   Ed.el_wset(El, EL_ADDFN, L"nomira-complete", L"complete a function name", &TImpl::Complete);
   Ed.el_set(El, EL_BIND, "^I", "nomira-complete", nullptr);
   Ed.el_set(El, EL_BIND, "^R", "em-inc-search-prev", nullptr);
+  for (const TKeyBinding& Key : KeyBindings)
+    Ed.el_set(El, EL_BIND, Key.Sequence, Key.Function, nullptr);
   Ed.el_source(El, nullptr);  // the user's ~/.editrc
 
   HistEvent Event;
@@ -192,9 +298,24 @@ TReadResult TLineEditor::ReadLine(std::string& Line, const char* Prompt) {
   I.Prompt = Prompt != nullptr ? Prompt : "";
   I.Interrupted = false;
   int Count = 0;
-  const locale_t Old = I.Locale != nullptr ? uselocale(I.Locale) : nullptr;
-  const char* Text = I.Ed.el_gets(I.El, &Count);
-  if (Old != nullptr) uselocale(Old);
+  const char* Text = nullptr;
+  {
+    const TUserLocale InUserLocale(I.Locale);
+    // Ctrl-Z is caught only while a line is edited (see Suspend), and only when it
+    // would stop the process (a shell without job control has it ignored).
+    struct sigaction Old {};
+    sigaction(SIGTSTP, nullptr, &Old);
+    const bool Catch = Old.sa_handler == SIG_DFL;
+    if (Catch) {
+      struct sigaction Ours {};
+      Ours.sa_handler = OnSigtstp;
+      sigemptyset(&Ours.sa_mask);
+      sigaction(SIGTSTP, &Ours, nullptr);
+    }
+    Text = I.Ed.el_gets(I.El, &Count);
+    if (Catch) sigaction(SIGTSTP, &Old, nullptr);
+    Suspended = 0;
+  }
   if (I.Interrupted) {
     // Whatever was typed is dropped; the next prompt (or the shell's) starts a new line.
     std::fputc('\n', I.Out);
@@ -214,7 +335,14 @@ TReadResult TLineEditor::ReadLine(std::string& Line, const char* Prompt) {
     I.Ed.history(I.Hist, &Event, H_ENTER, Line.c_str());
     if (!I.HistoryPath.empty()) {
       MakeParents(I.HistoryPath);
-      I.Ed.history(I.Hist, &Event, H_SAVE, I.HistoryPath.c_str());
+      errno = 0;
+      if (I.Ed.history(I.Hist, &Event, H_SAVE, I.HistoryPath.c_str()) < 0 && !I.HistoryWarned) {
+        // Once: the session goes on, its lines are still recalled while it lasts.
+        I.HistoryWarned = true;
+        const int Error = errno != 0 ? errno : EACCES;
+        I.Output->Error("cannot write the history file " + I.HistoryPath + ": " +
+                        std::strerror(Error));
+      }
     }
   }
   return rdLine;

@@ -8,12 +8,15 @@
 
 #include "cli/line_reader.h"
 
+class TOutput;
+
 class TLineEditor : public ILineSource {
  public:
   // Edits standard input's lines on Out (standard output, or standard error when
-  // results are redirected). HistoryPath "" keeps no history file. Null when libedit
-  // cannot start.
-  static std::unique_ptr<TLineEditor> Open(FILE* Out, const std::string& HistoryPath);
+  // results are redirected). HistoryPath "" keeps no history file; when it cannot be
+  // written, Output tells so once. Null when libedit cannot start.
+  static std::unique_ptr<TLineEditor> Open(FILE* Out, const std::string& HistoryPath,
+                                           TOutput& Output);
   ~TLineEditor() override;
   TLineEditor(const TLineEditor&) = delete;
   TLineEditor& operator=(const TLineEditor&) = delete;

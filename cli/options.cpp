@@ -25,14 +25,16 @@ constexpr const char* Help =
     "\n"
     "  -e, --expression=EXPR  run EXPR as a typed line (repeatable, in order); standard\n"
     "                         input is then read only for SCRIPT or -\n"
-    "  -q, --quiet            no status lines and no warnings\n"
+    "  -q, --quiet            standard error shows only errors and warnings: no status\n"
+    "                         lines, no script result\n"
     "      --color=WHEN       colour the output: auto (default), always or never; auto\n"
     "                         colours when standard output is a terminal, NO_COLOR is\n"
     "                         unset or empty and TERM is not \"dumb\"\n"
     "      --transcript       print every log line to standard output as colour, tab\n"
     "                         and text\n"
     "      --seed N           seed the random generator with N (0..4294967295)\n"
-    "      --check            only compile SCRIPT and print its compile errors\n"
+    "      --check            only compile SCRIPT (\"-\": from standard input) and print\n"
+    "                         its compile errors and warnings\n"
     "  -h, --help             show this help\n"
     "      --version          show the version\n"
     "\n"
@@ -42,9 +44,14 @@ constexpr const char* Help =
     "function names); the history is kept in $XDG_STATE_HOME/nomira/history, or in the\n"
     "file NOMIRA_HISTORY names (empty: none).\n"
     "\n"
-    "Exit status: 0 when nothing failed; 1 after a compile error, a math error, an\n"
-    "unreadable script, an aborted run, input that ended while a run waited for an\n"
-    "answer, or a write error; 2 for usage errors; 130 after an interrupt (Ctrl-C).\n";
+    "Every command whose value fails is named on standard error (\"loan.nomira.txt:3:\n"
+    "math error in x:=1/0\"; at most 10 a run, then how many more).\n"
+    "\n"
+    "Exit status: 0 when nothing failed; 1 after a compile error, a failed command,\n"
+    "an unreadable script, input that ended while a run waited for an answer, or a\n"
+    "write error; 2 for usage errors; 130 after an interrupt (Ctrl-C) of a script or of\n"
+    "piped lines. A session typed on a terminal ends with 0 on Ctrl-D: its failures\n"
+    "were shown as they came, and Ctrl-C there only cancels the line or the run.\n";
 
 int UsageError(const char* Format, std::string_view Text) {
   std::fprintf(stderr, "nomira-cli: ");
@@ -82,12 +89,11 @@ bool ParseColor(std::string_view Text, TColorMode& Mode) {
 
 int ParseArguments(int Argc, char** Argv, TOptions& Options) {
   bool OptionsEnded = false;
-  // An option's value: "--name=value", "-xvalue", or the next argument; false when it
-  // is missing. Prefix is the length of the option's name.
+  // A long option's value: "--name=value" or the next argument; false when it is
+  // missing. Prefix is the length of the option's name.
   auto TakeValue = [&](int& I, std::string_view Arg, size_t Prefix, std::string_view& Value) {
     if (Arg.size() > Prefix) {
-      // "--name=value"; a short option's value follows it directly ("-e1+1").
-      Value = Arg.substr(Arg[1] == '-' ? Prefix + 1 : Prefix);
+      Value = Arg.substr(Prefix + 1);
       return true;
     }
     if (I + 1 >= Argc) return false;
@@ -97,48 +103,66 @@ int ParseArguments(int Argc, char** Argv, TOptions& Options) {
   for (int I = 1; I < Argc; ++I) {
     const std::string_view Arg = Argv[I];
     std::string_view Value;
-    if (!OptionsEnded && Arg.size() > 1 && Arg[0] == '-') {
-      if (Arg == "--") {
-        OptionsEnded = true;
-      } else if (Arg == "--help" || Arg == "-h") {
-        std::printf("%s\n\n%s", Usage, Help);
-        return ExitOk;
-      } else if (Arg == "--version") {
-        std::printf("nomira-cli %s\n", NOMIRA_VERSION);
-        return ExitOk;
-      } else if (Arg == "--transcript") {
-        Options.Transcript = true;
-      } else if (Arg == "--check") {
-        Options.Check = true;
-      } else if (Arg == "-q" || Arg == "--quiet") {
-        Options.Quiet = true;
-      } else if (Arg.starts_with("-e") || Arg == "--expression" ||
-                 Arg.starts_with("--expression=")) {
-        if (!TakeValue(I, Arg, Arg[1] == 'e' ? 2 : 12, Value))
-          return UsageError("%.*s needs an expression", Arg);
-        Options.Expressions.emplace_back(Value);
-      } else if (Arg == "--seed" || Arg.starts_with("--seed=")) {
-        if (!TakeValue(I, Arg, 6, Value)) return UsageError("%.*s needs a value", Arg);
-        if (!ParseSeed(Value, Options.Seed))
-          return UsageError("invalid seed '%.*s' (0..4294967295)", Value);
-        Options.HasSeed = true;
-      } else if (Arg == "--color" || Arg == "--colour") {
-        Options.Color = cmAlways;
-      } else if (Arg.starts_with("--color=") || Arg.starts_with("--colour=")) {
-        Value = Arg.substr(Arg.find('=') + 1);
-        if (!ParseColor(Value, Options.Color))
-          return UsageError("invalid colour mode '%.*s' (auto, always, never)", Value);
-      } else {
-        return UsageError("unknown option '%.*s'", Arg);
-      }
-    } else if (!Options.HasScript) {
+    if (OptionsEnded || Arg.size() < 2 || Arg[0] != '-') {
+      if (Options.HasScript) return UsageError("more than one SCRIPT%.*s", "");
       Options.HasScript = true;
       Options.Script = Arg;
+    } else if (Arg[1] != '-') {
+      // Short options, as getopt reads them: "-qe 2^10", "-e2^10", "-qh".
+      for (size_t C = 1; C < Arg.size(); ++C) {
+        const char Letter = Arg[C];
+        if (Letter == 'q') {
+          Options.Quiet = true;
+        } else if (Letter == 'h') {
+          std::printf("%s\n\n%s", Usage, Help);
+          return ExitOk;
+        } else if (Letter == 'e') {
+          if (C + 1 < Arg.size()) {
+            Value = Arg.substr(C + 1);  // the rest of the argument is the expression
+          } else if (I + 1 < Argc) {
+            Value = Argv[++I];
+          } else {
+            return UsageError("%.*s needs an expression", "-e");
+          }
+          Options.Expressions.emplace_back(Value);
+          break;
+        } else {
+          const char Option[] = {'-', Letter};
+          return UsageError("unknown option '%.*s'", std::string_view(Option, 2));
+        }
+      }
+    } else if (Arg == "--") {
+      OptionsEnded = true;
+    } else if (Arg == "--help") {
+      std::printf("%s\n\n%s", Usage, Help);
+      return ExitOk;
+    } else if (Arg == "--version") {
+      std::printf("nomira-cli %s\n", NOMIRA_VERSION);
+      return ExitOk;
+    } else if (Arg == "--transcript") {
+      Options.Transcript = true;
+    } else if (Arg == "--check") {
+      Options.Check = true;
+    } else if (Arg == "--quiet") {
+      Options.Quiet = true;
+    } else if (Arg == "--expression" || Arg.starts_with("--expression=")) {
+      if (!TakeValue(I, Arg, 12, Value)) return UsageError("%.*s needs an expression", Arg);
+      Options.Expressions.emplace_back(Value);
+    } else if (Arg == "--seed" || Arg.starts_with("--seed=")) {
+      if (!TakeValue(I, Arg, 6, Value)) return UsageError("%.*s needs a value", Arg);
+      if (!ParseSeed(Value, Options.Seed))
+        return UsageError("invalid seed '%.*s' (0..4294967295)", Value);
+      Options.HasSeed = true;
+    } else if (Arg == "--color" || Arg == "--colour") {
+      Options.Color = cmAlways;
+    } else if (Arg.starts_with("--color=") || Arg.starts_with("--colour=")) {
+      Value = Arg.substr(Arg.find('=') + 1);
+      if (!ParseColor(Value, Options.Color))
+        return UsageError("invalid colour mode '%.*s' (auto, always, never)", Value);
     } else {
-      return UsageError("more than one SCRIPT%.*s", "");
+      return UsageError("unknown option '%.*s'", Arg);
     }
   }
-  if (Options.Check && (!Options.HasScript || Options.Script == "-"))
-    return UsageError("--check needs a SCRIPT%.*s", "");
+  if (Options.Check && !Options.HasScript) return UsageError("--check needs a SCRIPT%.*s", "");
   return -1;
 }

@@ -11,6 +11,7 @@
 const TCommand BlankCommand{opLabel, '\0', nullptr, -1, -1, std::string()};
 
 bool CompileFailed = false;
+size_t CompileErrorLine = 0;
 
 namespace {
 
@@ -96,8 +97,12 @@ struct TCompileStop {};
 class TCompilation {
  public:
   TCompilation(const std::vector<std::string>& Lines, TProgram& Program,
-               TLineReading* Reading = nullptr)
-      : Lines(Lines), Program(Program), Reading(Reading) {}
+               TLineReading* Reading = nullptr, TCompileNotes* Notes = nullptr)
+      : Lines(Lines),
+        Program(Program),
+        Reading(Reading),
+        Tails(Notes != nullptr && Notes->RecordTails ? &Notes->Tails : nullptr),
+        RecordLines(Notes != nullptr && Notes->RecordLines) {}
 
   void Run();
   // Releases everything built so far when the compilation is abandoned by an exception.
@@ -134,6 +139,8 @@ class TCompilation {
   // The reading of a line (ReadLine): where the last word and the text handed to the
   // parser stand in the line. With a reading, errors are noted instead of logged.
   TLineReading* Reading;
+  std::vector<TIgnoredTail>* Tails;
+  bool RecordLines;
   std::string_view WordSource;
   std::string_view ExprSource;
   TTextSpan InLine(std::string_view Source) const {
@@ -159,6 +166,7 @@ void TCompilation::CompileError(const std::string& Msg) {
     if (Reading->CompileError.empty()) Reading->CompileError = Msg;
     return;
   }
+  CompileErrorLine = LineIndex;
   if (CompileLogSink)
     CompileLogSink(clMaroon, "compile error in line " + std::to_string(LineIndex + 1) + ": " + Msg);
 }
@@ -167,6 +175,7 @@ void TCompilation::EmitCommand() {
   // Program.Commands is sized to the number of lines, and no line emits more than one
   // command, so the slot always exists.
   Program.Commands[CommandCount] = std::move(Cmd);
+  if (RecordLines) Program.Lines[CommandCount] = static_cast<int32_t>(LineIndex);
   ++CommandCount;
   // The tree now belongs to the program; the next statement starts from a blank command.
   MakeBlank(Cmd);
@@ -195,6 +204,7 @@ void TCompilation::Run() {
   AdviseHugePages(Program.Commands.data(), Program.Commands.capacity() * sizeof(TCommand));
   Program.Commands.resize(Lines.size());
   for (TCommand& C : Program.Commands) C.Param = C.Decimals = 0;
+  if (RecordLines) Program.Lines.assign(Lines.size(), 0);
   Labels.fill(-1);
   IfStack.clear();
   CommandCount = 0;
@@ -212,6 +222,7 @@ void TCompilation::Run() {
   if (!IfStack.empty()) CompileError("unfinished IF");
 
   Program.Commands.resize(CommandCount);
+  if (RecordLines) Program.Lines.resize(CommandCount);
   ResolveForwardJumps();
 }
 
@@ -237,7 +248,12 @@ void TCompilation::CompileLine(std::string_view Line) {
     CompileStatement();
   }
   // Whatever the statement left of the line is ignored.
-  if (Reading && !Rest.empty()) Reading->IgnoredTail = InLine(Rest);
+  if (!Rest.empty()) {
+    if (Reading)
+      Reading->IgnoredTail = InLine(Rest);
+    else if (Tails)
+      Tails->push_back({LineIndex, InLine(Rest)});
+  }
 }
 
 void TCompilation::NoteRefusedExpression() {
@@ -434,17 +450,20 @@ void FreeProgram(TProgram& Program) {
   // Give the storage back too: a million-line script would otherwise keep its array
   // allocated for as long as the program object lives.
   std::vector<TCommand>().swap(Program.Commands);
+  std::vector<int32_t>().swap(Program.Lines);
 }
 
 void SetCompileLogSink(TLogSink Sink) {
   CompileLogSink = std::move(Sink);
 }
 
-void CompileScript(const std::vector<std::string>& Lines, TProgram& Program) {
+void CompileScript(const std::vector<std::string>& Lines, TProgram& Program,
+                   TCompileNotes* Notes) {
   CompileFailed = false;
   // Callers pass an empty program; anything left in one is released rather than leaked.
   FreeProgram(Program);
-  TCompilation Compilation(Lines, Program);
+  if (Notes != nullptr) Notes->Tails.clear();
+  TCompilation Compilation(Lines, Program, nullptr, Notes);
   try {
     Compilation.Run();
   } catch (...) {

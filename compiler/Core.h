@@ -49,6 +49,9 @@ extern const TCommand BlankCommand;
 // (a move into a program releases what that one held), never copied.
 struct TProgram {
   std::vector<TCommand> Commands;
+  // The 0-based script line each command was compiled from, one entry per command, when
+  // the compilation was asked to record them (see TCompileNotes); otherwise empty.
+  std::vector<int32_t> Lines;
 };
 
 // Frees every tree and text of the program and empties Commands.
@@ -56,6 +59,9 @@ void FreeProgram(TProgram& Program);
 
 // Set when a compilation reported an error; cleared when CompileScript starts.
 extern bool CompileFailed;
+// The 0-based index of the line the last compile error names; set with CompileFailed.
+// An unfinished IF names the line after the last one.
+extern size_t CompileErrorLine;
 
 // Where compile errors go ("compile error in line N: MESSAGE" in maroon). The console
 // installs it; without one, messages are dropped.
@@ -65,7 +71,19 @@ void SetCompileLogSink(TLogSink Sink);
 // Compiles Lines into Program (which must be empty). Errors are logged through the sink
 // and leave CompileFailed true. EOverflow from the parser goes on up to the caller after
 // the program has been released; nothing is logged then and CompileFailed stays false.
-void CompileScript(const std::vector<std::string>& Lines, TProgram& Program);
+// What a compilation notes beside the program when asked (a front end that shows where
+// things stand in the script asks; a plain compilation does no more than before).
+struct TIgnoredTail {
+  size_t Line;  // 0-based
+  TTextSpan Tail;
+};
+struct TCompileNotes {
+  bool RecordLines = false;  // fill Program.Lines
+  bool RecordTails = false;  // fill Tails: the text each statement ignores, line by line
+  std::vector<TIgnoredTail> Tails;
+};
+void CompileScript(const std::vector<std::string>& Lines, TProgram& Program,
+                   TCompileNotes* Notes = nullptr);
 
 // What the compiler makes of one line, as runs of the line's own characters: for showing
 // a typed line with the piece where it stops and the text it ignores. Reading a line

@@ -238,8 +238,7 @@ TLineMarks MarksOf(std::string_view Line, const TLineReading& Reading) {
   }
   Marks.Ignored = Reading.IgnoredTail;
   if (Marks.Ignored) {
-    const char First = Line[Marks.Ignored->Start];
-    Marks.IgnoredIsComment = First == '#' || First == '/' || First == ';';
+    Marks.IgnoredIsComment = IsCommentTail(Line, *Marks.Ignored);
     if (!Marks.IgnoredIsComment) {
       // «2 + 3» meant «2+3»: certain when the line without its blanks compiles whole.
       std::string Joined;
@@ -460,6 +459,12 @@ TPreview PreviewLine(std::string_view Line) {
     Out.Rewrite = std::string(Line.substr(0, First)) + Assign;
   }
   return Out;
+}
+
+bool IsCommentTail(std::string_view Line, TTextSpan Tail) {
+  if (Tail.Length == 0 || Tail.Start >= Line.size()) return false;
+  const char First = Line[Tail.Start];
+  return First == '#' || First == '/' || First == ';';
 }
 
 std::string UnreadText(std::string_view Line, TTextSpan Piece) {

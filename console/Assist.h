@@ -90,6 +90,8 @@ struct TLineMarks {
 
 // The marks of a typed line, by the compiler's and the parser's own rules. Logs nothing.
 TLineMarks MarkLine(std::string_view Line);
+// Whether an ignored tail of Line reads as a comment ("#", "/" or ";").
+bool IsCommentTail(std::string_view Line, TTextSpan Tail);
 
 // The tooltip of the unread piece: cannot read "*3".
 std::string UnreadText(std::string_view Line, TTextSpan Piece);

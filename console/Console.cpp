@@ -107,6 +107,7 @@ void TConsole::FormCreate(uint32_t Seed) {
   HasResult = false;
   LastFailed = false;
   StepperOn = false;
+  Failures = 0;
 
   std::memset(LogLines, 0, sizeof LogLines);
   std::memset(History, 0, sizeof History);
@@ -126,7 +127,9 @@ void TConsole::FormCreate(uint32_t Seed) {
   HistoryFirst = HistoryFresh;
 
   SinkOwner = this;
-  SetCompileLogSink([this](TLogColor Color, std::string_view Text) { AddLogLine(Color, Text); });
+  SetCompileLogSink([this](TLogColor Color, std::string_view Text) {
+    AddLogLine(Color, Text, TLineRole::CompileError);
+  });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -168,6 +171,7 @@ void TConsole::StartProgram() {
         MathFailed = true;
       LastFailed = MathFailed;
       HasResult = true;
+      if (MathFailed) [[unlikely]] CommandFailed(Cmd);
       break;
     case opWrite:
     case opWriteLn: {
@@ -175,10 +179,12 @@ void TConsole::StartProgram() {
       std::string Text = FormatValue(Cmd);
       // An endless "write" loop must not grow the pending line without bound: past
       // OutLineMax characters further output is dropped (the log shows 251 anyway).
-      if (!MathFailed && OutLine.size() < OutLineMax)
+      if (MathFailed) [[unlikely]]
+        CommandFailed(Cmd);
+      else if (OutLine.size() < OutLineMax)
         OutLine.append(Text, 0, std::min(Text.size(), OutLineMax - OutLine.size()));
       if (Cmd.Op == opWriteLn) {
-        AddLogLine(clGreen, OutLine);
+        AddLogLine(clGreen, OutLine, TLineRole::Output);
         OutLine.clear();
       }
       break;
@@ -188,6 +194,7 @@ void TConsole::StartProgram() {
       // leave the run paused but not waiting): it fails and the run goes on.
       if (!IsVariableCell(Cmd.Ch)) {
         MathFailed = true;
+        CommandFailed(Cmd);
         break;
       }
       InputVar = Cmd.Ch;
@@ -200,15 +207,18 @@ void TConsole::StartProgram() {
       break;
     case opIf:
       if (EvaluateExpression(Cmd.Expr.get()) == 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
+      if (MathFailed) [[unlikely]] CommandFailed(Cmd);
       break;
     case opIfGoto:
       if (EvaluateExpression(Cmd.Expr.get()) != 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
+      if (MathFailed) [[unlikely]] CommandFailed(Cmd);
       break;
     case opSkip:
       if (EvaluateExpression(Cmd.Expr.get()) != 0) ++PC;
+      if (MathFailed) [[unlikely]] CommandFailed(Cmd);
       break;
     case opExit:
-      AddLogLine(clMaroon, "script aborted with EXIT");
+      AddLogLine(clMaroon, "script aborted with EXIT", TLineRole::Exit);
       StopProgram(true);  // frees Prog: Cmd is gone from here on
       if (!FPending.empty()) EnterPending();
       break;
@@ -220,17 +230,17 @@ void TConsole::StartProgram() {
 void TConsole::StopProgram(bool Finished) {
   StepperOn = false;
   FHost.SetStepperEnabled(false);
-  if (!Finished) AddLogLine(clMaroon, "script aborted by user");
+  if (!Finished) AddLogLine(clMaroon, "script aborted by user", TLineRole::Aborted);
   // OutLine keeps its text; StartProgram empties it before the next run.
-  if (!OutLine.empty()) AddLogLine(clGreen, OutLine);
+  if (!OutLine.empty()) AddLogLine(clGreen, OutLine, TLineRole::Output);
   if (HasResult) {
     if (Prog.Commands.size() == 1) {
       if (LastFailed)
-        AddLogLine(clMaroon, "math error");
+        AddLogLine(clMaroon, "math error", TLineRole::FailedResult);
       else
-        AddLogLine(clGreen, FormatNumber(LastResult));
+        AddLogLine(clGreen, FormatNumber(LastResult), TLineRole::Result);
     } else {
-      AddLogLine(clMaroon, FormatNumber(LastResult));
+      AddLogLine(clMaroon, FormatNumber(LastResult), TLineRole::ScriptResult);
     }
   }
   FreeProgram(Prog);
@@ -248,6 +258,19 @@ void TConsole::MTerminateClick() {
   EnterPending();
 }
 
+void TConsole::Failed(const TCommandFailure& Failure) {
+  ++Failures;
+  FHost.CommandFailed(Failure);
+}
+
+void TConsole::CommandFailed(const TCommand& Cmd) {
+  const auto Index = static_cast<int32_t>(&Cmd - Prog.Commands.data());
+  TCommandFailure Failure;
+  Failure.Command = Index;
+  if (Index >= 0 && static_cast<size_t>(Index) < Prog.Lines.size()) Failure.Line = Prog.Lines[Index];
+  Failed(Failure);
+}
+
 bool TConsole::RunToIdleOrInput(int64_t MaxSteps) {
   for (int64_t Steps = 0; PC >= 0 && StepperOn; ++Steps) {
     if (MaxSteps >= 0 && Steps >= MaxSteps) return false;
@@ -259,7 +282,7 @@ bool TConsole::RunToIdleOrInput(int64_t MaxSteps) {
 // ---------------------------------------------------------------------------------------
 // Console log
 
-void TConsole::AddLogLine(uint32_t Color, std::string_view Text) {
+void TConsole::AddLogLine(uint32_t Color, std::string_view Text, TLineRole Role) {
   std::memmove(&LogLines[0], &LogLines[1], sizeof(TLogLine) * LogNewest);
   TLogLine& Line = LogLines[LogNewest];
   Line.Color = Color;
@@ -271,7 +294,7 @@ void TConsole::AddLogLine(uint32_t Color, std::string_view Text) {
   }
   FScrollPos = LogNewest;
   ++LinesAdded;
-  FHost.LineAdded(Color, Text);
+  FHost.LineAddedAs(Color, Text, Role);
 }
 
 void TConsole::SetScrollPos(int32_t Pos) {
@@ -316,25 +339,31 @@ bool TConsole::Enter(std::string_view BoxText) {
 
   try {
     if (PC < 0) {
-      AddLogLine(clNavy, BoxText);
+      AddLogLine(clNavy, BoxText, TLineRole::Echo);
       RunLine(std::string(BoxText));
     } else if (InputVar != '\0') {
       if (BoxText.empty()) {
-        AddLogLine(clMaroon, "0");
+        AddLogLine(clMaroon, "0", TLineRole::EmptyAnswer);
         Vars[InputVar] = 0.0;
         InputVar = '\0';
         StepperOn = true;
         FHost.SetStepperEnabled(true);
       } else {
-        AddLogLine(clNavy, BoxText);
+        AddLogLine(clNavy, BoxText, TLineRole::Echo);
         PExprNode Tree = ParseExpression(BoxText);
         if (ParseFailed || Tree == nullptr) {
           FreeExpression(Tree);
-          AddLogLine(clMaroon, "parse error, type again");
+          AddLogLine(clMaroon, "parse error, type again", TLineRole::AnswerRefused);
         } else {
           const double Value = EvaluateExpression(Tree);
           Vars[InputVar] = Value;
           FreeExpression(Tree);
+          if (MathFailed) {
+            TCommandFailure Failure;
+            Failure.Kind = TCommandFailure::fkAnswer;
+            Failure.Variable = InputVar;
+            Failed(Failure);
+          }
           InputVar = '\0';
           StepperOn = true;
           FHost.SetStepperEnabled(true);
@@ -523,12 +552,13 @@ bool TConsole::ExecuteScript(const std::string& Path, const std::string& Name) {
   return true;
 }
 
-bool TConsole::ExecuteLines(const std::vector<std::string>& Lines, const std::string& Name) {
+bool TConsole::ExecuteLines(const std::vector<std::string>& Lines, const std::string& Name,
+                            TCompileNotes* Notes) {
   if (PC >= 0) return false;
-  AddLogLine(clMaroon, "compiling and executing script " + Name);
+  AddLogLine(clMaroon, "compiling and executing script " + Name, TLineRole::Status);
   TProgram Compiled;
   try {
-    CompileScript(Lines, Compiled);
+    CompileScript(Lines, Compiled, Notes);
   } catch (const EOverflow& E) {
     FHost.ShowError(E.what());
     return false;

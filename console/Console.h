@@ -32,6 +32,35 @@ struct THistoryLine {
 std::string_view LogColorName(uint32_t Color);
 std::string_view LogColorMeaning(uint32_t Color);
 
+// What a log line is. The log keeps only colour and text; a front end that shows some
+// kinds of line and not others (nomira-cli's -q) goes by this.
+enum class TLineRole : uint8_t {
+  Echo,           // navy: a typed line or an answer, as typed
+  Output,         // green: a line of write/print output (also pending output at the end)
+  Result,         // green: the value of a one-command run
+  FailedResult,   // "math error": a one-command run whose value failed
+  ScriptResult,   // maroon: the value of the last assignment of a longer run
+  Status,         // "compiling and executing script NAME"
+  CompileError,   // "compile error in line N: ..."
+  Exit,           // "script aborted with EXIT"
+  Aborted,        // "script aborted by user"
+  EmptyAnswer,    // "0": an empty answer to "input"
+  AnswerRefused,  // "parse error, type again"
+  Other,          // a line added from outside the console
+};
+
+// A command whose value failed (a math error), or an answer to "input" that failed.
+struct TCommandFailure {
+  enum TKind : uint8_t { fkCommand, fkAnswer };
+  TKind Kind = fkCommand;
+  // For a command: its index in Prog.Commands and the 0-based script line it was compiled
+  // from (-1 when the program does not say: it was compiled without recording lines).
+  int32_t Command = -1;
+  int32_t Line = -1;
+  // For an answer: the variable it was for.
+  char Variable = '\0';
+};
+
 // What the console needs from its front end.
 class IConsoleHost {
  public:
@@ -44,6 +73,14 @@ class IConsoleHost {
   // A line was added to the log: repaint now. FullText is the text before the log's
   // 251-character cut (nomira-cli prints it whole).
   virtual void LineAdded(uint32_t Color, std::string_view FullText) = 0;
+  // The same, with what kind of line it is; a host that needs the kind overrides this
+  // one (by default it hands the line to LineAdded).
+  virtual void LineAddedAs(uint32_t Color, std::string_view FullText, TLineRole /*Role*/) {
+    LineAdded(Color, FullText);
+  }
+  // A command's value failed (told right after the command ran, before any line it
+  // logs), or an answer to "input" did (after its echo).
+  virtual void CommandFailed(const TCommandFailure& /*Failure*/) {}
   // The scroll position or range changed without a new line (wheel, scroll bar).
   virtual void ScrollChanged() = 0;
   // An error that the window shows in a message box (e.g. "Floating point overflow").
@@ -104,7 +141,10 @@ class TConsole {
   bool RunToIdleOrInput(int64_t MaxSteps = -1);
 
   // ---- console log
-  void AddLogLine(uint32_t Color, std::string_view Text);
+  void AddLogLine(uint32_t Color, std::string_view Text) {
+    AddLogLine(Color, Text, TLineRole::Other);
+  }
+  void AddLogLine(uint32_t Color, std::string_view Text, TLineRole Role);
   // Scroll bar model: range ScrollMin..LogNewest, position ScrollPos (the bottom line).
   int32_t ScrollMin() const { return FScrollMin; }
   int32_t ScrollPos() const { return FScrollPos; }
@@ -158,7 +198,9 @@ class TConsole {
   bool ExecuteScript(const std::string& Path, const std::string& Name);
   // The part of ExecuteScript after reading: log, compile, start. Returns false when
   // nothing was started (compile error, overflow reported through ShowError, busy).
-  bool ExecuteLines(const std::vector<std::string>& Lines, const std::string& Name);
+  // Notes, when given, asks the compilation for what it notes (see CompileScript).
+  bool ExecuteLines(const std::vector<std::string>& Lines, const std::string& Name,
+                    TCompileNotes* Notes = nullptr);
 
   // ---- state (public for the window's painter, nomira-cli and tests)
   std::string OutLine;
@@ -178,10 +220,17 @@ class TConsole {
   bool LastFailed = false;
   TProgram Prog;
   bool StepperOn = false;
+  // Commands and answers whose value failed since FormCreate (each also told to the host
+  // through CommandFailed).
+  int64_t Failures = 0;
 
  private:
   // Enters queued lines while the console is ready for them.
   void EnterPending();
+  // Counts a failed command (one of Prog's) or answer and tells the host. Out of the
+  // stepper's way: a failure is rare, a tick is not.
+  void Failed(const TCommandFailure& Failure);
+  [[gnu::cold, gnu::noinline]] void CommandFailed(const TCommand& Cmd);
 
   IConsoleHost& FHost;
   std::deque<std::string> FPending;

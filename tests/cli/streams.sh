@@ -28,7 +28,7 @@ CASES
 
 # 2. Results and messages keep their order when both streams go to one file.
 "$CLI" --seed 1 -e 1+1 -e 1/0 -e 2+2 >"$TMP/both" 2>&1
-printf '2\nmath error\n4\n' | cmp -s - "$TMP/both" || fail "shared file: $(cat "$TMP/both")"
+printf '2\nmath error in 1/0\n4\n' | cmp -s - "$TMP/both" || fail "shared file: $(cat "$TMP/both")"
 
 # 3. An executable script that starts with "#!/usr/bin/env nomira-cli" runs from PATH;
 #    its arguments reach nomira-cli, its standard input answers "input".

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# nomira-cli on a terminal, driven through tmux as a person would: line editing, Tab
-# completion, history recall and search, the history file, colours and Ctrl-C.
+# nomira-cli on a terminal, driven through tmux as a person would: line editing (also of
+# non-ASCII text, and the keys whose sequences differ between terminals), Tab
+# completion, history recall and search, the history file, colours, Ctrl-C, Ctrl-D and
+# Ctrl-Z.
 #   terminal.sh CLI
 # Exits 77 (skipped) without tmux.
 set -u
@@ -20,13 +22,17 @@ fail() {
   FAILED=1
 }
 
-# Starts nomira-cli in a fresh 100x30 terminal; after it ends the pane shows EXIT=status.
-start() {
+# Starts nomira-cli in a fresh 100x30 terminal (TERM=$TERM_NAME, a UTF-8 locale); after
+# it ends the pane shows EXIT=status.
+TERM_NAME=xterm
+new_terminal() {
   [ -n "$SOCKET" ] && tmux -L "$SOCKET" kill-server 2>/dev/null
   SESSION=$((SESSION + 1))
   SOCKET=nomira-terminal-$$-$SESSION
-  tmux -L "$SOCKET" -f /dev/null new-session -d -x 100 -y 30 \
-    "env TERM=xterm $* \"$CLI\"; echo EXIT=\$?; sleep 60"
+  tmux -L "$SOCKET" -f /dev/null new-session -d -x 100 -y 30 "$1"
+}
+start() {
+  new_terminal "env TERM=$TERM_NAME LANG=C.UTF-8 LC_ALL= $* \"$CLI\"; echo EXIT=\$?; sleep 60"
   wait_for '^> ?$'
 }
 keys() { tmux -L "$SOCKET" send-keys "$@"; }
@@ -59,7 +65,7 @@ keys '2*3' Enter
 wait_for '^6$' || fail "2*3"
 screen -e | grep -q $'\033\\[32m6' || fail "the result is not green: $(screen -e | cat -v)"
 keys '1/0' Enter
-wait_for '^math error$' || fail "1/0"
+wait_for '^math error in 1/0$' || fail "1/0"
 screen -e | grep -q $'\033\\[31mmath error' || fail "the message is not red"
 # Tab: a unique name is completed with "(", an ambiguous one lists the candidates.
 keys 'sqr' Tab
@@ -75,20 +81,86 @@ keys C-r '2*'
 sleep 0.3
 keys Enter
 wait_for '^> 2\*3$' || fail "Ctrl-R"
-# Ctrl-C while "input" waits aborts the run; at the prompt it ends with 130 and leaves
-# the shell on a line of its own.
+# Ctrl-C while "input" waits aborts the run; at the prompt it cancels the half-typed
+# line and shows a fresh prompt, twice too; Ctrl-D then ends the session with 0 although
+# lines failed (1/0 above): they were told as they came.
 keys 'input x' Enter
 wait_for '^\? ?$' || fail "input prompt"
 keys C-c
 wait_for '^script aborted by user$' || fail "Ctrl-C at input"
-keys '55' C-c
-wait_for '^EXIT=130$' || fail "Ctrl-C at the prompt: $(screen)"
+keys '55'
+wait_for '^> 55$' || fail "typing 55"
+keys C-c
+sleep 0.2
+keys C-c
+sleep 0.2
+keys '7*7' Enter
+wait_for '^49$' || fail "Ctrl-C at the prompt ended the session: $(screen)"
+# The cancelled line stays shown; each Ctrl-C gives a prompt of its own.
+[ "$(screen | grep -A2 '^> 55$' | tr '\n' '|')" = '> 55|>|> 7*7|' ] ||
+  fail "no fresh prompts after Ctrl-C: $(screen)"
+keys C-d
+wait_for '^EXIT=0$' || fail "Ctrl-D after failed lines: $(screen)"
 grep -qx 'sqrt(16)' "$HIST" 2>/dev/null || fail "history file: $(cat "$HIST" 2>&1)"
 
 # The next session recalls the last session's lines.
 start XDG_STATE_HOME="$TMP/state" NO_COLOR=1
 keys Up Enter
-wait_for '^EXIT|^> input x$' || fail "history of the last session"
+wait_for '^EXIT|^> 7\*7$' || fail "history of the last session"
 screen -e | grep -q $'\033\\[3' && fail "colours although NO_COLOR is set"
 keys C-c C-d
+
+# Under each of these terminals Home, End, Delete and Ctrl-Left/Right edit the line, and
+# non-ASCII text reaches the line and the history whole.
+for TERM_NAME in xterm xterm-256color screen tmux-256color; do
+  start NOMIRA_HISTORY="$TMP/utf8-history"
+  keys '2*3' Home Delete 4 End '+1' Enter
+  wait_for '^> 4\*3\+1$' || fail "$TERM_NAME: Home, Delete, End: $(screen)"
+  wait_for '^13$' || fail "$TERM_NAME: 4*3+1"
+  keys '12+34' C-Left 9 Enter
+  wait_for '^946$' || fail "$TERM_NAME: Ctrl-Left: $(screen)"
+  keys '12+34' Home C-Right 9 Enter
+  wait_for '^163$' || fail "$TERM_NAME: Ctrl-Right: $(screen)"
+  keys 'print "größe é ok"' Enter
+  wait_for '^größe é ok$' || fail "$TERM_NAME: UTF-8 typed: $(screen)"
+  keys C-d
+  wait_for '^EXIT=0$' || fail "$TERM_NAME: Ctrl-D"
+done
+TERM_NAME=xterm-256color
+# The history file keeps the line whole: the next session recalls it.
+start NOMIRA_HISTORY="$TMP/utf8-history"
+keys Up
+wait_for '^> print "größe é ok"$' || fail "UTF-8 from the history: $(screen)"
+keys C-u C-d
+
+# A history file that cannot be written is said once; the session goes on.
+: >"$TMP/plain-file"
+start NOMIRA_HISTORY="$TMP/plain-file/history"
+keys '2*3' Enter
+wait_for '^6$' || fail "unwritable history: $(screen)"
+keys '3*3' Enter
+wait_for '^9$' || fail "unwritable history, second line"
+[ "$(screen | grep -c 'cannot write the history file')" = 1 ] ||
+  fail "unwritable history: not told once: $(screen)"
+keys C-d
+
+# Ctrl-Z and fg in a shell with job control: the prompt and the half-typed line are drawn
+# again, and the rest of the line is echoed once.
+if command -v bash >/dev/null; then
+  new_terminal "env TERM=$TERM_NAME LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile -i"
+  wait_for '^\$ ?$' || fail "bash prompt"
+  keys "NOMIRA_HISTORY= $CLI" Enter
+  wait_for '^> ?$' || fail "nomira-cli in bash"
+  keys '2+'
+  wait_for '^> 2\+$' || fail "typing 2+"
+  keys C-z
+  wait_for 'Stopped' || fail "Ctrl-Z did not stop the job"
+  keys fg Enter
+  wait_for '^> 2\+$' || fail "fg: prompt and line not redrawn: $(screen)"
+  keys 3 Enter
+  wait_for '^5$' || fail "fg: the line goes on: $(screen)"
+  [ "$(screen | grep -c '^> 2+3$')" = 1 ] || fail "fg: line echoed twice: $(screen)"
+  screen | grep -q '^2+3$\|33' && fail "fg: echo of the terminal itself: $(screen)"
+  keys C-d
+fi
 exit $FAILED

@@ -532,3 +532,81 @@ TEST_F(CompilerTest, MillionLineScriptCompiles) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Where commands, ignored text and errors stand in the script
+
+namespace {
+
+struct TPlaceCase {
+  const char* Name;
+  std::vector<std::string> Lines;
+  std::vector<int32_t> CommandLines;                  // 0-based, one per command
+  std::vector<std::pair<size_t, std::string>> Tails;  // line, the text ignored there
+};
+
+void PrintTo(const TPlaceCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
+
+class CompiledPlaces : public CompilerTest, public ::testing::WithParamInterface<TPlaceCase> {};
+
+TEST_P(CompiledPlaces, NameTheirLines) {
+  const TPlaceCase& C = GetParam();
+  TCompileNotes Notes;
+  Notes.RecordLines = Notes.RecordTails = true;
+  CompileScript(C.Lines, Program, &Notes);
+  ASSERT_FALSE(CompileFailed);
+  EXPECT_EQ(Program.Lines, C.CommandLines);
+  EXPECT_EQ(Program.Lines.size(), Program.Commands.size());
+  std::vector<std::pair<size_t, std::string>> Got;
+  for (const TIgnoredTail& T : Notes.Tails)
+    Got.emplace_back(T.Line, C.Lines[T.Line].substr(T.Tail.Start, T.Tail.Length));
+  EXPECT_EQ(Got, C.Tails);
+
+  // Unasked, a compilation notes nothing.
+  FreeProgram(Program);
+  CompileScript(C.Lines, Program);
+  EXPECT_TRUE(Program.Lines.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, CompiledPlaces,
+    ::testing::ValuesIn(std::vector<TPlaceCase>{
+        {"BlankAndCommentLinesCount",
+         {"", "# c", "a:=1", "  print 5 * 4", "label 1", "goto 1 now"},
+         {2, 3, 4, 5},
+         {{3, "* 4"}, {5, "now"}}},
+        {"IfBlocks",
+         {"if x>1", "  print 1 # note", "else", "  write x", "endif"},
+         {0, 1, 2, 3},  // "endif" emits nothing
+         {{1, "# note"}}},
+    }),
+    CaseName<TPlaceCase>);
+
+struct TErrorLineCase {
+  const char* Name;
+  std::vector<std::string> Lines;
+  size_t ErrorLine;
+};
+
+class CompileErrorLines : public CompilerTest,
+                          public ::testing::WithParamInterface<TErrorLineCase> {};
+
+TEST_P(CompileErrorLines, AreTheLinesTheMessagesName) {
+  Compile(GetParam().Lines);
+  ASSERT_TRUE(CompileFailed);
+  EXPECT_EQ(CompileErrorLine, GetParam().ErrorLine);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("line " + std::to_string(GetParam().ErrorLine + 1) + ":"),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CompileErrorLines,
+    ::testing::Values(TErrorLineCase{"InsideTheLines", {"a:=1", "", "else"}, 2},
+                      TErrorLineCase{"UnresolvedLabelNamesTheJump", {"a:=1", "goto 7", "b:=2"}, 1},
+                      TErrorLineCase{"UnfinishedIfNamesTheLineAfter", {"if x", "a:=1"}, 2}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+}  // namespace

@@ -28,6 +28,14 @@ class TFakeHost : public IConsoleHost {
   void LineAdded(uint32_t Color, std::string_view FullText) override {
     Lines.push_back({Color, std::string(FullText)});
   }
+  void LineAddedAs(uint32_t Color, std::string_view FullText, TLineRole Role) override {
+    Roles.push_back(Role);
+    LineAdded(Color, FullText);
+  }
+  void CommandFailed(const TCommandFailure& Failure) override {
+    Failures.push_back(Failure);
+    LinesBeforeFailure.push_back(Lines.size());
+  }
   void ScrollChanged() override { ++ScrollChanges; }
   void ShowError(std::string_view Message) override { Errors.emplace_back(Message); }
 
@@ -36,6 +44,9 @@ class TFakeHost : public IConsoleHost {
   bool Scripts = true;
   bool Terminate = false;
   std::vector<TLogged> Lines;
+  std::vector<TLineRole> Roles;  // of each line in Lines
+  std::vector<TCommandFailure> Failures;
+  std::vector<size_t> LinesBeforeFailure;  // how many lines were logged when each came
   std::vector<std::string> Errors;
   int ScrollChanges = 0;
 };

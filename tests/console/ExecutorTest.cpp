@@ -232,3 +232,138 @@ TEST(ExecutorLimits, PendingOutputLineStopsGrowingAtItsCap) {
   Console.MTerminateClick();
   EXPECT_FALSE(Console.Running());
 }
+
+// ---------------------------------------------------------------------------------------
+// Failed commands: each one is told to the host with the script line it came from, and
+// counted, however the run reports its result.
+
+namespace {
+
+struct TFailureCase {
+  const char* Name;
+  std::vector<std::string> Script;  // one line: typed; more: run as a script file
+  std::vector<int32_t> FailedLines;
+};
+
+std::ostream& operator<<(std::ostream& Os, const TFailureCase& C) {
+  return Os << C.Name;
+}
+
+class FailedCommands : public ConsoleTest, public ::testing::WithParamInterface<TFailureCase> {};
+
+TEST_P(FailedCommands, AreToldWithTheirLines) {
+  const TFailureCase& C = GetParam();
+  if (C.Script.size() == 1) {
+    Type(C.Script[0]);
+  } else {
+    TCompileNotes Notes;
+    Notes.RecordLines = true;
+    ASSERT_TRUE(Console.ExecuteLines(C.Script, "t", &Notes));
+    ASSERT_TRUE(Console.RunToIdleOrInput(1000000));
+  }
+  std::vector<int32_t> Lines;
+  for (const TCommandFailure& F : Host.Failures) {
+    EXPECT_EQ(F.Kind, TCommandFailure::fkCommand);
+    Lines.push_back(F.Line);
+  }
+  EXPECT_EQ(Lines, C.FailedLines);
+  EXPECT_EQ(Console.Failures, static_cast<int64_t>(C.FailedLines.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Executor, FailedCommands,
+    ::testing::Values(
+        TFailureCase{"NoneFails", {"a:=2", "print a/2"}, {}},
+        // A typed line's program records no lines: the front end knows the line.
+        TFailureCase{"TypedCalculation", {"1/0"}, {-1}},
+        TFailureCase{"TypedPrint", {"print 1/0"}, {-1}},
+        // Not the last assignment: the run's maroon value does not show it.
+        TFailureCase{"AssignmentMidScript", {"", "# c", "  x:=1/0", "y:=2"}, {2}},
+        TFailureCase{"WriteAndWriteln", {"write ln(0)", "writeln sqrt(-1)", "print 1"}, {0, 1}},
+        TFailureCase{"IfCondition", {"if 1/0", "print 1", "endif"}, {0}},
+        TFailureCase{"IfGotoCondition", {"label 1", "if ln(0) then 1"}, {1}},
+        TFailureCase{"SkipCondition", {"skip 1/0", "print 1"}, {0}},
+        TFailureCase{"EveryPassOfALoop",
+                     {"n:=0", "label 1", "n:=n+1", "x:=1/0", "if n<3 then 1"},
+                     {3, 3, 3}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A failure is told as the command runs, before the lines that report it.
+TEST_F(ConsoleTest, FailureComesBeforeTheLinesReportingIt) {
+  Type("1/0");
+  ASSERT_EQ(Host.Failures.size(), 1u);
+  EXPECT_EQ(Host.Failures[0].Command, 0);
+  EXPECT_EQ(Host.LinesBeforeFailure[0], 1u);  // the echo only
+  EXPECT_EQ(Take().back(), Maroon("math error"));
+  EXPECT_EQ(Host.Roles.back(), TLineRole::FailedResult);
+}
+
+TEST_F(ConsoleTest, FailedAnswerIsToldWithItsVariable) {
+  ASSERT_TRUE(Console.ExecuteLines({"input x", "print x"}, "ask"));
+  ASSERT_TRUE(Console.RunToIdleOrInput(100));
+  Console.Enter("1/0");
+  ASSERT_EQ(Host.Failures.size(), 1u);
+  EXPECT_EQ(Host.Failures[0].Kind, TCommandFailure::fkAnswer);
+  EXPECT_EQ(Host.Failures[0].Variable, 'x');
+  ASSERT_TRUE(Console.RunToIdleOrInput(100));
+  EXPECT_EQ(Console.Failures, 1);
+  // A fresh start forgets the failures.
+  Console.FormCreate(1);
+  EXPECT_EQ(Console.Failures, 0);
+}
+
+// What each line is, for a front end that shows some kinds only.
+struct TRoleCase {
+  const char* Name;
+  std::vector<std::string> Script;  // one line: typed; more: run as a script file
+  std::vector<std::string> Answers;  // entered while the run waits
+  bool Abort;                        // aborted while it waits
+  std::vector<TLineRole> Roles;
+};
+
+std::ostream& operator<<(std::ostream& Os, const TRoleCase& C) {
+  return Os << C.Name;
+}
+
+class LineRoles : public ConsoleTest, public ::testing::WithParamInterface<TRoleCase> {};
+
+TEST_P(LineRoles, NameWhatEachLineIs) {
+  const TRoleCase& C = GetParam();
+  if (C.Script.size() == 1) {
+    Type(C.Script[0]);
+  } else {
+    Console.ExecuteLines(C.Script, "t");
+    ASSERT_TRUE(Console.RunToIdleOrInput(1000000));
+  }
+  for (const std::string& Answer : C.Answers) {
+    Console.Enter(Answer);
+    ASSERT_TRUE(Console.RunToIdleOrInput(1000000));
+  }
+  if (C.Abort) Console.MTerminateClick();
+  EXPECT_EQ(Host.Roles, C.Roles);
+  EXPECT_EQ(Host.Roles.size(), Host.Lines.size());
+}
+
+using enum TLineRole;
+INSTANTIATE_TEST_SUITE_P(
+    Log, LineRoles,
+    ::testing::Values(
+        TRoleCase{"Result", {"2*3"}, {}, false, {Echo, Result}},
+        TRoleCase{"FailedResult", {"ln(0)"}, {}, false, {Echo, FailedResult}},
+        TRoleCase{"TypedCompileError", {"2**3"}, {}, false, {Echo, CompileError}},
+        TRoleCase{"ScriptOutputAndValue",
+                  {"a:=1", "writeln a", "write 2"},
+                  {},
+                  false,
+                  {Status, Output, Output, ScriptResult}},
+        TRoleCase{"ScriptCompileError", {"a:=1", "else"}, {}, false, {Status, CompileError}},
+        TRoleCase{"Exit", {"a:=1", "exit"}, {}, false, {Status, Exit, ScriptResult}},
+        TRoleCase{"Answers",
+                  {"input x", "input y"},
+                  {"1+", "", "2"},
+                  false,
+                  {Status, Echo, AnswerRefused, EmptyAnswer, Echo}},
+        TRoleCase{"Aborted", {"input x", "print x"}, {}, true, {Status, Aborted}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+}  // namespace

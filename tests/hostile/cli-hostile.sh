@@ -106,7 +106,9 @@ if [ -s million-check.out ] || [ -s million-check.err ]; then
 fi
 { cat million.nomira.txt; printf 'else\n'; } >million-else.nomira.txt
 run million-else 1 --check million-else
-[ "$(cat million-else.err)" = "compile error in line 1000001: ELSE without IF" ] ||
+[ "$(cat million-else.err)" = "million-else.nomira.txt:1000001: compile error in line 1000001: ELSE without IF
+else
+^^^^" ] ||
   fail "million-else: stderr $(head -c 300 million-else.err)"
 { cat million.nomira.txt; printf 'a:=a+'; repeat 9 400; printf '\n'; } >million-overflow.nomira.txt
 run million-overflow 1 --check million-overflow
