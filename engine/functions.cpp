@@ -197,11 +197,17 @@ LD TanL(LD X) {
 }
 
 // The root goes negative beyond |a| = 1: that is the invalid operation of these two.
+// 1 - a^2 is formed as (1 - a)(1 + a): both factors are exact for a double a (within
+// the 64-bit significand), so near |a| = 1 the small difference keeps its digits, where
+// a^2 rounded to 64 bits would leave 1 - a^2 with a relative error of 2^-64 / (1 - a^2).
+LD OneMinusSquare(LD X) {
+  return (1 - X) * (1 + X);
+}
 LD ArcSinL(LD X) {
-  return std::atan2(X, SqrtL(1 - X * X));
+  return std::atan2(X, SqrtL(OneMinusSquare(X)));
 }
 LD ArcCosL(LD X) {
-  return std::atan2(SqrtL(1 - X * X), X);
+  return std::atan2(SqrtL(OneMinusSquare(X)), X);
 }
 LD ArcTanL(LD X) {
   return std::atan2(X, 1.0L);
@@ -211,7 +217,17 @@ LD ArcTanL(LD X) {
 // reciprocals divide by these intermediates before any rounding to double. 1/(4t) is
 // formed as 0.25/t: 4t would leave the extended range for a just below the point where
 // e^a itself does.
+//
+// Below |a| = 1, t - 1/(4t) would cancel (for |a| = 1e-12 all but 25 bits): there sinh
+// is (E + E/(E + 1))/2 from E = e^|a| - 1 (expm1, within an extended unit), a sum of two
+// positive terms, with the sign of a. So sinh(a) and tanh(a) are a, not 0, for the
+// tiniest a, and csch and coth fail only at 0 (or where 1/a overflows a double).
 LD SinhL(LD X) {
+  if (std::fabs(X) < 1) {
+    const LD E = std::expm1(std::fabs(X));
+    const LD R = (E + E / (E + 1)) / 2;
+    return std::signbit(X) ? -R : R;
+  }
   const LD T = ExpL(X) / 2;
   return T - 0.25L / T;
 }
@@ -224,6 +240,13 @@ LD CoshL(LD X) {
 LD TanhL(LD X) {
   if (X > kTanhLimit) return 1;
   if (X < -kTanhLimit) return -1;
+  // (e^(2a) - 1)/(e^(2a) + 1) cancels below |a| = 1/2; there tanh is E/(E + 2) with
+  // E = e^(2|a|) - 1 (expm1), with the sign of a.
+  if (std::fabs(X) < 0.5L) {
+    const LD E = std::expm1(2 * std::fabs(X));
+    const LD R = E / (E + 2);
+    return std::signbit(X) ? -R : R;
+  }
   const LD E = std::exp(X);
   const LD E2 = E * E;
   return (E2 - 1) / (E2 + 1);
@@ -256,6 +279,16 @@ LD ArcTanhL(LD X) {
   // (1 + a)/(1 - a) leaves every range at |a| = 1.
   if (A >= 1) return Fail(FE_OVERFLOW);
   const LD R = 0.5L * std::log1p(2 * A / (1 - A));
+  return std::signbit(X) ? -R : R;
+}
+
+// arctanh(1/a) fails where |1/a| >= 1, with an overflow, as arctanh does. Elsewhere it
+// is computed as +-1/2 ln(1 + 2/(|a| - 1)): |a| - 1 is exact for a double a below 2^63,
+// while 1/a rounded first would be amplified by 1/(1 - (1/a)^2) near |a| = 1.
+LD ArcCothL(LD X) {
+  const LD A = std::fabs(X);
+  if (A <= 1) return Fail(FE_OVERFLOW);
+  const LD R = 0.5L * std::log1p(2 / (A - 1));
   return std::signbit(X) ? -R : R;
 }
 
@@ -350,7 +383,7 @@ LD Func1(int32_t Id, LD X) {
     case idArcCsch:
       return X == 0 ? Fail(FE_DIVBYZERO) : ArcSinhL(1 / X);
     case idArcCoth:
-      return X == 0 ? Fail(FE_DIVBYZERO) : ArcTanhL(1 / X);
+      return X == 0 ? Fail(FE_DIVBYZERO) : ArcCothL(X);
     default:
       return DomainFail();
   }
