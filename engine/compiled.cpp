@@ -1,6 +1,7 @@
 #include "engine/compiled.h"
 
 #include "engine/fpu.h"
+#include "engine/functions.h"
 #include "engine/operators.h"
 
 #include <array>
@@ -62,7 +63,11 @@ enum TCode : uint8_t {
 struct TInstr {
   TCode Code;
   int32_t Arg;  // variable cell, table row or jump target
-  double Value;
+  union {
+    double Value;
+    double (*Call1)(double X);            // cFunc1: the row's entry (Func1Kernel)
+    double (*Call2)(double A, double B);  // cFunc2: the row's entry (Func2Kernel)
+  };
 };
 
 struct TCompiled {
@@ -207,7 +212,12 @@ std::unique_ptr<TCompiled> Compile(PExprNode Root) {
         if (F.State++ == 0) {
           Stack.push_back({N->Left, 0, 0});
         } else {
-          Push({cFunc1, N->Index, 0});
+          const TFunc1Entry& E = Func1Table[static_cast<size_t>(N->Index)];
+          // A row with a handler of its own would be called through it: not here.
+          if (E.Handler != Func1Handler) return nullptr;
+          TInstr Call{cFunc1, N->Index, 0};
+          Call.Call1 = Func1Kernel(E.Id).Compute;
+          Push(Call);
           FoldOrFuse(P->Code, N);
           Stack.pop_back();
         }
@@ -223,8 +233,12 @@ std::unique_ptr<TCompiled> Compile(PExprNode Root) {
           F.State = 2;
           Stack.push_back({N->Right, 0, 0});
         } else {
+          const TFunc2Entry& E = Func2Table[static_cast<size_t>(N->Index)];
+          if (E.Handler != Func2Handler) return nullptr;
           --Depth;
-          Push({cFunc2, N->Index, 0});
+          TInstr Call{cFunc2, N->Index, 0};
+          Call.Call2 = Func2Kernel(E.Id).Compute;
+          Push(Call);
           FoldOrFuse(P->Code, N);
           Stack.pop_back();
         }
@@ -262,9 +276,14 @@ std::unique_ptr<TCompiled> Compile(PExprNode Root) {
         return nullptr;
     }
   }
-  // Only powers and calls that were not folded away need the flags tested.
-  for (const TInstr& I : P->Code)
-    if (I.Code == cPow || I.Code == cFunc1 || I.Code == cFunc2) P->NeedsFlags = true;
+  // Only powers and the calls whose failure the value may not show (TFailRule::Flags)
+  // need the flags tested, when they were not folded away.
+  for (const TInstr& I : P->Code) {
+    const size_t Row = static_cast<size_t>(I.Arg);
+    if (I.Code == cPow || (I.Code == cFunc1 && Func1Kernel(Func1Table[Row].Id).Fail == TFailRule::Flags) ||
+        (I.Code == cFunc2 && Func2Kernel(Func2Table[Row].Id).Fail == TFailRule::Flags))
+      P->NeedsFlags = true;
+  }
   P->Constant = P->Code.size() == 1 && P->Code[0].Code == cConst;
   P->Code.push_back({cEnd, 0, 0});
   return P;
@@ -378,16 +397,14 @@ LJumpIf1:
 LBool:
   T = T != 0 ? 1 : 0;
   NOMIRA_NEXT;
-LFunc1: {
-  const TFunc1Entry& E = Func1Table[static_cast<size_t>(I->Arg)];
-  T = E.Handler(E.Id, T);
+LFunc1:
+  T = I->Call1(T);
+  if (!std::isfinite(T)) Suspect = true;
   NOMIRA_NEXT;
-}
-LFunc2: {
-  const TFunc2Entry& E = Func2Table[static_cast<size_t>(I->Arg)];
-  T = E.Handler(E.Id, S[Top--], T);
+LFunc2:
+  T = I->Call2(S[Top--], T);
+  if (!std::isfinite(T)) Suspect = true;
   NOMIRA_NEXT;
-}
 LEnd:
   return T;
 #undef NOMIRA_NEXT

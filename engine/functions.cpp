@@ -12,6 +12,9 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <limits>
+
+#include <immintrin.h>
 
 #include "engine/fparse.h"
 #include "engine/functions.h"
@@ -149,12 +152,13 @@ constexpr LD kTanhLimit = 5678.22249441322L;
 // squaring a huge argument.
 constexpr LD kHugeArg = 1e10L;
 
-// Raises a trapped event for the calling node. The 0 it gives may flow on into further
-// arithmetic of the same call and raise more flags there; the call has failed either way
-// and the node discards the value.
+// Raises a trapped event for the calling node. The quiet NaN it gives flows on through
+// the rest of the call's arithmetic without raising more, so that the call's value is
+// not finite: the compiled form, which tests no flags for most calls, sees the failure in
+// the value (the handlers turn it into 0). The node discards the value either way.
 LD Fail(int Event) {
   std::feraiseexcept(Event);
-  return 0;
+  return std::numeric_limits<LD>::quiet_NaN();
 }
 
 // A domain failure of the handler's own: no flag, MathFailed instead.
@@ -298,139 +302,9 @@ LD NextRandom() {
   return static_cast<LD>(RandomSeed) / 4294967296.0L;
 }
 
-LD Func1(int32_t Id, LD X) {
-  switch (Id) {
-    case idNeg:
-      return -X;
-    case idAbs:
-      return std::fabs(X);
-    case idSgn:
-      return X < 0 ? -1 : X > 0 ? 1 : 0;
-    case idNot:
-      return X == 0 ? 1 : 0;
-    case idRound:
-      return FitsInt64(X) ? static_cast<LD>(RoundToInt64(X)) : Fail(FE_INVALID);
-    case idTrunc:
-      return FitsInt64(X) ? static_cast<LD>(static_cast<int64_t>(X)) : Fail(FE_INVALID);
-    case idInt:
-      return std::trunc(X);
-    case idFrac:
-      return X - std::trunc(X);
-    case idSqr:
-      return X * X;
-    case idSqrt:
-      return X < 0 ? DomainFail() : std::sqrt(X);
-    case idExp:
-      return ExpL(X);
-    case idLn:
-      return X <= 0 ? DomainFail() : std::log(X);
-    case idLg:
-      return X <= 0 ? DomainFail() : std::log10(X);
-    case idLd:
-      return X <= 0 ? DomainFail() : std::log2(X);
-    case idDeg2Rad:
-      return X * kPiOver180;
-    case idRad2Deg:
-      return X * k180OverPi;
-    case idRnd:
-      return X * NextRandom();
-    case idSin:
-      return SinL(X);
-    case idCos:
-      return CosL(X);
-    case idTan:
-      return TanL(X);
-    case idSec:
-      return 1 / CosL(X);
-    case idCsc:
-      return 1 / SinL(X);
-    case idCot:
-      return 1 / TanL(X);
-    case idArcSin:
-      return ArcSinL(X);
-    case idArcCos:
-      return ArcCosL(X);
-    case idArcTan:
-      return ArcTanL(X);
-    // The inverse reciprocals form 1/a first, a division by zero at a = 0, and then fail
-    // exactly where the inner function fails for 1/a.
-    case idArcSec:
-      return X == 0 ? Fail(FE_DIVBYZERO) : ArcCosL(1 / X);
-    case idArcCsc:
-      return X == 0 ? Fail(FE_DIVBYZERO) : ArcSinL(1 / X);
-    case idArcCot:
-      return X == 0 ? Fail(FE_DIVBYZERO) : ArcTanL(1 / X);
-    case idSinh:
-      return SinhL(X);
-    case idCosh:
-      return CoshL(X);
-    case idTanh:
-      return TanhL(X);
-    case idSech:
-      return 1 / CoshL(X);
-    case idCsch:
-      return 1 / SinhL(X);
-    case idCoth:
-      return 1 / TanhL(X);
-    case idArcSinh:
-      return ArcSinhL(X);
-    case idArcCosh:
-      return ArcCoshL(X);
-    case idArcTanh:
-      return ArcTanhL(X);
-    case idArcSech:
-      return X == 0 ? Fail(FE_DIVBYZERO) : ArcCoshL(1 / X);
-    case idArcCsch:
-      return X == 0 ? Fail(FE_DIVBYZERO) : ArcSinhL(1 / X);
-    case idArcCoth:
-      return X == 0 ? Fail(FE_DIVBYZERO) : ArcCothL(X);
-    default:
-      return DomainFail();
-  }
-}
-
-LD Func2(int32_t Id, LD A, LD B) {
-  switch (Id) {
-    case idLog: {
-      // Base first. A non-positive argument is the logarithm's own invalid operation or
-      // division by zero; base 1 divides by log2(1) = 0.
-      if (A < 0 || B < 0) return Fail(FE_INVALID);
-      if (A == 0 || B == 0) return Fail(FE_DIVBYZERO);
-      const LD LogB = std::log2(B), LogA = std::log2(A);
-      // inf/0 raises nothing in IEEE arithmetic, so log(1, inf) needs the check.
-      if (LogA == 0) return Fail(LogB == 0 ? FE_INVALID : FE_DIVBYZERO);
-      return LogB / LogA;
-    }
-    case idRoot:
-      // 1/b goes to the power operation unrounded; an infinite b makes it a^0 = 1.
-      if (B == 0) return Fail(FE_DIVBYZERO);
-      return PowerL(A, 1 / B);
-    case idMod: {
-      if (!FitsInt64(B) || !FitsInt64(A)) return Fail(FE_INVALID);
-      const int64_t Divisor = RoundToInt64(B);
-      const int64_t Dividend = RoundToInt64(A);
-      if (Divisor == 0) return Fail(FE_DIVBYZERO);
-      // INT64_MIN % -1 traps on x86 although the remainder is 0.
-      if (Divisor == -1) return 0;
-      return static_cast<LD>(Dividend % Divisor);
-    }
-    case idFMod: {
-      if (B == 0) return Fail(A == 0 ? FE_INVALID : FE_DIVBYZERO);
-      const LD Q = std::trunc(A / B);
-      if (!FitsInt64(Q)) return Fail(FE_INVALID);
-      return A - static_cast<LD>(static_cast<int64_t>(Q)) * B;
-    }
-    case idAnd:
-      return A != 0 && B != 0 ? 1 : 0;
-    case idOr:
-      return A != 0 || B != 0 ? 1 : 0;
-    default:
-      return DomainFail();
-  }
-}
-
-// The one rounding to double: a result beyond the double range raises the overflow here.
-// A NaN can only come from an operation that has already raised invalid; it never leaves.
+// The one rounding to double: a result beyond the double range raises the overflow here
+// (and becomes an infinity). A NaN can only come from an operation that has already
+// raised invalid; it stays a NaN until the handler turns it into 0.
 double ToDouble(LD R) {
   if (std::isnan(R)) return static_cast<double>(Fail(FE_INVALID));
   return static_cast<double>(R);
@@ -473,6 +347,180 @@ TSinCosMemo SinCosMemo{0, {0, 0, 0, 0, 4}, {0.0, 1.0}, {true, true}};
 
 }  // namespace
 
+// Each function's entry: its value for a double argument, computed at extended precision
+// and rounded once (those whose value a double computes exactly, such as abs, sgn and
+// round, work on the double), and how its failure shows in that value. Func1Handler and
+// Func2Handler look the entry up by Id on every call; the compiled form looks it up once
+// and calls it directly.
+//
+// Failure rules (see TFailRule): NonFinite entries leave a NaN or an infinity whenever
+// they raise a trapped event (Fail gives a NaN; an overflow of the rounding gives an
+// infinity); domain failures of their own set MathFailed. Only sech, csch and root can
+// fail with a finite value (an intermediate beyond the extended range, then divided or
+// inverted): Flags.
+TFunc1Kernel Func1Kernel(int32_t Id) {
+  using enum TFailRule;
+  switch (Id) {
+    case idNeg:
+      return {[](double X) { return -X; }, Never};
+    case idAbs:
+      return {[](double X) { return std::fabs(X); }, Never};
+    case idSgn:
+      return {[](double X) -> double { return X < 0 ? -1 : X > 0 ? 1 : 0; }, Never};
+    case idNot:
+      return {[](double X) -> double { return X == 0 ? 1 : 0; }, Never};
+    // The conversions round (with the environment's ties to even) or truncate the double
+    // itself; the integer converted back is exact, and never a negative zero.
+    case idRound:
+      return {[](double X) {
+                return FitsInt64(X) ? static_cast<double>(_mm_cvtsd_si64(_mm_set_sd(X)))
+                                    : ToDouble(Fail(FE_INVALID));
+              },
+              NonFinite};
+    case idTrunc:
+      return {[](double X) {
+                return FitsInt64(X) ? static_cast<double>(static_cast<int64_t>(X))
+                                    : ToDouble(Fail(FE_INVALID));
+              },
+              NonFinite};
+    case idInt:
+      return {[](double X) { return std::trunc(X); }, Never};
+    // Exact in double; an infinity gives inf - inf, invalid.
+    case idFrac:
+      return {[](double X) { return X - std::trunc(X); }, NonFinite};
+    case idSqr:
+      return {[](double X) { return ToDouble(static_cast<LD>(X) * X); }, NonFinite};
+    case idSqrt:
+      return {[](double X) { return X < 0 ? ToDouble(DomainFail()) : ToDouble(std::sqrt(static_cast<LD>(X))); },
+              NonFinite};
+    case idExp:
+      return {[](double X) { return ToDouble(ExpL(X)); }, NonFinite};
+    case idLn:
+      return {[](double X) { return X <= 0 ? ToDouble(DomainFail()) : ToDouble(std::log(static_cast<LD>(X))); },
+              NonFinite};
+    case idLg:
+      return {[](double X) { return X <= 0 ? ToDouble(DomainFail()) : ToDouble(std::log10(static_cast<LD>(X))); },
+              NonFinite};
+    case idLd:
+      return {[](double X) { return X <= 0 ? ToDouble(DomainFail()) : ToDouble(std::log2(static_cast<LD>(X))); },
+              NonFinite};
+    case idDeg2Rad:
+      return {[](double X) { return ToDouble(X * kPiOver180); }, NonFinite};
+    case idRad2Deg:
+      return {[](double X) { return ToDouble(X * k180OverPi); }, NonFinite};
+    case idRnd:
+      return {[](double X) { return ToDouble(X * NextRandom()); }, NonFinite};
+    case idSin:
+      return {[](double X) { return SinOrCos(0, X); }, NonFinite};
+    case idCos:
+      return {[](double X) { return SinOrCos(1, X); }, NonFinite};
+    case idTan:
+      return {[](double X) { return ToDouble(TanL(X)); }, NonFinite};
+    case idSec:
+      return {[](double X) { return ToDouble(1 / CosL(X)); }, NonFinite};
+    case idCsc:
+      return {[](double X) { return ToDouble(1 / SinL(X)); }, NonFinite};
+    case idCot:
+      return {[](double X) { return ToDouble(1 / TanL(X)); }, NonFinite};
+    case idArcSin:
+      return {[](double X) { return ToDouble(ArcSinL(X)); }, NonFinite};
+    case idArcCos:
+      return {[](double X) { return ToDouble(ArcCosL(X)); }, NonFinite};
+    case idArcTan:
+      return {[](double X) { return ToDouble(ArcTanL(X)); }, NonFinite};
+    // The inverse reciprocals form 1/a first, a division by zero at a = 0, and then fail
+    // exactly where the inner function fails for 1/a.
+    case idArcSec:
+      return {[](double X) { return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcCosL(1 / static_cast<LD>(X))); },
+              NonFinite};
+    case idArcCsc:
+      return {[](double X) { return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcSinL(1 / static_cast<LD>(X))); },
+              NonFinite};
+    case idArcCot:
+      return {[](double X) { return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcTanL(1 / static_cast<LD>(X))); },
+              NonFinite};
+    case idSinh:
+      return {[](double X) { return ToDouble(SinhL(X)); }, NonFinite};
+    case idCosh:
+      return {[](double X) { return ToDouble(CoshL(X)); }, NonFinite};
+    case idTanh:
+      return {[](double X) { return ToDouble(TanhL(X)); }, NonFinite};
+    case idSech:
+      return {[](double X) { return ToDouble(1 / CoshL(X)); }, Flags};
+    case idCsch:
+      return {[](double X) { return ToDouble(1 / SinhL(X)); }, Flags};
+    case idCoth:
+      return {[](double X) { return ToDouble(1 / TanhL(X)); }, NonFinite};
+    case idArcSinh:
+      return {[](double X) { return ToDouble(ArcSinhL(X)); }, NonFinite};
+    case idArcCosh:
+      return {[](double X) { return ToDouble(ArcCoshL(X)); }, NonFinite};
+    case idArcTanh:
+      return {[](double X) { return ToDouble(ArcTanhL(X)); }, NonFinite};
+    case idArcSech:
+      return {[](double X) { return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcCoshL(1 / static_cast<LD>(X))); },
+              NonFinite};
+    case idArcCsch:
+      return {[](double X) { return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcSinhL(1 / static_cast<LD>(X))); },
+              NonFinite};
+    case idArcCoth:
+      return {[](double X) { return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcCothL(X)); }, NonFinite};
+    default:
+      return {[](double) { return ToDouble(DomainFail()); }, NonFinite};
+  }
+}
+
+TFunc2Kernel Func2Kernel(int32_t Id) {
+  using enum TFailRule;
+  switch (Id) {
+    case idLog:
+      return {[](double A, double B) {
+                // Base first. A non-positive argument is the logarithm's own invalid
+                // operation or division by zero; base 1 divides by log2(1) = 0.
+                if (A < 0 || B < 0) return ToDouble(Fail(FE_INVALID));
+                if (A == 0 || B == 0) return ToDouble(Fail(FE_DIVBYZERO));
+                const LD LogB = std::log2(static_cast<LD>(B)), LogA = std::log2(static_cast<LD>(A));
+                // inf/0 raises nothing in IEEE arithmetic, so log(1, inf) needs the check.
+                if (LogA == 0) return ToDouble(Fail(LogB == 0 ? FE_INVALID : FE_DIVBYZERO));
+                return ToDouble(LogB / LogA);
+              },
+              NonFinite};
+    case idRoot:
+      // 1/b goes to the power operation unrounded; an infinite b makes it a^0 = 1. An
+      // overflow of the squaring's extended range may end in a finite reciprocal.
+      return {[](double A, double B) {
+                if (B == 0) return ToDouble(Fail(FE_DIVBYZERO));
+                return ToDouble(PowerL(A, 1 / static_cast<LD>(B)));
+              },
+              Flags};
+    case idMod:
+      return {[](double A, double B) {
+                if (!FitsInt64(B) || !FitsInt64(A)) return ToDouble(Fail(FE_INVALID));
+                const int64_t Divisor = RoundToInt64(B);
+                const int64_t Dividend = RoundToInt64(A);
+                if (Divisor == 0) return ToDouble(Fail(FE_DIVBYZERO));
+                // INT64_MIN % -1 traps on x86 although the remainder is 0.
+                if (Divisor == -1) return 0.0;
+                return static_cast<double>(Dividend % Divisor);
+              },
+              NonFinite};
+    case idFMod:
+      return {[](double A, double B) {
+                if (B == 0) return ToDouble(Fail(A == 0 ? FE_INVALID : FE_DIVBYZERO));
+                const LD Q = std::trunc(static_cast<LD>(A) / B);
+                if (!FitsInt64(Q)) return ToDouble(Fail(FE_INVALID));
+                return ToDouble(A - static_cast<LD>(static_cast<int64_t>(Q)) * B);
+              },
+              NonFinite};
+    case idAnd:
+      return {[](double A, double B) -> double { return A != 0 && B != 0 ? 1 : 0; }, Never};
+    case idOr:
+      return {[](double A, double B) -> double { return A != 0 || B != 0 ? 1 : 0; }, Never};
+    default:
+      return {[](double, double) { return ToDouble(DomainFail()); }, NonFinite};
+  }
+}
+
 // The exponential splits its argument into integer and fractional parts, so an infinite
 // argument is inf - inf there, an invalid operation, in either direction. sinh, cosh,
 // sech and csch inherit the failure, and so do powers through it.
@@ -491,13 +539,14 @@ void ReleaseFunctionTables() {
   std::vector<TFunc2Entry>().swap(Func2Table);
 }
 
+// A failed call's value may be a NaN (see Fail); the handlers give 0 instead, with the
+// call's flags raised.
 double Func1Handler(int32_t Id, double X) {
-  // Unsigned, so that no Id can overflow the subtraction.
-  const uint32_t Trig = static_cast<uint32_t>(Id) - static_cast<uint32_t>(idSin);
-  if (Trig < 2u) return SinOrCos(Trig, X);
-  return ToDouble(Func1(Id, X));
+  const double V = Func1Kernel(Id).Compute(X);
+  return std::isnan(V) ? 0 : V;
 }
 
 double Func2Handler(int32_t Id, double A, double B) {
-  return ToDouble(Func2(Id, A, B));
+  const double V = Func2Kernel(Id).Compute(A, B);
+  return std::isnan(V) ? 0 : V;
 }
