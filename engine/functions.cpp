@@ -18,6 +18,7 @@
 
 #include "engine/fparse.h"
 #include "engine/functions.h"
+#include "engine/kernels.h"
 #include "engine/trig.h"
 
 std::vector<TFunc1Entry> Func1Table;
@@ -524,7 +525,11 @@ TFunc2Kernel Func2Kernel(int32_t Id) {
 // The exponential splits its argument into integer and fractional parts, so an infinite
 // argument is inf - inf there, an invalid operation, in either direction. sinh, cosh,
 // sech and csch inherit the failure, and so do powers through it.
+// Within the kernel's range (results inside the double range) the polynomial kernel of
+// kernels.cpp; beyond it libm's expl, which also makes the overflows and underflows of
+// the extended range that powers and the hyperbolic reciprocals rely on.
 LD ExpL(LD X) {
+  if (std::fabs(X) <= ExpKernelLimit) return ExpKernel(X);
   if (std::isinf(X)) return Fail(FE_INVALID);
   return std::exp(X);
 }

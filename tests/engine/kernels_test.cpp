@@ -1,0 +1,93 @@
+// The polynomial kernels against the arithmetic they replaced (libm's long double
+// functions, kept in reference_functions.cpp): within an extended unit of it, and the
+// rounded results equal to the previous ones on at least 99.9 % of the arguments. The
+// accuracy against a 100-digit reference is tests/accuracy (mpmath).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string_view>
+
+#include "engine/fparse.h"
+#include "engine/kernels.h"
+#include "tests/engine/reference_functions.h"
+
+namespace {
+
+static_assert(std::numeric_limits<long double>::digits == 64, "the kernels need x87 extended");
+
+// |A - B| in units of the extended format at B.
+double Ulp80(long double A, long double B) {
+  if (A == B) return 0;
+  int E;
+  std::frexp(B, &E);
+  return static_cast<double>(std::fabs(A - B) / std::ldexp(1.0L, E - 64));
+}
+
+TEST(ExpKernel, WithinOneExtendedUnitOfLibm) {
+  std::mt19937_64 Rng(5);
+  std::uniform_real_distribution<double> Wide(-ExpKernelLimit, ExpKernelLimit);
+  std::uniform_real_distribution<double> Narrow(-1, 1);
+  double Worst = 0;
+  auto Check = [&](long double X) {
+    const double U = Ulp80(ExpKernel(X), std::exp(X));
+    if (U > Worst) Worst = U;
+    EXPECT_LE(U, 1.0) << "x = " << static_cast<double>(X);
+  };
+  for (int I = 0; I < 200000; ++I) Check(Wide(Rng));
+  for (int I = 0; I < 100000; ++I) Check(Narrow(Rng) * std::pow(2.0, -(I % 70)));
+  // Where the table index changes (x a multiple of ln2/64) and at the range's ends;
+  // arguments with all 64 bits used (as powers pass them).
+  const long double Step = 0.693147180559945309417232121458176568L / 64;
+  for (int K = -65000; K <= 65000; K += 97)
+    for (long double D : {-1e-12L, 0.0L, 1e-12L}) Check(K * Step + D);
+  for (long double X : {0.0L, -0.0L, 1e-300L, -1e-300L, 708.0L, -708.0L, 1.0L / 3, -2.0L / 3})
+    Check(X);
+  EXPECT_EQ(ExpKernel(0), 1.0L);
+  RecordProperty("worst_ulp80", std::to_string(Worst));
+}
+
+// The library's rounded results against the previous ones, for the functions whose
+// arithmetic changed, on arguments from their usual domain.
+TEST(ChangedFunctions, MostResultsAsBeforeAndNoneMoreThanAUnitApart) {
+  struct TRow {
+    std::string_view Name;
+    double Low, High;
+  };
+  const TRow Rows[] = {
+      {"exp", -50, 50},   {"exp", -745, 709.7}, {"sinh", 1, 710}, {"sinh", -710, -1},
+      {"cosh", -710, 710}, {"sech", -745, 745},  {"csch", 1, 745}, {"tanh", 0.5, 30},
+  };
+  std::mt19937_64 Rng(8);
+  for (const TRow& R : Rows) {
+    int32_t Id = -1;
+    for (const TFunc1Entry& E : Func1Table)
+      if (E.Name == R.Name) Id = E.Id;
+    ASSERT_GE(Id, 0) << R.Name;
+    std::uniform_real_distribution<double> D(R.Low, R.High);
+    const int Count = 100000;
+    int Changed = 0;
+    for (int I = 0; I < Count; ++I) {
+      const double X = D(Rng);
+      const double New = Func1Handler(Id, X), Old = ReferenceFunc1(Id, X);
+      if (New != Old) {
+        ++Changed;
+        EXPECT_LE(std::fabs(New - Old), std::fabs(std::nextafter(Old, 0.0) - Old) * 1.0000001)
+            << R.Name << "(" << X << ")";
+      }
+    }
+    EXPECT_LE(Changed, Count / 1000) << R.Name << " on [" << R.Low << ", " << R.High << "]";
+  }
+  // The power operator's exponential: x^2.5 over its usual domain.
+  std::uniform_real_distribution<double> D(0, 1000);
+  int Changed = 0;
+  for (int I = 0; I < 100000; ++I) {
+    const double X = D(Rng);
+    Changed += static_cast<double>(PowerL(X, 2.5)) != ReferencePower(X, 2.5);
+  }
+  EXPECT_LE(Changed, 100);
+}
+
+}  // namespace
