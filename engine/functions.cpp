@@ -197,7 +197,15 @@ LD CosL(LD X) {
   return std::fabs(X) < kTwoTo63 ? CosExtended(X) : 0.0L;
 }
 
+// Within the fast range the tangent is the quotient of the sine and cosine kernels of one
+// reduction (each within about an extended unit, so the quotient within about three):
+// libm's tanl costs as much as both kernels three times over.
 LD TanL(LD X) {
+  if (std::fabs(X) <= FastTrigLimit) {
+    TTrigArgument A;
+    const LD S = SinReducing(X, A);
+    return S / CosOfReduced(A);
+  }
   return std::fabs(X) < kTwoTo63 ? std::tan(X) : Fail(FE_INVALID);
 }
 
@@ -252,7 +260,7 @@ LD TanhL(LD X) {
     const LD R = E / (E + 2);
     return std::signbit(X) ? -R : R;
   }
-  const LD E = std::exp(X);
+  const LD E = ExpL(X);
   const LD E2 = E * E;
   return (E2 - 1) / (E2 + 1);
 }

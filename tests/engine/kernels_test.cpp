@@ -59,6 +59,7 @@ TEST(ChangedFunctions, MostResultsAsBeforeAndNoneMoreThanAUnitApart) {
   const TRow Rows[] = {
       {"exp", -50, 50},   {"exp", -745, 709.7}, {"sinh", 1, 710}, {"sinh", -710, -1},
       {"cosh", -710, 710}, {"sech", -745, 745},  {"csch", 1, 745}, {"tanh", 0.5, 30},
+      {"tan", -10, 10},   {"tan", -1e6, 1e6},   {"cot", -10, 10},
   };
   std::mt19937_64 Rng(8);
   for (const TRow& R : Rows) {
