@@ -1,3 +1,46 @@
+// The compiled form: postfix code for a parsed tree evaluated more than once.
+//
+// Rules that keep it correct (read them before editing; the test that guards each is
+// named after it):
+//  1. It gives exactly what the checked evaluation (EvalNode) gives, or it says that it
+//     cannot tell (TCompiledRun::Suspect, or MathFailed set) and the tree is evaluated
+//     again by the checked path, which decides. So a handler here may assume that every
+//     operand it meets is the value the checked path would have had until the first
+//     failure; after a failure its value is never used. (FastPaths.AgreeWithTheChecked
+//     EvaluationOnRandomExpressions, FusedOperandsAgreeWithTheCheckedEvaluation.)
+//  2. A failure is noticed by the rule of the operator or function (TFailRule): the
+//     family operators (+ - * / and comparisons) and the function entries marked
+//     NonFinite show every failure as a non-finite value, which marks the run Suspect;
+//     Never cannot fail; only cPow and the entries marked Flags (sech, csch, root) make
+//     the run test the exception flags once at its end (NeedsFlags). A domain failure
+//     of a function's own sets MathFailed, which the caller tests. An entry with a wrong
+//     rule would pass a failed call's finite value on as clean: FastPaths.EveryFunctions
+//     EntryAgreesWithTheCheckedEvaluation calls every row where it fails.
+//  3. Calls go to the row's entry (Func1Kernel/Func2Kernel), found once here; a row
+//     whose Handler is not Func1Handler/Func2Handler is not compiled at all.
+//  4. Folding computes a call or operation with constant operands through EvalNode and
+//     keeps it only when it did not fail and the row is Foldable (never the random
+//     functions, whose draws must happen at run time; the evaluator restores
+//     RandomSeed before a checked re-run). (FastPaths.AgreeWith... compares the seed.)
+//  5. A fused handler (cOpC .. cOpCV) may assume that its leaf operands are exactly the
+//     constant or variable cell in the instruction: fusion happens only when the left
+//     operand's code is a single leaf instruction, so no operand's evaluation is skipped
+//     or reordered (left before right, as EvalNode does).
+//  6. A program is keyed by its root and dropped when the root is freed, so a stale
+//     program never runs for a new tree at the same address (FastPaths.AFreedTreeNever
+//     RunsAsAnotherTreeAtTheSameAddress).
+//  7. The stack lives in T (top) and S[1..Top]; MaxStack is counted at translation, so
+//     the run does no bounds test; programs of 32 slots and more use a heap buffer
+//     (DeepNesting.EvaluatesExactlyTypedAndInALoop, 10^6 levels). Translation keeps its
+//     own work stack: no recursion, whatever the nesting.
+//  8. Speed, not meaning (guarded by the "evaluate parsed" and function rows of
+//     `make bench`, never by a unit test): Run, RunCompiled and EvaluateExpression each
+//     start a 64-byte cache line (gnu::aligned(64)), so that the loop of a script does
+//     not speed up or slow down when unrelated code grows and shifts them across line
+//     boundaries; this file is built with -fno-crossjumping (engine/CMakeLists.txt), so
+//     that GCC keeps one indirect jump at the end of every handler (threaded dispatch,
+//     each jump predicted on its own) instead of merging their identical tails into one
+//     shared jump, which made evaluation about a third slower.
 #include "engine/compiled.h"
 
 #include "engine/fpu.h"
