@@ -295,6 +295,12 @@ LD ArcTanhL(LD X) {
   return std::signbit(X) ? -R : R;
 }
 
+// The logarithm kernel for positive finite arguments; +infinity is its own logarithm.
+LD LogL(double X, TLogBase Base) {
+  if (X < std::numeric_limits<double>::infinity()) return LogKernel(X, Base);
+  return X;
+}
+
 // arctanh(1/a) fails where |1/a| >= 1, with an overflow, as arctanh does. Elsewhere it
 // is computed as +-1/2 ln(1 + 2/(|a| - 1)): |a| - 1 is exact for a double a below 2^63,
 // while 1/a rounded first would be amplified by 1/(1 - (1/a)^2) near |a| = 1.
@@ -405,13 +411,13 @@ TFunc1Kernel Func1Kernel(int32_t Id) {
     case idExp:
       return {[](double X) { return ToDouble(ExpL(X)); }, NonFinite};
     case idLn:
-      return {[](double X) { return X <= 0 ? ToDouble(DomainFail()) : ToDouble(std::log(static_cast<LD>(X))); },
+      return {[](double X) { return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::E)); },
               NonFinite};
     case idLg:
-      return {[](double X) { return X <= 0 ? ToDouble(DomainFail()) : ToDouble(std::log10(static_cast<LD>(X))); },
+      return {[](double X) { return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::Ten)); },
               NonFinite};
     case idLd:
-      return {[](double X) { return X <= 0 ? ToDouble(DomainFail()) : ToDouble(std::log2(static_cast<LD>(X))); },
+      return {[](double X) { return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::Two)); },
               NonFinite};
     case idDeg2Rad:
       return {[](double X) { return ToDouble(X * kPiOver180); }, NonFinite};

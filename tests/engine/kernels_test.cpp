@@ -49,6 +49,36 @@ TEST(ExpKernel, WithinOneExtendedUnitOfLibm) {
   RecordProperty("worst_ulp80", std::to_string(Worst));
 }
 
+TEST(LogKernel, WithinTwoExtendedUnitsOfLibmInEveryBase) {
+  std::mt19937_64 Rng(6);
+  std::uniform_real_distribution<double> Exponent(-1074, 1023);
+  std::uniform_real_distribution<double> NearOne(-1e-3, 1e-3);
+  struct TBase {
+    TLogBase Base;
+    long double (*Libm)(long double);
+  };
+  const TBase Bases[] = {{TLogBase::E, [](long double X) { return std::log(X); }},
+                         {TLogBase::Two, [](long double X) { return std::log2(X); }},
+                         {TLogBase::Ten, [](long double X) { return std::log10(X); }}};
+  for (const TBase& B : Bases) {
+    auto Check = [&](double X) {
+      const long double Want = B.Libm(X);
+      // Near x = 1 the result is tiny; its own units are what counts.
+      EXPECT_LE(Ulp80(LogKernel(X, B.Base), Want), 2.0)
+          << "base " << static_cast<int>(B.Base) << ", x = " << X;
+    };
+    for (int I = 0; I < 100000; ++I) Check(std::exp2(Exponent(Rng)));
+    for (int I = 0; I < 50000; ++I) Check(1 + NearOne(Rng));
+    for (double X : {std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(),
+                     std::numeric_limits<double>::max(), 0.5, 2.0, 1000.0, 1.0 / 3, 0.999999, 1.000001})
+      Check(X);
+    EXPECT_EQ(LogKernel(1, B.Base), 0.0L);
+  }
+  EXPECT_EQ(static_cast<double>(LogKernel(1000, TLogBase::Ten)), 3.0);
+  EXPECT_EQ(LogKernel(0x1p-1074, TLogBase::Two), -1074.0L);
+  EXPECT_EQ(LogKernel(8, TLogBase::Two), 3.0L);
+}
+
 // The library's rounded results against the previous ones, for the functions whose
 // arithmetic changed, on arguments from their usual domain.
 TEST(ChangedFunctions, MostResultsAsBeforeAndNoneMoreThanAUnitApart) {
@@ -59,7 +89,8 @@ TEST(ChangedFunctions, MostResultsAsBeforeAndNoneMoreThanAUnitApart) {
   const TRow Rows[] = {
       {"exp", -50, 50},   {"exp", -745, 709.7}, {"sinh", 1, 710}, {"sinh", -710, -1},
       {"cosh", -710, 710}, {"sech", -745, 745},  {"csch", 1, 745}, {"tanh", 0.5, 30},
-      {"tan", -10, 10},   {"tan", -1e6, 1e6},   {"cot", -10, 10},
+      {"tan", -10, 10},   {"tan", -1e6, 1e6},   {"cot", -10, 10},   {"ln", 1e-3, 1e3},
+      {"ln", 0.5, 2},     {"lg", 1e-3, 1e3},    {"ld", 1e-3, 1e3},  {"ld", 1e-300, 1e300},
   };
   std::mt19937_64 Rng(8);
   for (const TRow& R : Rows) {
