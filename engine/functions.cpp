@@ -216,14 +216,16 @@ LD TanL(LD X) {
 LD OneMinusSquare(LD X) {
   return (1 - X) * (1 + X);
 }
+// The two-argument arctangent is the kernel of kernels.h (libm's atan2l is the x87
+// fpatan, some 100 cycles).
 LD ArcSinL(LD X) {
-  return std::atan2(X, SqrtL(OneMinusSquare(X)));
+  return AtanKernel2(X, SqrtL(OneMinusSquare(X)));
 }
 LD ArcCosL(LD X) {
-  return std::atan2(SqrtL(OneMinusSquare(X)), X);
+  return AtanKernel2(SqrtL(OneMinusSquare(X)), X);
 }
 LD ArcTanL(LD X) {
-  return std::atan2(X, 1.0L);
+  return AtanKernel2(X, 1.0L);
 }
 
 // sinh and cosh and their reciprocals share t = e^a/2, kept at extended precision; the

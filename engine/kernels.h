@@ -11,6 +11,7 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -470,4 +471,137 @@ inline long double LogKernel(double X, TLogBase Base) {
              ((T.Lo[B] + Ed * Log10Of2Lo) + (L * Log10OfEHi + L * Log10OfELo));
     }
   }
+}
+
+// Inverse tangent.
+namespace kernels {
+
+// atan(j/64), j = 0..64, as the nearest extended value and the rest as a double.
+struct TAtanRow {
+  long double Hi;
+  double Lo;
+};
+inline constexpr TAtanRow AtanRows[65] = {
+    {0.0L, 0.0},
+    {0xfffaaadddb94d5bcp-70L, -0x1.873a9bfea08a0p-74},
+    {0xffeaaddd4bb12542p-69L, 0x1.de75ddb76a319p-71},
+    {0xbfdc0c2186d14fcfp-68L, 0x1.107086b0efab7p-71},
+    {0xffaaddb967ef4e37p-68L, -0x1.a6c3691f8e8f9p-71},
+    {0x9facf873e2aceb59p-67L, -0x1.98ebd103dc64dp-69},
+    {0xbf70c13017887461p-67L, -0x1.b2a6061ecc1f2p-69},
+    {0xdf1cf5f3783e1befp-67L, 0x1.c794d02cc3976p-69},
+    {0xfeadd4d5617b6e33p-67L, -0x1.bb433b060bbb9p-70},
+    {0x8f0fd7d821b93726p-66L, -0x1.0b229b59f17d4p-68},
+    {0x9eb77746331362c3p-66L, 0x1.1d8674940d840p-68},
+    {0xae4c08f1f6134efbp-66L, -0x1.2acb0043cf486p-68},
+    {0xbdcbda5e72d81134p-66L, 0x1.ec2d3e207271dp-68},
+    {0xcd35474b643130e8p-66L, -0x1.3fc309796e445p-68},
+    {0xdc86ba9493051023p-66L, -0x1.3bcb47c6955a2p-71},
+    {0xebbeaef902b9b38dp-66L, -0x1.b97565d3410a2p-68},
+    {0xfadbafc96406eb15p-66L, 0x1.b71e7bd7de886p-68},
+    {0x84ee2cbec31b12c6p-65L, -0x1.b8c6f3479aa16p-68},
+    {0x8c5fad185f8bc131p-65L, -0x1.adc5ba7203bebp-68},
+    {0x93c1b902bf7a2df1p-65L, 0x1.9164901bf8512p-71},
+    {0x9b13b9b83f5e5e6ap-65L, -0x1.d2a25b396c286p-68},
+    {0xa25521b615784d45p-65L, 0x1.0de1d52622e36p-67},
+    {0xa9856cca8e6a4edbp-65L, -0x1.9920221020986p-67},
+    {0xb0a420184e7f0cb2p-65L, -0x1.2b8ab88f7fd7cp-67},
+    {0xb7b0ca0f26f78474p-65L, -0x1.d5737b748c06fp-67},
+    {0xbeab025b1d9fbad4p-65L, -0x1.bbd1ea6db2fbcp-67},
+    {0xc59269ca50d92b6ep-65L, -0x1.7a2e45b82bd76p-67},
+    {0xcc66aa2a6b58c33dp-65L, -0x1.367702f589324p-68},
+    {0xd327761e611fe5b6p-65L, 0x1.09f257a40079cp-67},
+    {0xd9d488ed32e3635cp-65L, 0x1.87b1ca504031ap-68},
+    {0xe06da64a764f7c68p-65L, -0x1.ce70934c339a4p-68},
+    {0xe6f29a19609a84bap-65L, 0x1.82ddf38729b71p-67},
+    {0xed63382b0dda7b45p-65L, 0x1.bf9117b2f0ea3p-67},
+    {0xf3bf5bf8bad1a21dp-65L, -0x1.611f2065e5483p-67},
+    {0xfa06e85aa0a0be5cp-65L, 0x1.9b48f1f57723bp-67},
+    {0x801ce39e0d205c9ap-64L, -0x1.64a4e4eac9b1fp-66},
+    {0x832bf4a6d9867e2ap-64L, 0x1.2da8272d86945p-66},
+    {0x8630a2dada1ed066p-64L, -0x1.60bd8957f61aep-67},
+    {0x892aecdfde9547b5p-64L, 0x1.288f1f88e5696p-69},
+    {0x8c1ad445f3e09b8cp-64L, 0x1.0e76006180816p-66},
+    {0x8f005d5ef7f59f9bp-64L, 0x1.720d78599710ep-66},
+    {0x91db8f1664f350e2p-64L, 0x1.0e4f9c1126e02p-68},
+    {0x94ac72c9847186f6p-64L, 0x1.8c4f393f78a33p-68},
+    {0x97731420365e538cp-64L, -0x1.50b0079839452p-66},
+    {0x9a2f80e671bdda20p-64L, 0x1.089be388813fdp-66},
+    {0x9ce1c8e6a0b8cdbap-64L, -0x1.0cc762fd1661ep-69},
+    {0x9f89fdc4f4b7a1edp-64L, -0x1.d2db66ec3e3f9p-70},
+    {0xa22832dbcadaae09p-64L, -0x1.b4058fde72144p-66},
+    {0xa4bc7d1934f70924p-64L, 0x1.9a87f2a457dadp-68},
+    {0xa746f2ddb7602294p-64L, 0x1.9edf59bcb5d38p-66},
+    {0xa9c7abdc4830f5c9p-64L, -0x1.ba55ed29061b3p-66},
+    {0xac3ec0fb997dd6a2p-64L, -0x1.7276316a5415cp-66},
+    {0xaeac4c38b4d8c080p-64L, 0x1.4725e2f3e5207p-68},
+    {0xb110688aebdc6f6ap-64L, 0x1.0f595e22e7daap-66},
+    {0xb36b31c91f043691p-64L, 0x1.640505d1118bep-66},
+    {0xb5bcc49059ecc4b0p-64L, -0x1.c30c462871be1p-70},
+    {0xb8053e2bc2319e74p-64L, -0x1.a692d56f7addep-67},
+    {0xba44bc7dd470782fp-64L, 0x1.9530b2c4250b9p-66},
+    {0xbc7b5deae98af281p-64L, -0x1.5f767fc8bf827p-67},
+    {0xbea94144fd049aacp-64L, 0x1.043c5e755282ep-68},
+    {0xc0ce85b8ac526641p-64L, -0x1.d88a74ee45b41p-66},
+    {0xc2eb4abb661628b6p-64L, -0x1.323006e8e7912p-66},
+    {0xc4ffaffabf8fbd55p-64L, -0x1.cd2f0bbd0d87fp-66},
+    {0xc70bd54ce602ee14p-64L, -0x1.82ab042f60d42p-68},
+    {0xc90fdaa22168c235p-64L, -0x1.d9cceba3f91f2p-67},
+};
+constexpr long double HalfPiHi = 0xc90fdaa22168c235p-63L;
+constexpr double HalfPiLo = -0x1.d9cceba3f91f2p-66;
+constexpr long double PiHi = 0xc90fdaa22168c235p-62L;
+constexpr double PiLo = -0x1.d9cceba3f91f2p-65;
+// 1/3 .. 1/9 rounded to double.
+constexpr double E3 = 0x1.5555555555555p-2, E5 = 0x1.999999999999ap-3, E7 = 0x1.2492492492492p-3,
+                 E9 = 0x1.c71c71c71c71cp-4;
+
+// atan(a) for 0 <= a <= 1, as Hi + Lo: c = j/64 is the nearest multiple of 1/64 to a and
+// u = (a - c)/(1 + a c), so |u| <= 1/128 and atan(a) = atan(c) + atan(u).
+//   a - c is exact (Sterbenz, c >= 1/64 when j > 0; u = a when j = 0); 1 + a c and the
+//   quotient round twice, so u is within 1.5 ulp80 of its value.
+//   atan(u) = u + u^3 (-1/3 + u^2/5 + u^4 (-1/7 + u^2/9)) (Estrin's scheme): the first
+//   term left out, u^11/11, is below 2^-73 of u; the double coefficients weigh below
+//   2^-70 of it.
+//   atan(c) + atan(u) may cancel to half of atan(c) (a at the low end of j = 1), so
+//   the table's rounding and u's weigh up to twice their size there. Bound: 3 ulp80,
+//   1.2 ulp80 where a >= 1/32.
+// Returned as the pair (Hi, Low part) so that the callers add pi/2 or pi before rounding.
+struct TAtanParts {
+  long double Hi, Lo;
+};
+inline TAtanParts AtanParts(long double A) {
+  const long double Shifted = A * 64 + 0x1.8p63L;
+  uint64_t Significand;
+  std::memcpy(&Significand, &Shifted, sizeof Significand);
+  const uint64_t J = Significand - 0xC000000000000000ull;
+  const long double C = static_cast<long double>(static_cast<double>(J)) * 0.015625L;
+  const long double U = J == 0 ? A : (A - C) / (1 + A * C);
+  const long double U2 = U * U, U4 = U2 * U2;
+  const long double Series = U * U2 * ((U2 * E5 - E3) + U4 * (U2 * E9 - E7));
+  return {AtanRows[J].Hi, AtanRows[J].Lo + (U + Series)};
+}
+
+}  // namespace kernels
+
+// atan2(Y, X) for Y and X not both zero, of any signs: the ratio of the
+// smaller magnitude to the larger one goes to the kernel (no division by zero, ratio in
+// [0, 1], rounded once: its error weighs at most 2^-64 of the result), and the octant
+// adds pi/2 or pi. Bound: 3 ulp80 as AtanParts, less than 1.5 ulp80 where the result
+// is pi/2 and more in magnitude.
+inline long double AtanKernel2(long double Y, long double X) {
+  using namespace kernels;
+  if (Y != Y || X != X) return Y + X;  // a failed root before: the NaN goes on
+  const long double Ay = Y < 0 ? -Y : Y, Ax = X < 0 ? -X : X;
+  long double R;
+  if (Ay <= Ax) {
+    const TAtanParts P = AtanParts(Ay / Ax);
+    // atan(|y|/|x|), or pi minus it for x < 0.
+    R = X < 0 ? (PiHi - P.Hi) + (PiLo - P.Lo) : P.Hi + P.Lo;
+  } else {
+    const TAtanParts P = AtanParts(Ax / Ay);
+    // pi/2 minus atan(|x|/|y|), or plus it for x < 0.
+    R = X < 0 ? (HalfPiHi + P.Hi) + (HalfPiLo + P.Lo) : (HalfPiHi - P.Hi) + (HalfPiLo - P.Lo);
+  }
+  return Y < 0 || (Y == 0 && std::signbit(Y)) ? -R : R;
 }

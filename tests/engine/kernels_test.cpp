@@ -79,6 +79,38 @@ TEST(LogKernel, WithinTwoExtendedUnitsOfLibmInEveryBase) {
   EXPECT_EQ(LogKernel(8, TLogBase::Two), 3.0L);
 }
 
+TEST(AtanKernel, WithinItsBoundOfLibmInEveryOctant) {
+  std::mt19937_64 Rng(7);
+  std::uniform_real_distribution<double> Unit(-1, 1);
+  std::uniform_real_distribution<double> Exponent(-60, 60);
+  auto Check = [](long double Y, long double X) {
+    EXPECT_LE(Ulp80(AtanKernel2(Y, X), std::atan2(Y, X)), 3.0) << "atan2(" << static_cast<double>(Y)
+                                                                << ", " << static_cast<double>(X) << ")";
+  };
+  for (int I = 0; I < 200000; ++I) Check(Unit(Rng), Unit(Rng));
+  for (int I = 0; I < 100000; ++I) Check(Unit(Rng) * std::exp2(Exponent(Rng)), 1);
+  // Where the table row changes (multiples of 1/64) and the octants meet.
+  for (int J = 0; J <= 64; ++J)
+    for (long double D : {-1e-9L, 0.0L, 1e-9L})
+      for (long double S : {1.0L, -1.0L}) {
+        Check(S * (J / 64.0L + D), 1);
+        Check(1, S * (J / 64.0L + D));
+      }
+  // Signed zeros, infinities and the axes: the same values as libm, signs included.
+  const long double Inf = std::numeric_limits<long double>::infinity();
+  for (long double Y : {0.0L, -0.0L, 1.0L, -1.0L, Inf, -Inf}) {
+    for (long double X : {1.0L, -1.0L, 0.5L, -2.0L, 0.0L}) {
+      if (Y == 0 && X == 0) continue;
+      Check(Y, X);
+      if (Y == 0 || std::isinf(Y) || X == 0) {
+        const long double Got = AtanKernel2(Y, X), Want = std::atan2(Y, X);
+        EXPECT_LE(Ulp80(Got, Want), 1.0) << static_cast<double>(Y) << ", " << static_cast<double>(X);
+        EXPECT_EQ(std::signbit(Got), std::signbit(Want));
+      }
+    }
+  }
+}
+
 // The library's rounded results against the previous ones, for the functions whose
 // arithmetic changed, on arguments from their usual domain.
 TEST(ChangedFunctions, MostResultsAsBeforeAndNoneMoreThanAUnitApart) {
@@ -91,6 +123,7 @@ TEST(ChangedFunctions, MostResultsAsBeforeAndNoneMoreThanAUnitApart) {
       {"cosh", -710, 710}, {"sech", -745, 745},  {"csch", 1, 745}, {"tanh", 0.5, 30},
       {"tan", -10, 10},   {"tan", -1e6, 1e6},   {"cot", -10, 10},   {"ln", 1e-3, 1e3},
       {"ln", 0.5, 2},     {"lg", 1e-3, 1e3},    {"ld", 1e-3, 1e3},  {"ld", 1e-300, 1e300},
+      {"arctan", -10, 10}, {"arctan", -1e10, 1e10}, {"arcsin", -0.9, 0.9}, {"arccos", -0.9, 0.9},
   };
   std::mt19937_64 Rng(8);
   for (const TRow& R : Rows) {
