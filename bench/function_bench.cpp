@@ -33,7 +33,9 @@ const std::vector<double>& Arguments(size_t K) {
   return A;
 }
 
-void Label(benchmark::State& State, const char* Text) { State.SetLabel(Text); }
+void Label(benchmark::State& State, const char* Text) {
+  State.SetLabel(Text);
+}
 
 void BM_Nomira_Function(benchmark::State& State) {
   const size_t K = static_cast<size_t>(State.range(0));

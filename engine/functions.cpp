@@ -408,18 +408,25 @@ TFunc1Kernel Func1Kernel(int32_t Id) {
     case idSqr:
       return {[](double X) { return ToDouble(static_cast<LD>(X) * X); }, NonFinite};
     case idSqrt:
-      return {[](double X) { return X < 0 ? ToDouble(DomainFail()) : ToDouble(std::sqrt(static_cast<LD>(X))); },
+      return {[](double X) {
+                return X < 0 ? ToDouble(DomainFail()) : ToDouble(std::sqrt(static_cast<LD>(X)));
+              },
               NonFinite};
     case idExp:
       return {[](double X) { return ToDouble(ExpL(X)); }, NonFinite};
     case idLn:
-      return {[](double X) { return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::E)); },
-              NonFinite};
+      return {
+          [](double X) { return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::E)); },
+          NonFinite};
     case idLg:
-      return {[](double X) { return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::Ten)); },
+      return {[](double X) {
+                return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::Ten));
+              },
               NonFinite};
     case idLd:
-      return {[](double X) { return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::Two)); },
+      return {[](double X) {
+                return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::Two));
+              },
               NonFinite};
     case idDeg2Rad:
       return {[](double X) { return ToDouble(X * kPiOver180); }, NonFinite};
@@ -448,13 +455,19 @@ TFunc1Kernel Func1Kernel(int32_t Id) {
     // The inverse reciprocals form 1/a first, a division by zero at a = 0, and then fail
     // exactly where the inner function fails for 1/a.
     case idArcSec:
-      return {[](double X) { return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcCosL(1 / static_cast<LD>(X))); },
+      return {[](double X) {
+                return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcCosL(1 / static_cast<LD>(X)));
+              },
               NonFinite};
     case idArcCsc:
-      return {[](double X) { return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcSinL(1 / static_cast<LD>(X))); },
+      return {[](double X) {
+                return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcSinL(1 / static_cast<LD>(X)));
+              },
               NonFinite};
     case idArcCot:
-      return {[](double X) { return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcTanL(1 / static_cast<LD>(X))); },
+      return {[](double X) {
+                return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcTanL(1 / static_cast<LD>(X)));
+              },
               NonFinite};
     case idSinh:
       return {[](double X) { return ToDouble(SinhL(X)); }, NonFinite};
@@ -475,13 +488,18 @@ TFunc1Kernel Func1Kernel(int32_t Id) {
     case idArcTanh:
       return {[](double X) { return ToDouble(ArcTanhL(X)); }, NonFinite};
     case idArcSech:
-      return {[](double X) { return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcCoshL(1 / static_cast<LD>(X))); },
+      return {[](double X) {
+                return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcCoshL(1 / static_cast<LD>(X)));
+              },
               NonFinite};
     case idArcCsch:
-      return {[](double X) { return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcSinhL(1 / static_cast<LD>(X))); },
+      return {[](double X) {
+                return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcSinhL(1 / static_cast<LD>(X)));
+              },
               NonFinite};
     case idArcCoth:
-      return {[](double X) { return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcCothL(X)); }, NonFinite};
+      return {[](double X) { return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcCothL(X)); },
+              NonFinite};
     default:
       return {[](double) { return ToDouble(DomainFail()); }, NonFinite};
   }

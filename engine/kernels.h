@@ -1,7 +1,7 @@
 // Engine-private: polynomial kernels at extended precision for the function library,
 // where libm's long double functions go through the slow x87 transcendental instructions
-// (f2xm1, fyl2x, fpatan: 100 cycles and more each). Each kernel states its range and its error bound in
-// units of the extended format (an "ulp80", 2^-63 relative at worst); a result rounded to
+// (f2xm1, fyl2x, fpatan: 100 cycles and more each). Each kernel states its range and its error
+// bound in units of the extended format (an "ulp80", 2^-63 relative at worst); a result rounded to
 // double from within about half an ulp80 differs from the correctly rounded double only
 // when the exact value lies within that distance of a midpoint between two doubles, one
 // case in a few thousand.
@@ -27,6 +27,7 @@ struct TTwoPower {
   long double Hi;
   double Lo;
 };
+// clang-format off
 inline constexpr TTwoPower TwoToJOver64[64] = {
     {0x8000000000000000p-63L, 0x0.0p+0},
     {0x8164d1f3bc030773p-63L, 0x1.ef95949ef4538p-65},
@@ -93,6 +94,7 @@ inline constexpr TTwoPower TwoToJOver64[64] = {
     {0xfa83b2db722a033ap-63L, 0x1.f096ec50c5760p-65},
     {0xfd3e0c0cf486c175p-63L, -0x1.eb03169b387c4p-65},
 };
+// clang-format on
 
 // ln 2 / 64 in two parts: the first has 44 significant bits, so k times it is exact for
 // |k| < 2^20; the second carries the next 64 bits.
@@ -150,6 +152,7 @@ struct TLogRow {
   long double Hi[3];
   double Lo[3];
 };
+// clang-format off
 inline constexpr TLogRow LogRows[257] = {
     {0x1.0000000000000p+0, {0.0L, 0.0L, 0.0L}, {0.0, 0.0, 0.0}},
     {0x1.fe00000000000p-1, {0x80402acac459abf3p-71L, 0xb906ce03541af537p-71L, 0xdecb50ebece5e147p-73L}, {-0x1.9c7309c989321p-74, 0x1.e31f2efcbb147p-73, -0x1.c24ee28cf1f70p-75}},
@@ -409,6 +412,7 @@ inline constexpr TLogRow LogRows[257] = {
     {0x1.0080000000000p-1, {0xb0f237ed2b233612p-64L, 0xff4783e007ac54dap-64L, 0x99b1885ae1ede4bep-65L}, {-0x1.8ba867d3a4824p-68, -0x1.8ea33b68ec0bbp-67, -0x1.4d5ec47ba099ap-67}},
     {0x1.0000000000000p-1, {0xb17217f7d1cf79acp-64L, 0x8000000000000000p-63L, 0x9a209a84fbcff799p-65L}, {-0x1.b0e2633fe0685p-67, 0x0.0p+0, -0x1.c1da994fd20dcp-67}},
 };
+// clang-format on
 
 // ln 2 with 53 significant bits (E times it is exact for |E| < 2^11) and the rest; log10(2)
 // the same way; log2(e) and log10(e) as extended values and the rest.
@@ -481,6 +485,7 @@ struct TAtanRow {
   long double Hi;
   double Lo;
 };
+// clang-format off
 inline constexpr TAtanRow AtanRows[65] = {
     {0.0L, 0.0},
     {0xfffaaadddb94d5bcp-70L, -0x1.873a9bfea08a0p-74},
@@ -548,6 +553,7 @@ inline constexpr TAtanRow AtanRows[65] = {
     {0xc70bd54ce602ee14p-64L, -0x1.82ab042f60d42p-68},
     {0xc90fdaa22168c235p-64L, -0x1.d9cceba3f91f2p-67},
 };
+// clang-format on
 constexpr long double HalfPiHi = 0xc90fdaa22168c235p-63L;
 constexpr double HalfPiLo = -0x1.d9cceba3f91f2p-66;
 constexpr long double PiHi = 0xc90fdaa22168c235p-62L;

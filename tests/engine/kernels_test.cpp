@@ -69,8 +69,9 @@ TEST(LogKernel, WithinTwoExtendedUnitsOfLibmInEveryBase) {
     };
     for (int I = 0; I < 100000; ++I) Check(std::exp2(Exponent(Rng)));
     for (int I = 0; I < 50000; ++I) Check(1 + NearOne(Rng));
-    for (double X : {std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(),
-                     std::numeric_limits<double>::max(), 0.5, 2.0, 1000.0, 1.0 / 3, 0.999999, 1.000001})
+    for (double X :
+         {std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(),
+          std::numeric_limits<double>::max(), 0.5, 2.0, 1000.0, 1.0 / 3, 0.999999, 1.000001})
       Check(X);
     EXPECT_EQ(LogKernel(1, B.Base), 0.0L);
   }
@@ -84,8 +85,8 @@ TEST(AtanKernel, WithinItsBoundOfLibmInEveryOctant) {
   std::uniform_real_distribution<double> Unit(-1, 1);
   std::uniform_real_distribution<double> Exponent(-60, 60);
   auto Check = [](long double Y, long double X) {
-    EXPECT_LE(Ulp80(AtanKernel2(Y, X), std::atan2(Y, X)), 3.0) << "atan2(" << static_cast<double>(Y)
-                                                                << ", " << static_cast<double>(X) << ")";
+    EXPECT_LE(Ulp80(AtanKernel2(Y, X), std::atan2(Y, X)), 3.0)
+        << "atan2(" << static_cast<double>(Y) << ", " << static_cast<double>(X) << ")";
   };
   for (int I = 0; I < 200000; ++I) Check(Unit(Rng), Unit(Rng));
   for (int I = 0; I < 100000; ++I) Check(Unit(Rng) * std::exp2(Exponent(Rng)), 1);
@@ -104,7 +105,8 @@ TEST(AtanKernel, WithinItsBoundOfLibmInEveryOctant) {
       Check(Y, X);
       if (Y == 0 || std::isinf(Y) || X == 0) {
         const long double Got = AtanKernel2(Y, X), Want = std::atan2(Y, X);
-        EXPECT_LE(Ulp80(Got, Want), 1.0) << static_cast<double>(Y) << ", " << static_cast<double>(X);
+        EXPECT_LE(Ulp80(Got, Want), 1.0)
+            << static_cast<double>(Y) << ", " << static_cast<double>(X);
         EXPECT_EQ(std::signbit(Got), std::signbit(Want));
       }
     }
@@ -119,10 +121,10 @@ TEST(ChangedFunctions, MostResultsAsBeforeAndNoneMoreThanAUnitApart) {
     double Low, High;
   };
   const TRow Rows[] = {
-      {"exp", -50, 50},   {"exp", -745, 709.7}, {"sinh", 1, 710}, {"sinh", -710, -1},
-      {"cosh", -710, 710}, {"sech", -745, 745},  {"csch", 1, 745}, {"tanh", 0.5, 30},
-      {"tan", -10, 10},   {"tan", -1e6, 1e6},   {"cot", -10, 10},   {"ln", 1e-3, 1e3},
-      {"ln", 0.5, 2},     {"lg", 1e-3, 1e3},    {"ld", 1e-3, 1e3},  {"ld", 1e-300, 1e300},
+      {"exp", -50, 50},    {"exp", -745, 709.7},    {"sinh", 1, 710},      {"sinh", -710, -1},
+      {"cosh", -710, 710}, {"sech", -745, 745},     {"csch", 1, 745},      {"tanh", 0.5, 30},
+      {"tan", -10, 10},    {"tan", -1e6, 1e6},      {"cot", -10, 10},      {"ln", 1e-3, 1e3},
+      {"ln", 0.5, 2},      {"lg", 1e-3, 1e3},       {"ld", 1e-3, 1e3},     {"ld", 1e-300, 1e300},
       {"arctan", -10, 10}, {"arctan", -1e10, 1e10}, {"arcsin", -0.9, 0.9}, {"arccos", -0.9, 0.9},
   };
   std::mt19937_64 Rng(8);

@@ -63,7 +63,6 @@ enum : int32_t {
   idOr = 0x9F02,
 };
 
-
 using LD = long double;
 
 LD RefExpL(LD X);
@@ -200,9 +199,9 @@ LD RefPowerL(LD B, LD X) {
   if (B == 0 && X > 0) return 0;
   if (X == 2) return B * B;
   const double Xd = static_cast<double>(X);
-  const bool Whole = Xd == X ? std::fabs(Xd) <= 2147483647.0 &&
-                                   static_cast<double>(static_cast<int32_t>(Xd)) == Xd
-                             : std::fabs(X) <= 2147483647.0L && X == std::floor(X);
+  const bool Whole =
+      Xd == X ? std::fabs(Xd) <= 2147483647.0 && static_cast<double>(static_cast<int32_t>(Xd)) == Xd
+              : std::fabs(X) <= 2147483647.0L && X == std::floor(X);
   if (Whole) {
     uint32_t Bits = static_cast<uint32_t>(std::fabs(X));
     LD R = 1, S = B;
@@ -360,11 +359,16 @@ double ToDouble(LD R) {
   return static_cast<double>(R);
 }
 
-
 }  // namespace
 
-double ReferenceFunc1(int32_t Id, double X) { return ToDouble(Func1(Id, X)); }
+double ReferenceFunc1(int32_t Id, double X) {
+  return ToDouble(Func1(Id, X));
+}
 
-double ReferenceFunc2(int32_t Id, double A, double B) { return ToDouble(Func2(Id, A, B)); }
+double ReferenceFunc2(int32_t Id, double A, double B) {
+  return ToDouble(Func2(Id, A, B));
+}
 
-double ReferencePower(double B, double X) { return ToDouble(RefPowerL(B, X)); }
+double ReferencePower(double B, double X) {
+  return ToDouble(RefPowerL(B, X));
+}
