@@ -1,6 +1,50 @@
+// The compiled form: postfix code for a parsed tree evaluated more than once.
+//
+// Rules that keep it correct (read them before editing; the test that guards each is
+// named after it):
+//  1. It gives exactly what the checked evaluation (EvalNode) gives, or it says that it
+//     cannot tell (TCompiledRun::Suspect, or MathFailed set) and the tree is evaluated
+//     again by the checked path, which decides. So a handler here may assume that every
+//     operand it meets is the value the checked path would have had until the first
+//     failure; after a failure its value is never used. (FastPaths.AgreeWithTheChecked
+//     EvaluationOnRandomExpressions, FusedOperandsAgreeWithTheCheckedEvaluation.)
+//  2. A failure is noticed by the rule of the operator or function (TFailRule): the
+//     family operators (+ - * / and comparisons) and the function entries marked
+//     NonFinite show every failure as a non-finite value, which marks the run Suspect;
+//     Never cannot fail; only cPow and the entries marked Flags (sech, csch, root) make
+//     the run test the exception flags once at its end (NeedsFlags). A domain failure
+//     of a function's own sets MathFailed, which the caller tests. An entry with a wrong
+//     rule would pass a failed call's finite value on as clean: FastPaths.EveryFunctions
+//     EntryAgreesWithTheCheckedEvaluation calls every row where it fails.
+//  3. Calls go to the row's entry (Func1Kernel/Func2Kernel), found once here; a row
+//     whose Handler is not Func1Handler/Func2Handler is not compiled at all.
+//  4. Folding computes a call or operation with constant operands through EvalNode and
+//     keeps it only when it did not fail and the row is Foldable (never the random
+//     functions, whose draws must happen at run time; the evaluator restores
+//     RandomSeed before a checked re-run). (FastPaths.AgreeWith... compares the seed.)
+//  5. A fused handler (cOpC .. cOpCV) may assume that its leaf operands are exactly the
+//     constant or variable cell in the instruction: fusion happens only when the left
+//     operand's code is a single leaf instruction, so no operand's evaluation is skipped
+//     or reordered (left before right, as EvalNode does).
+//  6. A program is keyed by its root and dropped when the root is freed, so a stale
+//     program never runs for a new tree at the same address (FastPaths.AFreedTreeNever
+//     RunsAsAnotherTreeAtTheSameAddress).
+//  7. The stack lives in T (top) and S[1..Top]; MaxStack is counted at translation, so
+//     the run does no bounds test; programs of 32 slots and more use a heap buffer
+//     (DeepNesting.EvaluatesExactlyTypedAndInALoop, 10^6 levels). Translation keeps its
+//     own work stack: no recursion, whatever the nesting.
+//  8. Speed, not meaning (guarded by the "evaluate parsed" and function rows of
+//     `make bench`, never by a unit test): Run, RunCompiled and EvaluateExpression each
+//     start a 64-byte cache line (gnu::aligned(64)), so that the loop of a script does
+//     not speed up or slow down when unrelated code grows and shifts them across line
+//     boundaries; this file is built with -fno-crossjumping (engine/CMakeLists.txt), so
+//     that GCC keeps one indirect jump at the end of every handler (threaded dispatch,
+//     each jump predicted on its own) instead of merging their identical tails into one
+//     shared jump, which made evaluation about a third slower.
 #include "engine/compiled.h"
 
 #include "engine/fpu.h"
+#include "engine/functions.h"
 #include "engine/operators.h"
 
 #include <array>
@@ -62,7 +106,11 @@ enum TCode : uint8_t {
 struct TInstr {
   TCode Code;
   int32_t Arg;  // variable cell, table row or jump target
-  double Value;
+  union {
+    double Value;
+    double (*Call1)(double X);            // cFunc1: the row's entry (Func1Kernel)
+    double (*Call2)(double A, double B);  // cFunc2: the row's entry (Func2Kernel)
+  };
 };
 
 struct TCompiled {
@@ -206,7 +254,12 @@ std::unique_ptr<TCompiled> Compile(PExprNode Root) {
         if (F.State++ == 0) {
           Stack.push_back({N->Left, 0, 0});
         } else {
-          Push({cFunc1, N->Index, 0});
+          const TFunc1Entry& E = Func1Table[static_cast<size_t>(N->Index)];
+          // A row with a handler of its own would be called through it: not here.
+          if (E.Handler != Func1Handler) return nullptr;
+          TInstr Call{cFunc1, N->Index, 0};
+          Call.Call1 = Func1Kernel(E.Id).Compute;
+          Push(Call);
           FoldOrFuse(P->Code, N);
           Stack.pop_back();
         }
@@ -222,8 +275,12 @@ std::unique_ptr<TCompiled> Compile(PExprNode Root) {
           F.State = 2;
           Stack.push_back({N->Right, 0, 0});
         } else {
+          const TFunc2Entry& E = Func2Table[static_cast<size_t>(N->Index)];
+          if (E.Handler != Func2Handler) return nullptr;
           --Depth;
-          Push({cFunc2, N->Index, 0});
+          TInstr Call{cFunc2, N->Index, 0};
+          Call.Call2 = Func2Kernel(E.Id).Compute;
+          Push(Call);
           FoldOrFuse(P->Code, N);
           Stack.pop_back();
         }
@@ -261,9 +318,14 @@ std::unique_ptr<TCompiled> Compile(PExprNode Root) {
         return nullptr;
     }
   }
-  // Only powers and calls that were not folded away need the flags tested.
-  for (const TInstr& I : P->Code)
-    if (I.Code == cPow || I.Code == cFunc1 || I.Code == cFunc2) P->NeedsFlags = true;
+  // Only powers and the calls whose failure the value may not show (TFailRule::Flags)
+  // need the flags tested, when they were not folded away.
+  for (const TInstr& I : P->Code) {
+    const size_t Row = static_cast<size_t>(I.Arg);
+    if (I.Code == cPow || (I.Code == cFunc1 && Func1Kernel(Func1Table[Row].Id).Fail == TFailRule::Flags) ||
+        (I.Code == cFunc2 && Func2Kernel(Func2Table[Row].Id).Fail == TFailRule::Flags))
+      P->NeedsFlags = true;
+  }
   P->Constant = P->Code.size() == 1 && P->Code[0].Code == cConst;
   P->Code.push_back({cEnd, 0, 0});
   return P;
@@ -377,16 +439,14 @@ LJumpIf1:
 LBool:
   T = T != 0 ? 1 : 0;
   NOMIRA_NEXT;
-LFunc1: {
-  const TFunc1Entry& E = Func1Table[static_cast<size_t>(I->Arg)];
-  T = E.Handler(E.Id, T);
+LFunc1:
+  T = I->Call1(T);
+  if (!std::isfinite(T)) Suspect = true;
   NOMIRA_NEXT;
-}
-LFunc2: {
-  const TFunc2Entry& E = Func2Table[static_cast<size_t>(I->Arg)];
-  T = E.Handler(E.Id, S[Top--], T);
+LFunc2:
+  T = I->Call2(S[Top--], T);
+  if (!std::isfinite(T)) Suspect = true;
   NOMIRA_NEXT;
-}
 LEnd:
   return T;
 #undef NOMIRA_NEXT

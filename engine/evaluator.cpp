@@ -5,6 +5,18 @@
 // by zero or overflow in the floating-point status (x87 and SSE), or when its handler
 // leaves such a flag. The flags are cleared right before a node's own operation and
 // tested right after it; compiler barriers keep the arithmetic between the two.
+//
+// Rules of the fast paths (the walk without per-node tests here, and the compiled form,
+// whose own rules open compiled.cpp):
+//  1. The checked evaluation (EvalNode) is the meaning; a fast path either gives its
+//     exact result or hands the tree to it, with RandomSeed and MathFailed restored
+//     first (FastPaths.AgreeWithTheCheckedEvaluationOnRandomExpressions).
+//  2. The fast walk may not know where a failure happened, only that one may have:
+//     a non-finite value of + - * /, a power or call (one test of the sticky flags at the
+//     end), MathFailed, or a node only the checked walk can judge (Broken).
+//  3. Flags left by work outside the evaluator send a tree down the checked path, which
+//     clears them; they never fail an evaluation
+//     (FastPaths.LeftoverFlagsFromOutsideDoNotFailAnEvaluation).
 #include <cmath>
 #include <vector>
 

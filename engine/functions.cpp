@@ -12,9 +12,13 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <limits>
+
+#include <immintrin.h>
 
 #include "engine/fparse.h"
 #include "engine/functions.h"
+#include "engine/kernels.h"
 #include "engine/trig.h"
 
 std::vector<TFunc1Entry> Func1Table;
@@ -310,12 +314,13 @@ constexpr LD kTanhLimit = 5678.22249441322L;
 // squaring a huge argument.
 constexpr LD kHugeArg = 1e10L;
 
-// Raises a trapped event for the calling node. The 0 it gives may flow on into further
-// arithmetic of the same call and raise more flags there; the call has failed either way
-// and the node discards the value.
+// Raises a trapped event for the calling node. The quiet NaN it gives flows on through
+// the rest of the call's arithmetic without raising more, so that the call's value is
+// not finite: the compiled form, which tests no flags for most calls, sees the failure in
+// the value (the handlers turn it into 0). The node discards the value either way.
 LD Fail(int Event) {
   std::feraiseexcept(Event);
-  return 0;
+  return std::numeric_limits<LD>::quiet_NaN();
 }
 
 // A domain failure of the handler's own: no flag, MathFailed instead.
@@ -353,26 +358,52 @@ LD CosL(LD X) {
   return std::fabs(X) < kTwoTo63 ? CosExtended(X) : 0.0L;
 }
 
+// Within the fast range the tangent is the quotient of the sine and cosine kernels of one
+// reduction (each within about an extended unit, so the quotient within about three):
+// libm's tanl costs as much as both kernels three times over.
 LD TanL(LD X) {
+  if (std::fabs(X) <= FastTrigLimit) {
+    TTrigArgument A;
+    const LD S = SinReducing(X, A);
+    return S / CosOfReduced(A);
+  }
   return std::fabs(X) < kTwoTo63 ? std::tan(X) : Fail(FE_INVALID);
 }
 
 // The root goes negative beyond |a| = 1: that is the invalid operation of these two.
+// 1 - a^2 is formed as (1 - a)(1 + a): both factors are exact for a double a (within
+// the 64-bit significand), so near |a| = 1 the small difference keeps its digits, where
+// a^2 rounded to 64 bits would leave 1 - a^2 with a relative error of 2^-64 / (1 - a^2).
+LD OneMinusSquare(LD X) {
+  return (1 - X) * (1 + X);
+}
+// The two-argument arctangent is the kernel of kernels.h (libm's atan2l is the x87
+// fpatan, some 100 cycles).
 LD ArcSinL(LD X) {
-  return std::atan2(X, SqrtL(1 - X * X));
+  return AtanKernel2(X, SqrtL(OneMinusSquare(X)));
 }
 LD ArcCosL(LD X) {
-  return std::atan2(SqrtL(1 - X * X), X);
+  return AtanKernel2(SqrtL(OneMinusSquare(X)), X);
 }
 LD ArcTanL(LD X) {
-  return std::atan2(X, 1.0L);
+  return AtanKernel2(X, 1.0L);
 }
 
 // sinh and cosh and their reciprocals share t = e^a/2, kept at extended precision; the
 // reciprocals divide by these intermediates before any rounding to double. 1/(4t) is
 // formed as 0.25/t: 4t would leave the extended range for a just below the point where
 // e^a itself does.
+//
+// Below |a| = 1, t - 1/(4t) would cancel (for |a| = 1e-12 all but 25 bits): there sinh
+// is (E + E/(E + 1))/2 from E = e^|a| - 1 (expm1, within an extended unit), a sum of two
+// positive terms, with the sign of a. So sinh(a) and tanh(a) are a, not 0, for the
+// tiniest a, and csch and coth fail only at 0 (or where 1/a overflows a double).
 LD SinhL(LD X) {
+  if (std::fabs(X) < 1) {
+    const LD E = std::expm1(std::fabs(X));
+    const LD R = (E + E / (E + 1)) / 2;
+    return std::signbit(X) ? -R : R;
+  }
   const LD T = ExpL(X) / 2;
   return T - 0.25L / T;
 }
@@ -385,7 +416,14 @@ LD CoshL(LD X) {
 LD TanhL(LD X) {
   if (X > kTanhLimit) return 1;
   if (X < -kTanhLimit) return -1;
-  const LD E = std::exp(X);
+  // (e^(2a) - 1)/(e^(2a) + 1) cancels below |a| = 1/2; there tanh is E/(E + 2) with
+  // E = e^(2|a|) - 1 (expm1), with the sign of a.
+  if (std::fabs(X) < 0.5L) {
+    const LD E = std::expm1(2 * std::fabs(X));
+    const LD R = E / (E + 2);
+    return std::signbit(X) ? -R : R;
+  }
+  const LD E = ExpL(X);
   const LD E2 = E * E;
   return (E2 - 1) / (E2 + 1);
 }
@@ -420,145 +458,31 @@ LD ArcTanhL(LD X) {
   return std::signbit(X) ? -R : R;
 }
 
+// The logarithm kernel for positive finite arguments; +infinity is its own logarithm.
+LD LogL(double X, TLogBase Base) {
+  if (X < std::numeric_limits<double>::infinity()) return LogKernel(X, Base);
+  return X;
+}
+
+// arctanh(1/a) fails where |1/a| >= 1, with an overflow, as arctanh does. Elsewhere it
+// is computed as +-1/2 ln(1 + 2/(|a| - 1)): |a| - 1 is exact for a double a below 2^63,
+// while 1/a rounded first would be amplified by 1/(1 - (1/a)^2) near |a| = 1.
+LD ArcCothL(LD X) {
+  const LD A = std::fabs(X);
+  if (A <= 1) return Fail(FE_OVERFLOW);
+  const LD R = 0.5L * std::log1p(2 / (A - 1));
+  return std::signbit(X) ? -R : R;
+}
+
 // Next value of the program's one generator: a multiple of 2^-32 in [0, 1).
 LD NextRandom() {
   RandomSeed = RandomSeed * 134775813u + 1u;
   return static_cast<LD>(RandomSeed) / 4294967296.0L;
 }
 
-LD Func1(int32_t Id, LD X) {
-  switch (Id) {
-    case idNeg:
-      return -X;
-    case idAbs:
-      return std::fabs(X);
-    case idSgn:
-      return X < 0 ? -1 : X > 0 ? 1 : 0;
-    case idNot:
-      return X == 0 ? 1 : 0;
-    case idRound:
-      return FitsInt64(X) ? static_cast<LD>(RoundToInt64(X)) : Fail(FE_INVALID);
-    case idTrunc:
-      return FitsInt64(X) ? static_cast<LD>(static_cast<int64_t>(X)) : Fail(FE_INVALID);
-    case idInt:
-      return std::trunc(X);
-    case idFrac:
-      return X - std::trunc(X);
-    case idSqr:
-      return X * X;
-    case idSqrt:
-      return X < 0 ? DomainFail() : std::sqrt(X);
-    case idExp:
-      return ExpL(X);
-    case idLn:
-      return X <= 0 ? DomainFail() : std::log(X);
-    case idLg:
-      return X <= 0 ? DomainFail() : std::log10(X);
-    case idLd:
-      return X <= 0 ? DomainFail() : std::log2(X);
-    case idDeg2Rad:
-      return X * kPiOver180;
-    case idRad2Deg:
-      return X * k180OverPi;
-    case idRnd:
-      return X * NextRandom();
-    case idSin:
-      return SinL(X);
-    case idCos:
-      return CosL(X);
-    case idTan:
-      return TanL(X);
-    case idSec:
-      return 1 / CosL(X);
-    case idCsc:
-      return 1 / SinL(X);
-    case idCot:
-      return 1 / TanL(X);
-    case idArcSin:
-      return ArcSinL(X);
-    case idArcCos:
-      return ArcCosL(X);
-    case idArcTan:
-      return ArcTanL(X);
-    // The inverse reciprocals form 1/a first, a division by zero at a = 0, and then fail
-    // exactly where the inner function fails for 1/a.
-    case idArcSec:
-      return X == 0 ? Fail(FE_DIVBYZERO) : ArcCosL(1 / X);
-    case idArcCsc:
-      return X == 0 ? Fail(FE_DIVBYZERO) : ArcSinL(1 / X);
-    case idArcCot:
-      return X == 0 ? Fail(FE_DIVBYZERO) : ArcTanL(1 / X);
-    case idSinh:
-      return SinhL(X);
-    case idCosh:
-      return CoshL(X);
-    case idTanh:
-      return TanhL(X);
-    case idSech:
-      return 1 / CoshL(X);
-    case idCsch:
-      return 1 / SinhL(X);
-    case idCoth:
-      return 1 / TanhL(X);
-    case idArcSinh:
-      return ArcSinhL(X);
-    case idArcCosh:
-      return ArcCoshL(X);
-    case idArcTanh:
-      return ArcTanhL(X);
-    case idArcSech:
-      return X == 0 ? Fail(FE_DIVBYZERO) : ArcCoshL(1 / X);
-    case idArcCsch:
-      return X == 0 ? Fail(FE_DIVBYZERO) : ArcSinhL(1 / X);
-    case idArcCoth:
-      return X == 0 ? Fail(FE_DIVBYZERO) : ArcTanhL(1 / X);
-    default:
-      return DomainFail();
-  }
-}
-
-LD Func2(int32_t Id, LD A, LD B) {
-  switch (Id) {
-    case idLog: {
-      // Base first. A non-positive argument is the logarithm's own invalid operation or
-      // division by zero; base 1 divides by log2(1) = 0.
-      if (A < 0 || B < 0) return Fail(FE_INVALID);
-      if (A == 0 || B == 0) return Fail(FE_DIVBYZERO);
-      const LD LogB = std::log2(B), LogA = std::log2(A);
-      // inf/0 raises nothing in IEEE arithmetic, so log(1, inf) needs the check.
-      if (LogA == 0) return Fail(LogB == 0 ? FE_INVALID : FE_DIVBYZERO);
-      return LogB / LogA;
-    }
-    case idRoot:
-      // 1/b goes to the power operation unrounded; an infinite b makes it a^0 = 1.
-      if (B == 0) return Fail(FE_DIVBYZERO);
-      return PowerL(A, 1 / B);
-    case idMod: {
-      if (!FitsInt64(B) || !FitsInt64(A)) return Fail(FE_INVALID);
-      const int64_t Divisor = RoundToInt64(B);
-      const int64_t Dividend = RoundToInt64(A);
-      if (Divisor == 0) return Fail(FE_DIVBYZERO);
-      // INT64_MIN % -1 traps on x86 although the remainder is 0.
-      if (Divisor == -1) return 0;
-      return static_cast<LD>(Dividend % Divisor);
-    }
-    case idFMod: {
-      if (B == 0) return Fail(A == 0 ? FE_INVALID : FE_DIVBYZERO);
-      const LD Q = std::trunc(A / B);
-      if (!FitsInt64(Q)) return Fail(FE_INVALID);
-      return A - static_cast<LD>(static_cast<int64_t>(Q)) * B;
-    }
-    case idAnd:
-      return A != 0 && B != 0 ? 1 : 0;
-    case idOr:
-      return A != 0 || B != 0 ? 1 : 0;
-    default:
-      return DomainFail();
-  }
-}
-
-// The one rounding to double: a result beyond the double range raises the overflow here.
-// A NaN can only come from an operation that has already raised invalid; it never leaves.
+// The one rounding to double: a result beyond the double range raises the overflow here
+// (and becomes an infinity). A NaN can only come from an operation that has already
+// raised invalid; it stays a NaN until the handler turns it into 0.
 double ToDouble(LD R) {
   if (std::isnan(R)) return static_cast<double>(Fail(FE_INVALID));
   return static_cast<double>(R);
@@ -601,10 +525,206 @@ TSinCosMemo SinCosMemo{0, {0, 0, 0, 0, 4}, {0.0, 1.0}, {true, true}};
 
 }  // namespace
 
+// Each function's entry: its value for a double argument, computed at extended precision
+// and rounded once (those whose value a double computes exactly, such as abs, sgn and
+// round, work on the double), and how its failure shows in that value. Func1Handler and
+// Func2Handler look the entry up by Id on every call; the compiled form looks it up once
+// and calls it directly.
+//
+// Failure rules (see TFailRule): NonFinite entries leave a NaN or an infinity whenever
+// they raise a trapped event (Fail gives a NaN; an overflow of the rounding gives an
+// infinity); domain failures of their own set MathFailed. Only sech, csch and root can
+// fail with a finite value (an intermediate beyond the extended range, then divided or
+// inverted): Flags.
+TFunc1Kernel Func1Kernel(int32_t Id) {
+  using enum TFailRule;
+  switch (Id) {
+    case idNeg:
+      return {[](double X) { return -X; }, Never};
+    case idAbs:
+      return {[](double X) { return std::fabs(X); }, Never};
+    case idSgn:
+      return {[](double X) -> double { return X < 0 ? -1 : X > 0 ? 1 : 0; }, Never};
+    case idNot:
+      return {[](double X) -> double { return X == 0 ? 1 : 0; }, Never};
+    // The conversions round (with the environment's ties to even) or truncate the double
+    // itself; the integer converted back is exact, and never a negative zero.
+    case idRound:
+      return {[](double X) {
+                return FitsInt64(X) ? static_cast<double>(_mm_cvtsd_si64(_mm_set_sd(X)))
+                                    : ToDouble(Fail(FE_INVALID));
+              },
+              NonFinite};
+    case idTrunc:
+      return {[](double X) {
+                return FitsInt64(X) ? static_cast<double>(static_cast<int64_t>(X))
+                                    : ToDouble(Fail(FE_INVALID));
+              },
+              NonFinite};
+    case idInt:
+      return {[](double X) { return std::trunc(X); }, Never};
+    // Exact in double; an infinity gives inf - inf, invalid.
+    case idFrac:
+      return {[](double X) { return X - std::trunc(X); }, NonFinite};
+    case idSqr:
+      return {[](double X) { return ToDouble(static_cast<LD>(X) * X); }, NonFinite};
+    case idSqrt:
+      return {[](double X) {
+                return X < 0 ? ToDouble(DomainFail()) : ToDouble(std::sqrt(static_cast<LD>(X)));
+              },
+              NonFinite};
+    case idExp:
+      return {[](double X) { return ToDouble(ExpL(X)); }, NonFinite};
+    case idLn:
+      return {
+          [](double X) { return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::E)); },
+          NonFinite};
+    case idLg:
+      return {[](double X) {
+                return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::Ten));
+              },
+              NonFinite};
+    case idLd:
+      return {[](double X) {
+                return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::Two));
+              },
+              NonFinite};
+    case idDeg2Rad:
+      return {[](double X) { return ToDouble(X * kPiOver180); }, NonFinite};
+    case idRad2Deg:
+      return {[](double X) { return ToDouble(X * k180OverPi); }, NonFinite};
+    case idRnd:
+      return {[](double X) { return ToDouble(X * NextRandom()); }, NonFinite};
+    case idSin:
+      return {[](double X) { return SinOrCos(0, X); }, NonFinite};
+    case idCos:
+      return {[](double X) { return SinOrCos(1, X); }, NonFinite};
+    case idTan:
+      return {[](double X) { return ToDouble(TanL(X)); }, NonFinite};
+    case idSec:
+      return {[](double X) { return ToDouble(1 / CosL(X)); }, NonFinite};
+    case idCsc:
+      return {[](double X) { return ToDouble(1 / SinL(X)); }, NonFinite};
+    case idCot:
+      return {[](double X) { return ToDouble(1 / TanL(X)); }, NonFinite};
+    case idArcSin:
+      return {[](double X) { return ToDouble(ArcSinL(X)); }, NonFinite};
+    case idArcCos:
+      return {[](double X) { return ToDouble(ArcCosL(X)); }, NonFinite};
+    case idArcTan:
+      return {[](double X) { return ToDouble(ArcTanL(X)); }, NonFinite};
+    // The inverse reciprocals form 1/a first, a division by zero at a = 0, and then fail
+    // exactly where the inner function fails for 1/a.
+    case idArcSec:
+      return {[](double X) {
+                return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcCosL(1 / static_cast<LD>(X)));
+              },
+              NonFinite};
+    case idArcCsc:
+      return {[](double X) {
+                return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcSinL(1 / static_cast<LD>(X)));
+              },
+              NonFinite};
+    case idArcCot:
+      return {[](double X) {
+                return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcTanL(1 / static_cast<LD>(X)));
+              },
+              NonFinite};
+    case idSinh:
+      return {[](double X) { return ToDouble(SinhL(X)); }, NonFinite};
+    case idCosh:
+      return {[](double X) { return ToDouble(CoshL(X)); }, NonFinite};
+    case idTanh:
+      return {[](double X) { return ToDouble(TanhL(X)); }, NonFinite};
+    case idSech:
+      return {[](double X) { return ToDouble(1 / CoshL(X)); }, Flags};
+    case idCsch:
+      return {[](double X) { return ToDouble(1 / SinhL(X)); }, Flags};
+    case idCoth:
+      return {[](double X) { return ToDouble(1 / TanhL(X)); }, NonFinite};
+    case idArcSinh:
+      return {[](double X) { return ToDouble(ArcSinhL(X)); }, NonFinite};
+    case idArcCosh:
+      return {[](double X) { return ToDouble(ArcCoshL(X)); }, NonFinite};
+    case idArcTanh:
+      return {[](double X) { return ToDouble(ArcTanhL(X)); }, NonFinite};
+    case idArcSech:
+      return {[](double X) {
+                return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcCoshL(1 / static_cast<LD>(X)));
+              },
+              NonFinite};
+    case idArcCsch:
+      return {[](double X) {
+                return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcSinhL(1 / static_cast<LD>(X)));
+              },
+              NonFinite};
+    case idArcCoth:
+      return {[](double X) { return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcCothL(X)); },
+              NonFinite};
+    default:
+      return {[](double) { return ToDouble(DomainFail()); }, NonFinite};
+  }
+}
+
+TFunc2Kernel Func2Kernel(int32_t Id) {
+  using enum TFailRule;
+  switch (Id) {
+    case idLog:
+      return {[](double A, double B) {
+                // Base first. A non-positive argument is the logarithm's own invalid
+                // operation or division by zero; base 1 divides by log2(1) = 0.
+                if (A < 0 || B < 0) return ToDouble(Fail(FE_INVALID));
+                if (A == 0 || B == 0) return ToDouble(Fail(FE_DIVBYZERO));
+                const LD LogB = std::log2(static_cast<LD>(B)), LogA = std::log2(static_cast<LD>(A));
+                // inf/0 raises nothing in IEEE arithmetic, so log(1, inf) needs the check.
+                if (LogA == 0) return ToDouble(Fail(LogB == 0 ? FE_INVALID : FE_DIVBYZERO));
+                return ToDouble(LogB / LogA);
+              },
+              NonFinite};
+    case idRoot:
+      // 1/b goes to the power operation unrounded; an infinite b makes it a^0 = 1. An
+      // overflow of the squaring's extended range may end in a finite reciprocal.
+      return {[](double A, double B) {
+                if (B == 0) return ToDouble(Fail(FE_DIVBYZERO));
+                return ToDouble(PowerL(A, 1 / static_cast<LD>(B)));
+              },
+              Flags};
+    case idMod:
+      return {[](double A, double B) {
+                if (!FitsInt64(B) || !FitsInt64(A)) return ToDouble(Fail(FE_INVALID));
+                const int64_t Divisor = RoundToInt64(B);
+                const int64_t Dividend = RoundToInt64(A);
+                if (Divisor == 0) return ToDouble(Fail(FE_DIVBYZERO));
+                // INT64_MIN % -1 traps on x86 although the remainder is 0.
+                if (Divisor == -1) return 0.0;
+                return static_cast<double>(Dividend % Divisor);
+              },
+              NonFinite};
+    case idFMod:
+      return {[](double A, double B) {
+                if (B == 0) return ToDouble(Fail(A == 0 ? FE_INVALID : FE_DIVBYZERO));
+                const LD Q = std::trunc(static_cast<LD>(A) / B);
+                if (!FitsInt64(Q)) return ToDouble(Fail(FE_INVALID));
+                return ToDouble(A - static_cast<LD>(static_cast<int64_t>(Q)) * B);
+              },
+              NonFinite};
+    case idAnd:
+      return {[](double A, double B) -> double { return A != 0 && B != 0 ? 1 : 0; }, Never};
+    case idOr:
+      return {[](double A, double B) -> double { return A != 0 || B != 0 ? 1 : 0; }, Never};
+    default:
+      return {[](double, double) { return ToDouble(DomainFail()); }, NonFinite};
+  }
+}
+
 // The exponential splits its argument into integer and fractional parts, so an infinite
 // argument is inf - inf there, an invalid operation, in either direction. sinh, cosh,
 // sech and csch inherit the failure, and so do powers through it.
+// Within the kernel's range (results inside the double range) the polynomial kernel of
+// kernels.cpp; beyond it libm's expl, which also makes the overflows and underflows of
+// the extended range that powers and the hyperbolic reciprocals rely on.
 LD ExpL(LD X) {
+  if (std::fabs(X) <= ExpKernelLimit) return ExpKernel(X);
   if (std::isinf(X)) return Fail(FE_INVALID);
   return std::exp(X);
 }
@@ -619,13 +739,14 @@ void ReleaseFunctionTables() {
   std::vector<TFunc2Entry>().swap(Func2Table);
 }
 
+// A failed call's value may be a NaN (see Fail); the handlers give 0 instead, with the
+// call's flags raised.
 double Func1Handler(int32_t Id, double X) {
-  // Unsigned, so that no Id can overflow the subtraction.
-  const uint32_t Trig = static_cast<uint32_t>(Id) - static_cast<uint32_t>(idSin);
-  if (Trig < 2u) return SinOrCos(Trig, X);
-  return ToDouble(Func1(Id, X));
+  const double V = Func1Kernel(Id).Compute(X);
+  return std::isnan(V) ? 0 : V;
 }
 
 double Func2Handler(int32_t Id, double A, double B) {
-  return ToDouble(Func2(Id, A, B));
+  const double V = Func2Kernel(Id).Compute(A, B);
+  return std::isnan(V) ? 0 : V;
 }

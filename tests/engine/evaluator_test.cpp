@@ -299,6 +299,41 @@ TEST(FastPaths, FusedOperandsAgreeWithTheCheckedEvaluation) {
   }
 }
 
+// The compiled form calls each function's entry directly and tests the flags only where
+// the entry's failure rule says the value may not show a failure (TFailRule): every row,
+// at arguments where it fails, overflows, meets an infinity or is fine, must agree with
+// the checked evaluation, which tests the flags around every call.
+TEST(FastPaths, EveryFunctionsEntryAgreesWithTheCheckedEvaluation) {
+  EngineStartup();
+  static const char* const Args[] = {
+      "0",      "-0",     "1",     "-1",     "0.5",   "-0.5", "2",      "1e-20",  "-2e-20",
+      "1e-310", "710",    "-711",  "745",    "11357", "-11358", "5678.3", "1e10", "1e19",
+      "-1e19",  "1e300",  "1e308", "1e9999", "-1e9999", "x",   "y",      "pi/2",
+  };
+  Vars['x'] = 3;
+  Vars['y'] = -0.25;
+  std::vector<std::string> Texts;
+  for (const TFunc1Entry& E : Func1Table) {
+    if (E.Name == "NULL") continue;
+    for (const char* A : Args) Texts.push_back(std::string(E.Name) + "(" + A + "+0*x)");
+  }
+  for (const TFunc2Entry& E : Func2Table) {
+    if (E.Name == "NULL") continue;
+    for (const char* A : Args)
+      for (const char* B : {"0", "1", "-1", "3", "0.5", "1e-300", "1e9999", "x", "y"})
+        Texts.push_back(std::string(E.Name) + "(" + A + "+0*x," + B + ")");
+  }
+  for (const std::string& Text : Texts) {
+    PExprNode T = ParseExpression(Text);
+    ASSERT_FALSE(ParseFailed) << Text;
+    const TEvalResult Checked = EvaluateFrom(EvaluateExpressionChecked, T, 11);
+    for (int Run = 0; Run < 3; ++Run)  // tree walk, then the compiled form twice
+      EXPECT_EQ(EvaluateFrom(EvaluateExpression, T, 11), Checked) << Text << " run " << Run;
+    FreeExpression(T);
+    if (HasFailure()) break;
+  }
+}
+
 TEST(FastPaths, LeftoverFlagsFromOutsideDoNotFailAnEvaluation) {
   EngineStartup();
   PExprNode T = ParseExpression("sin(1)+2^3");

@@ -591,18 +591,39 @@ TEST_F(FunctionsTest, HyperbolicFunctions) {
   EXPECT_EQ(Call1("sech", 746).Value, 0);
 }
 
-// sinh and tanh come from e^a, which is exactly 1 for |a| below about 5e-20: their
-// reciprocals divide by zero there.
-TEST_F(FunctionsTest, ReciprocalsFailWhereExpRoundsToOne) {
+// Near 0, sinh and tanh come from e^a - 1 itself, not from e^a (which is exactly 1 for
+// |a| below about 5e-20 and leaves a few bits of t - 1/(4t) above that): their
+// reciprocals have a value down to where 1/a leaves the double range.
+TEST_F(FunctionsTest, ReciprocalsOfTinyHyperbolicValues) {
   RunCases1({
-      {"csch", 1e-20, 0, kFails},
-      {"csch", -1e-20, 0, kFails},
-      {"coth", 1e-20, 0, kFails},
-      {"coth", -2e-20, 0, kFails},
-      {"csch", 1e-300, 0, kFails},
+      {"csch", 1e-20, 1e20, kClose},
+      {"csch", -1e-20, -1e20, kClose},
+      {"coth", 1e-20, 1e20, kClose},
+      {"coth", -2e-20, -5e19, kClose},
+      {"csch", 1e-300, 1e300, kClose},
+      {"csch", 1e-310, 0, kFails},
+      {"coth", -1e-310, 0, kFails},
   });
   EXPECT_FALSE(Call1("csch", 1e-18).Failed);
   EXPECT_FALSE(Call1("coth", -1e-18).Failed);
+}
+
+// Where the formulas lose digits to a cancellation (1 - a^2 near |a| = 1, t - 1/(4t)
+// and e^(2a) - 1 near 0, 1/a near |a| = 1 for arccoth), the result still rounds to the
+// nearest double of the exact value (mpmath, 50 digits).
+TEST_F(FunctionsTest, CancellationsKeepTheirDigits) {
+  RunCases1({
+      {"arccos", 0.9999997076724919, 0.0007646273894278377, kExact},
+      {"arcsin", 0.9999997076724919, 1.5700316994054688, kExact},
+      {"sinh", 2.4571623240567e-12, 2.4571623240567e-12, kExact},
+      {"sinh", 0.3, 0.3045202934471426, kExact},
+      {"tanh", -2.722016766501792e-12, -2.722016766501792e-12, kExact},
+      {"tanh", 0.3, 0.2913126124515909, kExact},
+      {"sinh", 1e-300, 1e-300, kExact},
+      {"tanh", -5e-324, -5e-324, kExact},
+      {"arccoth", 1.0000000205969308, 9.195635476031187, kExact},
+      {"arccoth", -1.0000000205969308, -9.195635476031187, kExact},
+  });
 }
 
 TEST_F(FunctionsTest, InverseHyperbolicFunctions) {

@@ -1,0 +1,160 @@
+// The polynomial kernels against the arithmetic they replaced (libm's long double
+// functions, kept in reference_functions.cpp): within an extended unit of it, and the
+// rounded results equal to the previous ones on at least 99.9 % of the arguments. The
+// accuracy against a 100-digit reference is tests/accuracy (mpmath).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string_view>
+
+#include "engine/fparse.h"
+#include "engine/kernels.h"
+#include "tests/engine/reference_functions.h"
+
+namespace {
+
+static_assert(std::numeric_limits<long double>::digits == 64, "the kernels need x87 extended");
+
+// |A - B| in units of the extended format at B.
+double Ulp80(long double A, long double B) {
+  if (A == B) return 0;
+  int E;
+  std::frexp(B, &E);
+  return static_cast<double>(std::fabs(A - B) / std::ldexp(1.0L, E - 64));
+}
+
+TEST(ExpKernel, WithinOneExtendedUnitOfLibm) {
+  std::mt19937_64 Rng(5);
+  std::uniform_real_distribution<double> Wide(-ExpKernelLimit, ExpKernelLimit);
+  std::uniform_real_distribution<double> Narrow(-1, 1);
+  double Worst = 0;
+  auto Check = [&](long double X) {
+    const double U = Ulp80(ExpKernel(X), std::exp(X));
+    if (U > Worst) Worst = U;
+    EXPECT_LE(U, 1.0) << "x = " << static_cast<double>(X);
+  };
+  for (int I = 0; I < 200000; ++I) Check(Wide(Rng));
+  for (int I = 0; I < 100000; ++I) Check(Narrow(Rng) * std::pow(2.0, -(I % 70)));
+  // Where the table index changes (x a multiple of ln2/64) and at the range's ends;
+  // arguments with all 64 bits used (as powers pass them).
+  const long double Step = 0.693147180559945309417232121458176568L / 64;
+  for (int K = -65000; K <= 65000; K += 97)
+    for (long double D : {-1e-12L, 0.0L, 1e-12L}) Check(K * Step + D);
+  for (long double X : {0.0L, -0.0L, 1e-300L, -1e-300L, 708.0L, -708.0L, 1.0L / 3, -2.0L / 3})
+    Check(X);
+  EXPECT_EQ(ExpKernel(0), 1.0L);
+  RecordProperty("worst_ulp80", std::to_string(Worst));
+}
+
+TEST(LogKernel, WithinTwoExtendedUnitsOfLibmInEveryBase) {
+  std::mt19937_64 Rng(6);
+  std::uniform_real_distribution<double> Exponent(-1074, 1023);
+  std::uniform_real_distribution<double> NearOne(-1e-3, 1e-3);
+  struct TBase {
+    TLogBase Base;
+    long double (*Libm)(long double);
+  };
+  const TBase Bases[] = {{TLogBase::E, [](long double X) { return std::log(X); }},
+                         {TLogBase::Two, [](long double X) { return std::log2(X); }},
+                         {TLogBase::Ten, [](long double X) { return std::log10(X); }}};
+  for (const TBase& B : Bases) {
+    auto Check = [&](double X) {
+      const long double Want = B.Libm(X);
+      // Near x = 1 the result is tiny; its own units are what counts.
+      EXPECT_LE(Ulp80(LogKernel(X, B.Base), Want), 2.0)
+          << "base " << static_cast<int>(B.Base) << ", x = " << X;
+    };
+    for (int I = 0; I < 100000; ++I) Check(std::exp2(Exponent(Rng)));
+    for (int I = 0; I < 50000; ++I) Check(1 + NearOne(Rng));
+    for (double X :
+         {std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(),
+          std::numeric_limits<double>::max(), 0.5, 2.0, 1000.0, 1.0 / 3, 0.999999, 1.000001})
+      Check(X);
+    EXPECT_EQ(LogKernel(1, B.Base), 0.0L);
+  }
+  EXPECT_EQ(static_cast<double>(LogKernel(1000, TLogBase::Ten)), 3.0);
+  EXPECT_EQ(LogKernel(0x1p-1074, TLogBase::Two), -1074.0L);
+  EXPECT_EQ(LogKernel(8, TLogBase::Two), 3.0L);
+}
+
+TEST(AtanKernel, WithinItsBoundOfLibmInEveryOctant) {
+  std::mt19937_64 Rng(7);
+  std::uniform_real_distribution<double> Unit(-1, 1);
+  std::uniform_real_distribution<double> Exponent(-60, 60);
+  auto Check = [](long double Y, long double X) {
+    EXPECT_LE(Ulp80(AtanKernel2(Y, X), std::atan2(Y, X)), 3.0)
+        << "atan2(" << static_cast<double>(Y) << ", " << static_cast<double>(X) << ")";
+  };
+  for (int I = 0; I < 200000; ++I) Check(Unit(Rng), Unit(Rng));
+  for (int I = 0; I < 100000; ++I) Check(Unit(Rng) * std::exp2(Exponent(Rng)), 1);
+  // Where the table row changes (multiples of 1/64) and the octants meet.
+  for (int J = 0; J <= 64; ++J)
+    for (long double D : {-1e-9L, 0.0L, 1e-9L})
+      for (long double S : {1.0L, -1.0L}) {
+        Check(S * (J / 64.0L + D), 1);
+        Check(1, S * (J / 64.0L + D));
+      }
+  // Signed zeros, infinities and the axes: the same values as libm, signs included.
+  const long double Inf = std::numeric_limits<long double>::infinity();
+  for (long double Y : {0.0L, -0.0L, 1.0L, -1.0L, Inf, -Inf}) {
+    for (long double X : {1.0L, -1.0L, 0.5L, -2.0L, 0.0L}) {
+      if (Y == 0 && X == 0) continue;
+      Check(Y, X);
+      if (Y == 0 || std::isinf(Y) || X == 0) {
+        const long double Got = AtanKernel2(Y, X), Want = std::atan2(Y, X);
+        EXPECT_LE(Ulp80(Got, Want), 1.0)
+            << static_cast<double>(Y) << ", " << static_cast<double>(X);
+        EXPECT_EQ(std::signbit(Got), std::signbit(Want));
+      }
+    }
+  }
+}
+
+// The library's rounded results against the previous ones, for the functions whose
+// arithmetic changed, on arguments from their usual domain.
+TEST(ChangedFunctions, MostResultsAsBeforeAndNoneMoreThanAUnitApart) {
+  struct TRow {
+    std::string_view Name;
+    double Low, High;
+  };
+  const TRow Rows[] = {
+      {"exp", -50, 50},    {"exp", -745, 709.7},    {"sinh", 1, 710},      {"sinh", -710, -1},
+      {"cosh", -710, 710}, {"sech", -745, 745},     {"csch", 1, 745},      {"tanh", 0.5, 30},
+      {"tan", -10, 10},    {"tan", -1e6, 1e6},      {"cot", -10, 10},      {"ln", 1e-3, 1e3},
+      {"ln", 0.5, 2},      {"lg", 1e-3, 1e3},       {"ld", 1e-3, 1e3},     {"ld", 1e-300, 1e300},
+      {"arctan", -10, 10}, {"arctan", -1e10, 1e10}, {"arcsin", -0.9, 0.9}, {"arccos", -0.9, 0.9},
+  };
+  std::mt19937_64 Rng(8);
+  for (const TRow& R : Rows) {
+    int32_t Id = -1;
+    for (const TFunc1Entry& E : Func1Table)
+      if (E.Name == R.Name) Id = E.Id;
+    ASSERT_GE(Id, 0) << R.Name;
+    std::uniform_real_distribution<double> D(R.Low, R.High);
+    const int Count = 100000;
+    int Changed = 0;
+    for (int I = 0; I < Count; ++I) {
+      const double X = D(Rng);
+      const double New = Func1Handler(Id, X), Old = ReferenceFunc1(Id, X);
+      if (New != Old) {
+        ++Changed;
+        EXPECT_LE(std::fabs(New - Old), std::fabs(std::nextafter(Old, 0.0) - Old) * 1.0000001)
+            << R.Name << "(" << X << ")";
+      }
+    }
+    EXPECT_LE(Changed, Count / 1000) << R.Name << " on [" << R.Low << ", " << R.High << "]";
+  }
+  // The power operator's exponential: x^2.5 over its usual domain.
+  std::uniform_real_distribution<double> D(0, 1000);
+  int Changed = 0;
+  for (int I = 0; I < 100000; ++I) {
+    const double X = D(Rng);
+    Changed += static_cast<double>(PowerL(X, 2.5)) != ReferencePower(X, 2.5);
+  }
+  EXPECT_LE(Changed, 100);
+}
+
+}  // namespace
