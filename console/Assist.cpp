@@ -63,9 +63,10 @@ const TFunctionHint* FindFunctionHint(std::string_view Name) {
 
 namespace {
 
-// Text for HTML: markup characters and everything beyond ASCII as entities. The rows are
-// UTF-8.
-std::string HtmlText(std::string_view S) {
+// Text for HTML: markup characters as entities, «…» as <code>…</code>. Beyond ASCII
+// a character is an entity, or for a Windows-1252 page one of its bytes when it has one
+// (the German page writes "schlägt" so). The rows are UTF-8.
+std::string HtmlText(std::string_view S, bool Cp1252 = false) {
   std::string Out;
   for (size_t I = 0; I < S.size();) {
     const unsigned char C = static_cast<unsigned char>(S[I]);
@@ -82,6 +83,14 @@ std::string HtmlText(std::string_view S) {
     for (size_t K = 1; K < Length && I + K < S.size(); ++K)
       Code = (Code << 6) | (static_cast<unsigned char>(S[I + K]) & 0x3F);
     I += Length;
+    if (Code == 0xAB || Code == 0xBB) {
+      Out += Code == 0xAB ? "<code>" : "</code>";
+      continue;
+    }
+    if (Cp1252 && Code >= 0xA0 && Code <= 0xFF) {
+      Out += static_cast<char>(Code);
+      continue;
+    }
     struct TEntity {
       uint32_t Code;
       const char* Name;
@@ -129,7 +138,7 @@ void AddTableRows(const TTable& Table, bool German, std::string& Out) {
       Out += "  <dt>";
       Out += HtmlForm(Row.Form);
       Out += "</dt><dd>";
-      Out += HtmlText(German ? Row.MeaningDe : Row.Meaning);
+      Out += German ? HtmlText(Row.MeaningDe, true) : HtmlText(Row.Meaning);
       Out += ".</dd>\n";
     }
 }

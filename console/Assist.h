@@ -31,8 +31,9 @@ const TFunctionHint* FindFunctionHint(std::string_view Name);
 
 // The help pages' table of functions, from the rows: one <dt> with the form and one <dd>
 // with the meaning (English, or German when German is set) per callable row, in the
-// tables' order, inside <dl class="functions">…</dl>. Plain ASCII: every other character
-// is an HTML entity, so the text is the same in a UTF-8 and a Windows-1252 page.
+// tables' order, inside <dl class="functions">…</dl>; what the rows enclose in «…» is
+// code. The English page's table is plain ASCII (entities for the rest); the German one
+// is Windows-1252, as its page is.
 std::string FunctionTableHtml(bool German);
 
 // ---------------------------------------------------------------------------------------

@@ -82,7 +82,8 @@ enum : int32_t {
 // unary minus as a call of row 0. The Foldable column says whether a call with constant
 // arguments may be computed once, ahead of the evaluation: not for the random rows. The
 // form, the English and the German meaning are what hints, completion and the help
-// pages' function tables show (one meaning, no full stop).
+// pages' function tables show (one meaning, no full stop; «…» encloses what is typed,
+// code in the help pages).
 constexpr TFunc1Entry kFunc1Rows[] = {
     {"neg", idNeg, Func1Handler, true,
      "neg(x)",
@@ -102,8 +103,8 @@ constexpr TFunc1Entry kFunc1Rows[] = {
      "1, wenn x gleich 0 ist, sonst 0"},
     {"round", idRound, Func1Handler, true,
      "round(x)",
-     "nearest integer, an exact half to the even one: round(2.5) is 2; fails beyond ±9.22E18",
-     "nächste ganze Zahl, eine genaue Hälfte zur geraden: round(2.5) ist 2; schlägt jenseits von ±9.22E18 fehl"},
+     "nearest integer, an exact half to the even one: «round(2.5)» is 2; fails beyond ±9.22E18",
+     "nächste ganze Zahl, eine genaue Hälfte zur geraden: «round(2.5)» ist 2; schlägt jenseits von ±9.22E18 fehl"},
     {"trunc", idTrunc, Func1Handler, true,
      "trunc(x)",
      "integer toward zero; fails beyond ±9.22E18",
@@ -276,28 +277,28 @@ static_assert(std::size(kFunc1Rows) == 47);
 constexpr TFunc2Entry kFunc2Rows[] = {
     {"log", idLog, Func2Handler, true,
      "log(base,x)",
-     "logarithm of x to the base (the base comes first): log(2,8) is 3",
-     "Logarithmus von x zur Basis (die Basis zuerst): log(2,8) ist 3"},
+     "logarithm of x to the base (the base comes first): «log(2,8)» is 3",
+     "Logarithmus von x zur Basis (die Basis zuerst): «log(2,8)» ist 3"},
     {"root", idRoot, Func2Handler, true,
      "root(x,n)",
-     "the n-th root of x, x to the power 1/n by the rules of ^: root(27,3) is 3, root(-8,1) is -8, root(-4,0.5) is 16; a negative x fails unless 1/n is a whole number: root(-8,3) fails",
-     "n-te Wurzel aus x, x hoch 1/n nach den Regeln von ^: root(27,3) ist 3, root(-8,1) ist -8, root(-4,0.5) ist 16; ein negatives x schlägt fehl, außer 1/n ist ganz: root(-8,3) schlägt fehl"},
+     "the n-th root of x, x to the power 1/n by the rules of ^: «root(27,3)» is 3, «root(-8,1)» is -8, «root(-4,0.5)» is 16; a negative x fails unless 1/n is a whole number: «root(-8,3)» fails",
+     "n-te Wurzel aus x, x hoch 1/n nach den Regeln von ^: «root(27,3)» ist 3, «root(-8,1)» ist -8, «root(-4,0.5)» ist 16; ein negatives x schlägt fehl, außer 1/n ist ganz: «root(-8,3)» schlägt fehl"},
     {"mod", idMod, Func2Handler, true,
      "mod(a,b)",
-     "remainder of the division of a by b, both first rounded to integers; it has the sign of a: mod(-7,3) is -1",
-     "Rest der Division von a durch b, beide zuvor auf ganze Zahlen gerundet; er hat das Vorzeichen von a: mod(-7,3) ist -1"},
+     "remainder of the division of a by b, both first rounded to integers; it has the sign of a: «mod(-7,3)» is -1",
+     "Rest der Division von a durch b, beide zuvor auf ganze Zahlen gerundet; er hat das Vorzeichen von a: «mod(-7,3)» ist -1"},
     {"fmod", idFMod, Func2Handler, true,
      "fmod(a,b)",
-     "floating-point remainder, a - b*trunc(a/b): fmod(5.5,2) is 1.5",
-     "Gleitkomma-Rest, a - b*trunc(a/b): fmod(5.5,2) ist 1.5"},
+     "floating-point remainder, a - b*trunc(a/b): «fmod(5.5,2)» is 1.5",
+     "Gleitkomma-Rest, a - b*trunc(a/b): «fmod(5.5,2)» ist 1.5"},
     {"and", idAnd, Func2Handler, true,
      "and(a,b)",
-     "1 when both are non-zero, else 0; unlike & it always evaluates both arguments",
-     "1, wenn beide ungleich 0 sind, sonst 0; anders als & wertet es immer beide Argumente aus"},
+     "1 when both are non-zero, else 0; unlike «&» it always evaluates both arguments",
+     "1, wenn beide ungleich 0 sind, sonst 0; anders als «&» wertet es immer beide Argumente aus"},
     {"or", idOr, Func2Handler, true,
      "or(a,b)",
-     "1 when either is non-zero, else 0; unlike | it always evaluates both arguments",
-     "1, wenn eines ungleich 0 ist, sonst 0; anders als | wertet es immer beide Argumente aus"},
+     "1 when either is non-zero, else 0; unlike «|» it always evaluates both arguments",
+     "1, wenn eines ungleich 0 ist, sonst 0; anders als «|» wertet es immer beide Argumente aus"},
     {"NULL", 0, Func2Handler, true, "", "", ""},
 };
 static_assert(std::size(kFunc2Rows) == 7);

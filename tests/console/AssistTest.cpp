@@ -58,8 +58,7 @@ TEST(FunctionHints, EveryCallableRowHasOneHintWithItsArgumentCount) {
 }
 
 TEST(FunctionHints, BothHelpPagesListTheFunctionsAsTheRowsSay) {
-  // The table is plain ASCII (entities for the rest), the same in the UTF-8 English and
-  // the Windows-1252 German page.
+  // The English table is plain ASCII, the German one Windows-1252 like its page.
   for (const bool German : {false, true}) {
     const char* Page = German ? "/Nomira.help.de.htm" : "/Nomira.help.en.htm";
     const std::string Html = ReadFile(std::string(NOMIRA_RESOURCES) + Page);
@@ -75,7 +74,9 @@ TEST(FunctionHints, BothHelpPagesListTheFunctionsAsTheRowsSay) {
   EXPECT_NE(FunctionTableHtml(true).find("<dt><code>log</code>(<i>base</i>,<i>x</i>)</dt><dd>"
                                          "Logarithmus von x zur Basis"),
             std::string::npos);
-  EXPECT_NE(FunctionTableHtml(true).find("schl&auml;gt"), std::string::npos);
+  EXPECT_NE(FunctionTableHtml(true).find("<code>root(-8,3)</code> schl\xE4gt fehl"),
+            std::string::npos);
+  EXPECT_NE(FunctionTableHtml(false).find("<code>mod(-7,3)</code> is -1"), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------------------
