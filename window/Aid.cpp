@@ -150,15 +150,27 @@ void TConsoleAid::PickCandidate(const QString& Name) {
   size_t Caret = 0;
   const std::string Text = BoxBytes(Caret);
   const TCompletion C = CompleteWith(Text, Caret, EncodeConsoleText(Name));
-  SetBox(C.Text, C.Caret);
+  // The candidates go first: a screen reader then follows the box again when its new
+  // text and the call hint come.
   ClosePopup();
+  SetBox(C.Text, C.Caret);
   FForm->EInput->setFocus();
 }
 
 void TConsoleAid::ClosePopup() {
   if (!Popup) return;
+  const bool Shown = !Popup->isHidden();
   Popup->hide();
   Popup->clear();
+  // Qt tells assistive technology of the current candidate as the focus (though the box
+  // keeps it), so a screen reader reads each name as it is selected and then follows
+  // the candidates; once they are gone it must hear that the focus is in the box again,
+  // or it goes on following an item that no longer exists and presents nothing of the
+  // box (neither the text typed nor the call hint).
+  if (Shown && FForm->EInput->hasFocus() && FForm->LogListened()) {
+    QAccessibleEvent Back(FForm->EInput, QAccessible::Focus);
+    FForm->NotifyAccessible(Back);
+  }
 }
 
 void TConsoleAid::PlaceAboveBox(QWidget* Widget, int Width, int Height) const {
@@ -175,7 +187,12 @@ void TConsoleAid::UpdateHint() {
   const std::string Text = BoxBytes(Caret);
   const TFunctionHint* H = CallAtCaret(Text, Caret);
   if (!H) {
-    if (Hint) Hint->hide();
+    if (Hint && !Hint->isHidden()) {
+      Hint->hide();
+      // Empty rather than the box's own description again, which a screen reader would
+      // read out as news after each line with a call; the box gets it back with the focus.
+      FForm->EInput->setAccessibleDescription({});
+    }
     return;
   }
   if (!Hint) {
@@ -189,6 +206,10 @@ void TConsoleAid::UpdateHint() {
     Hint->setMargin(2);
   }
   Hint->setText(FromBytes(H->Form) + QStringLiteral("  \u2014  ") + FromBytes(H->Meaning));
+  // The hint is the command box's description while it shows: a screen reader reads a
+  // new description of the control that has the focus.
+  if (FForm->EInput->accessibleDescription() != Hint->text())
+    FForm->EInput->setAccessibleDescription(Hint->text());
   const QSize Size = Hint->sizeHint();
   PlaceAboveBox(Hint, std::min(Size.width(), FForm->width()), Size.height());
   // Beside the popup when both show: the hint goes above it.
@@ -301,6 +322,8 @@ QString TConsoleAid::ToolTipAt(const QPoint& Pos) const {
 
 void TConsoleAid::MShowVariablesClick() {
   if (Variables && !Variables->isHidden()) {
+    // The focus goes back to the command box rather than to whatever comes next.
+    if (Variables->hasFocus()) FForm->EInput->setFocus();
     Variables->hide();
     FRunTimer->stop();
     MShowVariables->setText(QStringLiteral("Show &Variables"));
@@ -400,6 +423,9 @@ bool TConsoleAid::eventFilter(QObject* Watched, QEvent* Event) {
       }
     }
     if (Key->key() == Qt::Key_Tab && Plain) return CompleteAtCaret();
+  } else if (Watched == FForm->EInput && Event->type() == QEvent::FocusIn) {
+    if (!Hint || Hint->isHidden()) FForm->EInput->setAccessibleDescription(
+        QString::fromUtf8(TMainForm::CommandLineDescription));
   } else if (Watched == FForm->EInput && Event->type() == QEvent::FocusOut) {
     // A click elsewhere leaves the candidates behind; a click on one picks it first.
     if (Popup && !Popup->underMouse()) ClosePopup();
