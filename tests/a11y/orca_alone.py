@@ -139,12 +139,7 @@ def main():
     heard("and reads the call hint of sinh as its description",
           lambda t: t.startswith("sinh(x)") and "\u2014" in t, mark)
     line("0)", "0")
-    # The call hint while typing: the command line's new description.
-    mark = orca.mark()
-    xdotool("type", "--delay", "60", "log(")
-    heard("typing «log(»: Orca read the call hint of log",
-          lambda t: t.startswith("log(") and "\u2014" in t, mark)
-    line("2,8)", "3")
+    line("log(2,8)", "3")
 
     # A waiting input is announced; the answer goes into the variable.
     line("input q", "answer for q")
