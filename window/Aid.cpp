@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSplitter>
+#include <QStringList>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -70,7 +71,6 @@ TConsoleAid::TConsoleAid(TMainForm* Form) : QObject(Form), FForm(Form) {
   auto* ConsoleLayout = static_cast<QBoxLayout*>(Form->PConsole->layout());
   ConsoleLayout->insertWidget(ConsoleLayout->indexOf(Form->PInput), Strip);
   Strip->hide();
-  FInputDescription = Box->accessibleDescription();
 
   // "Show &Variables" stands next to "Show &Scripts".
   MShowVariables = new QAction(QStringLiteral("Show &Variables"), Form);
@@ -163,16 +163,28 @@ void TConsoleAid::PickCandidate(const QString& Name) {
   size_t Caret = 0;
   const std::string Text = BoxBytes(Caret);
   const TCompletion C = CompleteWith(Text, Caret, EncodeConsoleText(Name));
-  SetBox(C.Text, C.Caret);
+  // The candidates go first: a screen reader then follows the box again when its new
+  // text and the call hint come.
   ClosePopup();
+  SetBox(C.Text, C.Caret);
   FForm->EInput->setFocus();
 }
 
 void TConsoleAid::ClosePopup() {
   if (!Popup) return;
+  const bool Shown = !Popup->isHidden();
   Popup->hide();
   Popup->clear();
   UpdateStrip();
+  // Qt tells assistive technology of the current candidate as the focus (though the box
+  // keeps it), so a screen reader reads each name as it is selected and then follows
+  // the candidates; once they are gone it must hear that the focus is in the box again,
+  // or it goes on following an item that no longer exists and presents nothing of the
+  // box (neither the text typed nor the call hint).
+  if (Shown && FForm->EInput->hasFocus() && FForm->LogListened()) {
+    QAccessibleEvent Back(FForm->EInput, QAccessible::Focus);
+    FForm->NotifyAccessible(Back);
+  }
 }
 
 void TConsoleAid::UpdateStrip() {
@@ -182,13 +194,25 @@ void TConsoleAid::UpdateStrip() {
   Strip->setVisible(Shows);
 }
 
+void TConsoleAid::UpdateDescription() {
+  // The call hint and the preview are what a screen reader hears of the box while they
+  // show. With neither, the description is empty rather than the box's own again, which
+  // would be read out as news after each line; the box gets its own back with the focus.
+  QStringList Parts;
+  if (Hint && !Hint->isHidden()) Parts << Hint->text();
+  if (Preview && !Preview->isHidden()) Parts << Preview->text();
+  const QString Description = Parts.join(QStringLiteral(". "));
+  if (FForm->EInput->accessibleDescription() != Description)
+    FForm->EInput->setAccessibleDescription(Description);
+}
+
 void TConsoleAid::SetPreview(const QString& Text) {
   if (Text.isEmpty()) {
     if (!Preview || Preview->isHidden()) return;
     Preview->hide();
     Preview->clear();
-    FForm->EInput->setAccessibleDescription(FInputDescription);
     UpdateStrip();
+    UpdateDescription();
     return;
   }
   if (!Preview) {
@@ -201,9 +225,9 @@ void TConsoleAid::SetPreview(const QString& Text) {
     Strip->layout()->addWidget(Preview);
   }
   Preview->setText(Text);
-  FForm->EInput->setAccessibleDescription(Text);
   Preview->show();
   UpdateStrip();
+  UpdateDescription();
 }
 
 void TConsoleAid::UpdatePreview() {
@@ -239,6 +263,7 @@ void TConsoleAid::UpdateHint() {
     if (Hint && !Hint->isHidden()) {
       Hint->hide();
       UpdateStrip();
+      UpdateDescription();
     }
     return;
   }
@@ -258,6 +283,7 @@ void TConsoleAid::UpdateHint() {
     Layout->insertWidget(Popup && Layout->indexOf(Popup) >= 0 ? 1 : 0, Hint);
   }
   Hint->setText(FromBytes(H->Form) + QStringLiteral("  \u2014  ") + FromBytes(H->Meaning));
+  UpdateDescription();
   Hint->show();
   UpdateStrip();
 }
@@ -368,6 +394,8 @@ QString TConsoleAid::ToolTipAt(const QPoint& Pos) const {
 
 void TConsoleAid::MShowVariablesClick() {
   if (Variables && !Variables->isHidden()) {
+    // The focus goes back to the command box rather than to whatever comes next.
+    if (Variables->hasFocus()) FForm->EInput->setFocus();
     Variables->hide();
     FRunTimer->stop();
     MShowVariables->setText(QStringLiteral("Show &Variables"));
@@ -472,6 +500,10 @@ bool TConsoleAid::eventFilter(QObject* Watched, QEvent* Event) {
     if ((Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter) &&
         (Key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)
       return TakeRewrite();
+  } else if (Watched == FForm->EInput && Event->type() == QEvent::FocusIn) {
+    if (FForm->EInput->accessibleDescription().isEmpty())
+      FForm->EInput->setAccessibleDescription(
+          QString::fromUtf8(TMainForm::CommandLineDescription));
   } else if (Watched == FForm->EInput && Event->type() == QEvent::FocusOut) {
     // A click elsewhere leaves the candidates behind; a click on one picks it first.
     if (Popup && !Popup->underMouse()) ClosePopup();

@@ -49,6 +49,8 @@ class TConsoleAid : public QObject {
   void SetPreview(const QString& Text);
   // Previews the line in the box (PreviewLine), with the rewrite it offers and its key.
   void UpdatePreview();
+  // The command box's accessible description: the hint and the preview that show.
+  void UpdateDescription();
   // The key that puts the offered rewrite into the box, as the preview names it.
   static constexpr std::string_view RewriteKeyName = "Ctrl+Enter";
   // Ctrl+Enter: the offered rewrite replaces the box's text; false when none is offered.
@@ -111,6 +113,4 @@ class TConsoleAid : public QObject {
   bool FShownValid = false;
   // The rewrite the preview offers for the box's text, empty when none.
   std::string FRewrite;
-  // The command box's own description, given back when the preview is emptied.
-  QString FInputDescription;
 };

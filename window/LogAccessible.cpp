@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "console/ConsoleText.h"
+#include "window/Aid.h"
 #include "window/LogView.h"
 #include "window/Main.h"
 
@@ -378,7 +380,10 @@ TLogSpeech::~TLogSpeech() {
 }
 
 void TLogSpeech::LineAdded(uint32_t Color, const QString& Text) {
-  if (Color == clNavy) return;
+  if (Color == clNavy) {
+    if (!FForm->Console.Running()) FEcho = FForm->LogLinesAdded;
+    return;
+  }
   FDue = true;
   if (FForm->Console.StepperOn) {
     // A program's output: told with the next announcement, which comes within RunInterval.
@@ -455,6 +460,15 @@ void TLogSpeech::Speak() {
       Said << (Part.Lines == 1 ? Part.Newest : Summary(Part.Lines, Part.Newest));
   }
   FParts.clear();
+  // Why the typed line failed, after the message that it did.
+  if (FEcho && !Said.isEmpty()) {
+    const int Echo = FForm->LogLineIndex(FEcho);
+    if (Echo >= 0 && FForm->Aid) {
+      const std::string& Reason = FForm->Aid->MarksOf(Echo).Reason;
+      if (!Reason.empty()) Said << DecodeConsoleText(Reason);
+    }
+    FEcho = 0;
+  }
   const TConsole& Console = FForm->Console;
   // The command box's placeholder says the same while the input waits.
   if (Console.Waiting() && !Console.StepperOn) Said << FForm->InputHint();

@@ -74,6 +74,9 @@ class TLogSpeech : public QObject {
   bool FToldValid = false;
   QString FTold;
   int64_t FToldAdded = 0;
+  // The number of the echo of the line typed last while no program ran, until its answer
+  // is told (0: none): a line that failed on an expression is told with the reason.
+  int64_t FEcho = 0;
   // The notifications shown last, oldest first (Qt before 6.8).
   QList<QAccessible::Id> FNotices;
 };

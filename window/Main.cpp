@@ -261,8 +261,7 @@ void TMainForm::BuildComponents() {
   EInput->setObjectName(QStringLiteral("EInput"));
   EInput->setFixedHeight(23);
   EInput->setAccessibleName(QStringLiteral("Command line"));
-  EInput->setAccessibleDescription(
-      QStringLiteral("Type an expression or a statement and press Enter"));
+  EInput->setAccessibleDescription(QString::fromUtf8(CommandLineDescription));
   EInput->installEventFilter(this);
   // Pasted lines are taken whole, as typed ones are compiled whole.
   EInput->setMaxLength(std::numeric_limits<int>::max());

@@ -59,6 +59,9 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   static constexpr int ConsoleFontMax = 48;
   // The command box's hint while it is empty, by what the console does.
   static constexpr const char* IdleHint = "Type an expression, e.g. 2^10 - F1 for help";
+  // The command box's accessible description while no call hint shows.
+  static constexpr const char* CommandLineDescription =
+      "Type an expression or a statement and press Enter";
   static constexpr const char* RunningHint = "running - Esc stops";
 
   explicit TMainForm(QWidget* Parent = nullptr);

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The calculator with a real screen reader: Orca on a private X server and session bus,
-# speaking through speech-dispatcher into ALSA's null device. An AT-SPI client
-# (atspi_client.py) types lines and runs a script while Orca listens; afterwards Orca's
-# debug log ("SPEECH OUTPUT: '...'") must show that each result was spoken, that a
-# waiting input was announced and that a script's hundred lines were not read one by one.
-# The client also walks Orca's flat review up the log and reads in the same log that each
-# line was met once.
+# speaking through speech-dispatcher into ALSA's null device. Two phases:
+#  1. Orca alone on the accessibility bus, as a blind user has it: orca_alone.py types
+#     at human pace with xdotool and reads only Orca's debug log ("SPEECH OUTPUT: '...'"):
+#     every answer spoken within 2 s of Enter, once, in order, and the window's other
+#     parts (completion, call hint, failure reason, variables panel, New Script dialog,
+#     a waiting input, a script's paced output and its end report).
+#  2. Then an AT-SPI client (atspi_client.py) joins: the rows follow the log, flat
+#     review meets each line once, "&Abort Script" tells its state.
 #   orca-e2e.sh PATH/TO/nomira ARTIFACT_DIR
+# NOMIRA_A11Y_ALONE_ONLY=1 runs the first phase only (for repeated runs of the speech
+# checks).
 # Fails (never skips) when a part of the screen-reader stack is missing or does not start:
 # tools/install-deps --a11y installs it.
 set -uo pipefail
@@ -30,7 +34,7 @@ mkdir -p "$artifacts"
 
 fail() {
   echo "FAILED: $*" >&2
-  for f in orca.log client.log nomira.log speechd.log; do
+  for f in orca.log alone.log client.log nomira.log speechd.log; do
     [ -f "$work/$f" ] && cp "$work/$f" "$artifacts/" 2>/dev/null
   done
   echo "(logs in $artifacts)" >&2
@@ -127,15 +131,22 @@ done
 [ "$(spoken "Command line")" -gt 0 ] || fail "Orca did not present the command line within 60 s"
 marker=$(wc -l <"$work/orca.log")
 
+# Phase 1: Orca alone.
+timeout 300 $py "$here/orca_alone.py" "$work/orca.log" hundred "$wid" >"$work/alone.log" 2>&1
+alone=$?
+cat "$work/alone.log"
+kill -0 "$app_pid" 2>/dev/null || fail "nomira ended early ($(cat "$work/nomira.log"))"
+
+# Phase 2: an AT-SPI client beside Orca.
+if [ -n "${NOMIRA_A11Y_ALONE_ONLY:-}" ]; then
+  cp "$work/orca.log" "$work/alone.log" "$artifacts/"
+  [ "$alone" -eq 0 ] || fail "Orca alone did not speak what a screen-reader user must hear (exit $alone)"
+  echo "PASSED: Orca alone spoke every answer in time"
+  exit 0
+fi
 timeout 300 $py "$here/atspi_client.py" hundred "$work/orca.log" >"$work/client.log" 2>&1
 client=$?
 cat "$work/client.log"
-# Orca works through the events of the script's lines before it speaks the end report.
-for _ in $(seq 1 600); do
-  [ "$(spoken 4321)" -gt 0 ] && break
-  sleep 0.2
-done
-sleep 1
 kill -0 "$app_pid" 2>/dev/null || fail "nomira ended early ($(cat "$work/nomira.log"))"
 
 # What Orca said from line $1 of its log on, one utterance a line.
@@ -143,30 +154,8 @@ said_from() {
   tail -n +"$1" "$work/orca.log" | grep "SPEECH OUTPUT: " |
     sed -E "s/^.*SPEECH OUTPUT: '(.*)' ?\[?\{'established.*$/\1/"
 }
-said_from "$marker" >"$work/speech.txt"
-cp "$work/speech.txt" "$artifacts/speech.txt"
+said_from "$marker" >"$artifacts/speech.txt"
 bad=0
-expect() {
-  if grep -q -- "$1" "$work/speech.txt"; then
-    echo "ok    Orca spoke $2"
-  else
-    echo "FAIL  Orca did not speak $2"
-    bad=1
-  fi
-}
-expect '1024' '"1024" after «2^10»'
-expect 'math error' '"math error" after «1/0»'
-expect 'invalid expression' 'the compile error after «2+»'
-expect 'answer for q' 'that input for q waits'
-expect '4321' 'the end report of the script'
-# The script's lines end in 007: reading them one by one would speak dozens.
-lines=$(grep -c '[0-9]007' "$work/speech.txt")
-if [ "$lines" -le 3 ]; then
-  echo "ok    the script's hundred lines were not read one by one ($lines spoken)"
-else
-  echo "FAIL  Orca read $lines of the script's lines one by one"
-  bad=1
-fi
 # The client library rejects malformed signals with a warning on the client's stderr.
 if grep -q "invalid signature" "$work/client.log"; then
   echo "FAIL  the client library rejected signals: $(grep -m1 'invalid signature' "$work/client.log")"
@@ -174,15 +163,9 @@ if grep -q "invalid signature" "$work/client.log"; then
 else
   echo "ok    the client library accepted every signal"
 fi
-# The echo of a typed line is what the key echo already said.
-if grep -q '2^10\|2 caret 10' "$work/speech.txt"; then
-  echo "FAIL  the typed line was spoken again"
-  bad=1
-else
-  echo "ok    the typed line was not spoken again"
-fi
 
-cp "$work/orca.log" "$work/client.log" "$artifacts/"
+cp "$work/orca.log" "$work/alone.log" "$work/client.log" "$artifacts/"
+[ "$alone" -eq 0 ] || fail "Orca alone did not speak what a screen-reader user must hear (exit $alone)"
 [ "$client" -eq 0 ] || fail "the AT-SPI client found faults (exit $client)"
-[ "$bad" -eq 0 ] || fail "Orca did not speak what a screen-reader user must hear"
-echo "PASSED: Orca spoke every result; the AT-SPI client saw the rows follow the log"
+[ "$bad" -eq 0 ] || fail "the client library rejected signals"
+echo "PASSED: Orca alone spoke every answer in time; the AT-SPI client saw the rows follow the log"

@@ -162,7 +162,10 @@ class TLayoutTest : public QObject {
     Aid->SetPreview(QString());
     QVERIFY(Aid->Preview->isHidden());
     QVERIFY(!Aid->Strip->isVisible());
-    QCOMPARE(H.Box()->accessibleDescription(), Description);
+    // Nothing to tell: empty, not the box's own description as news; it comes back with
+    // the focus.
+    QVERIFY(H.Box()->accessibleDescription().isEmpty());
+    QVERIFY(!Description.isEmpty());
   }
 
   // ---- the side panels

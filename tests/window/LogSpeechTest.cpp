@@ -1,20 +1,27 @@
 // What a screen reader is told while the focus stays in the command box: the lines each
 // typed line added (not its echo), a running program's output paced to what speech can
-// follow, the end-of-run report, a waiting input; and the state of "&Abort Script".
+// follow, the end-of-run report, a waiting input, why a line failed; the call hint as the
+// command line's description and the focus back in the command line after the candidates;
+// and the state of "&Abort Script".
 #include <QAccessible>
 #include <QAction>
+#include <QLabel>
+#include <QListWidget>
 #include <QTimer>
 
+#include "window/Aid.h"
 #include "WindowTest.h"
 #include "window/LogAccessible.h"
 
 namespace {
 
 // What the form told assistive technology: announcements (notification objects shown, or
-// announcement events on Qt 6.8 and later) and state changes of "&Abort Script".
+// announcement events on Qt 6.8 and later), state changes of "&Abort Script" and what it
+// told to have the focus.
 struct TListener {
   QStringList Said;
   QStringList Abort;  // "enabled" / "disabled", one per state event
+  QStringList Focus;  // the name of each object told to have the focus
 
   explicit TListener(TMainForm* Form) {
     Form->AccessibleUpdate = [this, Form](QAccessibleEvent& Event) {
@@ -30,6 +37,7 @@ struct TListener {
           Source->object() == Form->MTerminate &&
           static_cast<QAccessibleStateChangeEvent&>(Event).changedStates().disabled)
         Abort << (Source->state().disabled ? "disabled" : "enabled");
+      if (Event.type() == QAccessible::Focus && Source) Focus << Source->text(QAccessible::Name);
     };
   }
 };
@@ -52,7 +60,8 @@ class TLogSpeechTest : public QObject {
     QTest::addColumn<QString>("Said");
     QTest::newRow("result") << "2^10" << "1024";
     QTest::newRow("math error") << "1/0" << "math error";
-    QTest::newRow("compile error") << "2+" << "compile error in line 1: invalid expression";
+    QTest::newRow("compile error")
+        << "2+" << "compile error in line 1: invalid expression. cannot read \"+\"";
     QTest::newRow("assignment") << "x:=7" << "7";
     QTest::newRow("input waits") << "input q" << "answer for q";
   }
@@ -70,6 +79,90 @@ class TLogSpeechTest : public QObject {
     // Nothing is told twice.
     H.Form->Speech->Speak();
     QCOMPARE(L.Said.size(), 1);
+  }
+
+  // A line that failed on an expression: the message, then why, as the tooltip says it.
+  void FailedLineIsToldWithWhyAfterItsMessage_data() {
+    QTest::addColumn<QString>("Typed");
+    QTest::addColumn<QString>("Said");
+    const QString Invalid = QStringLiteral("compile error in line 1: invalid expression");
+    QTest::newRow("operand missing") << "2+" << Invalid + ". cannot read \"+\"";
+    QTest::newRow("group left open") << "7*(1" << Invalid + ". cannot read \"(\"";
+    QTest::newRow("statement")  // not an expression: no reason
+        << "goto" << "compile error in line 1: illegal label";
+    QTest::newRow("math error") << "1/0" << "math error";  // read fine, failed later
+    QTest::newRow("ignored tail") << "2+3 x" << "5";  // no failure
+  }
+  void FailedLineIsToldWithWhyAfterItsMessage() {
+    QFETCH(QString, Typed);
+    QFETCH(QString, Said);
+    TFormHarness H;
+    TListener L(H.Form);
+    H.TypeLine(Typed);
+    H.Run();
+    SpeakDue(H.Form);
+    QCOMPARE(L.Said, QStringList{Said});
+    // The reason belongs to that line only: the next line is told without it.
+    H.TypeLine(QStringLiteral("1+1"));
+    H.Run();
+    SpeakDue(H.Form);
+    QCOMPARE(L.Said.last(), QStringLiteral("2"));
+  }
+
+  // The call hint is the command line's description while it shows (Qt tells a screen
+  // reader of each new description); when it goes the description is empty (a screen
+  // reader would read the box's own description out again after every line with a call),
+  // and the box has its own again when it gets the focus.
+  void CallHintIsTheCommandLinesDescription() {
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowActive(H.Form));
+    H.Box()->setFocus();
+    const QString Own = QString::fromUtf8(TMainForm::CommandLineDescription);
+    QCOMPARE(H.Box()->accessibleDescription(), Own);
+    H.Type(QStringLiteral("log("));
+    const QString Hint = H.Form->Aid->Hint->text();
+    QVERIFY(Hint.startsWith(QStringLiteral("log(base, x)")));
+    QCOMPARE(H.Box()->accessibleDescription(), Hint);
+    H.Type(QStringLiteral("2,8)"));  // the caret left the call
+    QCOMPARE(H.Box()->accessibleDescription(), QString());
+    H.Enter();
+    QCOMPARE(H.Box()->accessibleDescription(), QString());
+    H.Form->Log->setFocus();
+    H.Box()->setFocus();
+    QCOMPARE(H.Box()->accessibleDescription(), Own);
+    // With the focus back while a hint shows, the hint stays the description.
+    H.Type(QStringLiteral("sqrt("));
+    H.Form->Log->setFocus();
+    H.Box()->setFocus();
+    QVERIFY(H.Box()->accessibleDescription().startsWith(QStringLiteral("sqrt(")));
+  }
+
+  // Qt tells the current candidate as the focus though the command line keeps it; once
+  // the candidates go, the focus is told to be in the command line again, once.
+  void FocusIsToldBackInTheCommandLineWhenTheCandidatesGo_data() {
+    QTest::addColumn<int>("Key");
+    QTest::newRow("picked") << int(Qt::Key_Return);
+    QTest::newRow("closed") << int(Qt::Key_Escape);
+  }
+  void FocusIsToldBackInTheCommandLineWhenTheCandidatesGo() {
+    QFETCH(int, Key);
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowActive(H.Form));
+    H.Box()->setFocus();
+    TListener L(H.Form);
+    H.Type(QStringLiteral("si"));
+    QTest::keyClick(H.Box(), Qt::Key_Tab);
+    QTest::keyClick(H.Box(), Qt::Key_Down);
+    QVERIFY(H.Form->Aid->PopupShown());
+    QVERIFY(L.Focus.isEmpty());
+    QTest::keyClick(H.Box(), static_cast<Qt::Key>(Key));
+    QVERIFY(!H.Form->Aid->PopupShown());
+    QVERIFY(H.Box()->hasFocus());
+    QCOMPARE(L.Focus, QStringList{QStringLiteral("Command line")});
+    QTest::keyClick(H.Box(), Qt::Key_Escape);  // no candidates shown: no news
+    QCOMPARE(L.Focus.size(), 1);
   }
 
   void RunningProgramIsToldAtItsPaceAndItsEndReportAtOnce() {
