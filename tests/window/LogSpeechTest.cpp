@@ -61,7 +61,7 @@ class TLogSpeechTest : public QObject {
     QTest::newRow("result") << "2^10" << "1024";
     QTest::newRow("math error") << "1/0" << "math error";
     QTest::newRow("compile error")
-        << "2+" << "compile error in line 1: invalid expression. cannot read \"+\"";
+        << "2+" << "compile error in line 1: invalid expression. nothing after \"+\"";
     QTest::newRow("assignment") << "x:=7" << "7";
     QTest::newRow("input waits") << "input q" << "answer for q";
   }
@@ -86,8 +86,8 @@ class TLogSpeechTest : public QObject {
     QTest::addColumn<QString>("Typed");
     QTest::addColumn<QString>("Said");
     const QString Invalid = QStringLiteral("compile error in line 1: invalid expression");
-    QTest::newRow("operand missing") << "2+" << Invalid + ". cannot read \"+\"";
-    QTest::newRow("group left open") << "7*(1" << Invalid + ". cannot read \"(\"";
+    QTest::newRow("operand missing") << "2+" << Invalid + ". nothing after \"+\"";
+    QTest::newRow("group left open") << "7*(1" << Invalid + ". missing \")\": this \"(\" is never closed";
     QTest::newRow("statement")  // not an expression: no reason
         << "goto" << "compile error in line 1: illegal label";
     QTest::newRow("math error") << "1/0" << "math error";  // read fine, failed later
@@ -109,8 +109,8 @@ class TLogSpeechTest : public QObject {
     QCOMPARE(L.Said.last(), QStringLiteral("2"));
   }
 
-  // The call hint is the command line's description while it shows (Qt tells a screen
-  // reader of each new description); when it goes the description is empty (a screen
+  // The call hint and the preview are the command line's description while they show (Qt
+  // tells a screen reader of each new description); when they go it is empty (a screen
   // reader would read the box's own description out again after every line with a call),
   // and the box has its own again when it gets the focus.
   void CallHintIsTheCommandLinesDescription() {
@@ -122,10 +122,12 @@ class TLogSpeechTest : public QObject {
     QCOMPARE(H.Box()->accessibleDescription(), Own);
     H.Type(QStringLiteral("log("));
     const QString Hint = H.Form->Aid->Hint->text();
-    QVERIFY(Hint.startsWith(QStringLiteral("log(base, x)")));
-    QCOMPARE(H.Box()->accessibleDescription(), Hint);
-    H.Type(QStringLiteral("2,8)"));  // the caret left the call
-    QCOMPARE(H.Box()->accessibleDescription(), QString());
+    QVERIFY(Hint.startsWith(QStringLiteral("log(base,x)")));
+    // The hint, then the preview of the line as it stands.
+    QCOMPARE(H.Box()->accessibleDescription(),
+             Hint + QStringLiteral(". ") + H.Form->Aid->Preview->text());
+    H.Type(QStringLiteral("2,8)"));  // the caret left the call: only the preview is left
+    QCOMPARE(H.Box()->accessibleDescription(), QStringLiteral("= 3"));
     H.Enter();
     QCOMPARE(H.Box()->accessibleDescription(), QString());
     H.Form->Log->setFocus();
