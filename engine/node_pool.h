@@ -42,6 +42,14 @@ inline void PoisonPoolMemory(const void*, size_t) noexcept {}
 inline void UnpoisonPoolMemory(const void*, size_t) noexcept {}
 #endif
 
+// A static object whose destructor never runs; it is constant-initialized.
+template <class T>
+union TNeverDestroyed {
+  T Value;
+  constexpr TNeverDestroyed() : Value() {}
+  ~TNeverDestroyed() {}
+};
+
 union TPoolNode {
   TPoolNode* Next;
   alignas(TExprNode) unsigned char Bytes[sizeof(TExprNode)];
@@ -55,13 +63,8 @@ struct TNodePool {
   // The blocks stay until the process ends, and so does their list: it is never
   // destroyed, so that no exit handler leaves the blocks unreachable (a leak checker at
   // exit would report them).
-  union TBlockList {
-    std::vector<TBlock> Blocks;
-    TBlockList() : Blocks() {}
-    ~TBlockList() {}
-  };
-  static inline TBlockList BlockList;
-  static inline std::vector<TBlock>& Blocks = BlockList.Blocks;
+  static inline constinit TNeverDestroyed<std::vector<TBlock>> BlockList;
+  static inline std::vector<TBlock>& Blocks = BlockList.Value;
   static inline size_t CurrentBlock = 0;  // the block being carved
   static inline TPoolNode* CarveNext = nullptr;
   static inline TPoolNode* CarveEnd = nullptr;
