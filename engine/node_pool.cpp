@@ -10,7 +10,6 @@ void* TExprNode::operator new(std::size_t Size) {
 
 void TExprNode::operator delete(void* P) noexcept { NodePoolRelease(P); }
 
-#if !defined(NOMIRA_ADDRESS_SANITIZER)
 namespace {
 constexpr size_t MaxSmallBlockNodes = size_t{1} << 16;
 constexpr size_t HugeBlockBytes = 2 * HugePageBytes;
@@ -29,9 +28,10 @@ TPoolNode* TNodePool::CarveFromNextBlock() {
       Blocks.push_back({static_cast<TPoolNode*>(AllocateHugeBlock(HugeBlockBytes)),
                         HugeBlockBytes / sizeof(TPoolNode)});
     }
+    // No node of a new block is handed out yet.
+    PoisonPoolMemory(Blocks.back().Nodes, Blocks.back().Count * sizeof(TPoolNode));
   }
   CarveNext = Blocks[CurrentBlock].Nodes;
   CarveEnd = CarveNext + Blocks[CurrentBlock].Count;
   return CarveNext++;
 }
-#endif

@@ -7,9 +7,13 @@
 // that had gone through many trees would scatter them over the whole pool).
 //
 // The parser allocates through NodePoolAllocate directly (inline); everyone else goes
-// through TExprNode's operator new and delete, which use the same pool. Under
-// AddressSanitizer every node is its own allocation, so that a use after free or a leak
-// of a single node is caught.
+// through TExprNode's operator new and delete, which use the same pool.
+//
+// Under AddressSanitizer the same pool runs, with its memory poisoned wherever no live
+// node is: a new block is poisoned whole, a node is unpoisoned when it is handed out and
+// poisoned again when it is released, so that a read or write of a freed node, or of a
+// slot not carved yet, is reported as a use after poison. (The free list's link is read
+// after its node is unpoisoned.)
 #pragma once
 
 #include <cstddef>
@@ -30,11 +34,21 @@
 #endif
 
 #if defined(NOMIRA_ADDRESS_SANITIZER)
-
-inline void* NodePoolAllocate() { return ::operator new(sizeof(TExprNode)); }
-inline void NodePoolRelease(void* P) noexcept { ::operator delete(P); }
-
+#include <sanitizer/asan_interface.h>
+inline void PoisonPoolMemory(const void* P, size_t Bytes) noexcept { ASAN_POISON_MEMORY_REGION(P, Bytes); }
+inline void UnpoisonPoolMemory(const void* P, size_t Bytes) noexcept { ASAN_UNPOISON_MEMORY_REGION(P, Bytes); }
 #else
+inline void PoisonPoolMemory(const void*, size_t) noexcept {}
+inline void UnpoisonPoolMemory(const void*, size_t) noexcept {}
+#endif
+
+// A static object whose destructor never runs; it is constant-initialized.
+template <class T>
+union TNeverDestroyed {
+  T Value;
+  constexpr TNeverDestroyed() : Value() {}
+  ~TNeverDestroyed() {}
+};
 
 union TPoolNode {
   TPoolNode* Next;
@@ -46,7 +60,11 @@ struct TNodePool {
     TPoolNode* Nodes;
     size_t Count;
   };
-  static inline std::vector<TBlock> Blocks;
+  // The blocks stay until the process ends, and so does their list: it is never
+  // destroyed, so that no exit handler leaves the blocks unreachable (a leak checker at
+  // exit would report them).
+  static inline constinit TNeverDestroyed<std::vector<TBlock>> BlockList;
+  static inline std::vector<TBlock>& Blocks = BlockList.Value;
   static inline size_t CurrentBlock = 0;  // the block being carved
   static inline TPoolNode* CarveNext = nullptr;
   static inline TPoolNode* CarveEnd = nullptr;
@@ -60,28 +78,34 @@ struct TNodePool {
 inline void* NodePoolAllocate() {
   ++TNodePool::LiveNodes;
   if (TPoolNode* N = TNodePool::FreeNodes) {
+    UnpoisonPoolMemory(N, sizeof(TPoolNode));
     TNodePool::FreeNodes = N->Next;
     return N;
   }
-  if (TNodePool::CarveNext != TNodePool::CarveEnd) return TNodePool::CarveNext++;
-  return TNodePool::CarveFromNextBlock();
+  if (TNodePool::CarveNext != TNodePool::CarveEnd) {
+    UnpoisonPoolMemory(TNodePool::CarveNext, sizeof(TPoolNode));
+    return TNodePool::CarveNext++;
+  }
+  TPoolNode* N = TNodePool::CarveFromNextBlock();
+  UnpoisonPoolMemory(N, sizeof(TPoolNode));
+  return N;
 }
 
 inline void NodePoolRelease(void* P) noexcept {
   if (P == nullptr) return;
+  auto* N = static_cast<TPoolNode*>(P);
   if (--TNodePool::LiveNodes == 0) {
+    PoisonPoolMemory(N, sizeof(TPoolNode));
     TNodePool::FreeNodes = nullptr;
     TNodePool::CurrentBlock = 0;
     TNodePool::CarveNext = TNodePool::Blocks[0].Nodes;
     TNodePool::CarveEnd = TNodePool::CarveNext + TNodePool::Blocks[0].Count;
     return;
   }
-  auto* N = static_cast<TPoolNode*>(P);
   N->Next = TNodePool::FreeNodes;
   TNodePool::FreeNodes = N;
+  PoisonPoolMemory(N, sizeof(TPoolNode));
 }
-
-#endif
 
 // Nodes are released without running a destructor.
 static_assert(std::is_trivially_destructible_v<TExprNode>);

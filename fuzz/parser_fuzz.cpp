@@ -4,10 +4,12 @@
 // (8 bytes each, little endian) for the variable cells from "_" to "z"; cells without
 // bytes keep a fixed mix of ordinary and extreme values.
 //
-// Deep nesting: a text "\x01" D OPEN "\x01" INNER "\x01" CLOSE, with D a digit, stands
-// for OPEN repeated 2^(D+5) times (32 to 16,384), INNER, and CLOSE as often as OPEN, so
-// that short inputs nest any link (calls, signs, operands, arguments) far deeper than
-// the length limit of an input would allow.
+// Deep nesting (fuzz_parser_deep, the same source built with NOMIRA_FUZZ_DEEP_NESTING):
+// a text "\x01" D OPEN "\x01" INNER "\x01" CLOSE, with D a digit, stands for OPEN repeated
+// 2^(D+5) times (32 to 16,384), INNER, and CLOSE as often as OPEN, so that short inputs
+// nest any link (calls, signs, operands, arguments) far deeper than the length limit of
+// an input would allow. Such a text costs a hundred times an ordinary one, so it has a
+// target of its own; fuzz_parser takes every input as it is.
 //
 // Every text is parsed three times, by the plain parser (the oracle), the indexed one and
 // ParseExpression itself: all fail alike, all overflow alike, or all build the same tree.
@@ -15,8 +17,8 @@
 // a longer one is judged by the indexed parser and ParseExpression agreeing.
 // The tree is then evaluated with a flag test at every node (the oracle) and three times
 // the ordinary way; no evaluation may produce a NaN, the result always lands in Ans, and
-// every evaluation gives the checked value and failure. The diagnosis answers exactly for
-// the texts that fail, with a piece that lies inside the text.
+// every evaluation gives the checked value and failure. (Where a failed text stops is
+// fuzz_diagnose's part.)
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -28,7 +30,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/explain.h"
 #include "engine/fparse.h"
 #include "engine/parser_oracle.h"
 
@@ -122,6 +123,7 @@ bool SameTree(PExprNode A, PExprNode B) {
   return true;
 }
 
+#if defined(NOMIRA_FUZZ_DEEP_NESTING)
 // The text a deep-nesting input stands for; the input itself otherwise.
 std::string_view Expand(std::string_view Input, std::string& Buffer) {
   if (Input.size() < 2 || Input[0] != '\x01' || Input[1] < '0' || Input[1] > '9') return Input;
@@ -139,6 +141,7 @@ std::string_view Expand(std::string_view Input, std::string& Buffer) {
   for (size_t I = 0; I < Levels; ++I) Buffer += Close;
   return Buffer;
 }
+#endif
 
 }  // namespace
 
@@ -146,8 +149,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const char* Bytes = reinterpret_cast<const char*>(Data);
   const void* Nul = std::memchr(Data, 0, Size);
   const size_t TextSize = Nul ? static_cast<size_t>(static_cast<const uint8_t*>(Nul) - Data) : Size;
+#if defined(NOMIRA_FUZZ_DEEP_NESTING)
   static std::string Expanded;
   const std::string_view Text = Expand(std::string_view(Bytes, TextSize), Expanded);
+#else
+  const std::string_view Text(Bytes, TextSize);
+#endif
 
   for (int I = 0; I < 28; ++I) Vars.Cells[I] = DefaultCells[I];
   size_t At = TextSize + 1;
@@ -208,10 +215,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     FreeExpression(Public.Tree);
     if (Public.Tree != nullptr) std::abort();
   }
-
-  const std::optional<TParseExplanation> Why = ExplainExpression(Text);
-  if (Why.has_value() != Plain.Failed) Mismatch("the explanation", "whether it failed", Text);
-  if (Why && (Why->Where.Start > Text.size() || Why->Where.Length > Text.size() - Why->Where.Start))
-    Mismatch("the explanation", "a place outside the text", Text);
   return 0;
 }

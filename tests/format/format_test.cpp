@@ -355,8 +355,9 @@ class CommaLocale : public ::testing::Test {
         break;
       }
     }
-    if (Active == nullptr)
-      GTEST_SKIP() << "no German locale is installed (generate de_DE.UTF-8 with locale-gen)";
+    // A missing locale is a failure, never a skip: tools/install-deps generates it.
+    ASSERT_NE(Active, nullptr) << "no German locale is installed (tools/install-deps generates "
+                                  "de_DE.UTF-8)";
     Previous = std::locale::global(std::locale(Active));
   }
   void TearDown() override {

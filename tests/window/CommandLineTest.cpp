@@ -233,7 +233,9 @@ class TCommandLineTest : public QObject {
 
   void DecimalSeparatorIgnoresTheLocale() {
     // A comma locale set before the form exists must not reach any number text.
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) QSKIP("locale de_DE.UTF-8 is not installed");
+    // A missing locale is a failure, never a skip: tools/install-deps generates it.
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+      QFAIL("locale de_DE.UTF-8 is not installed (tools/install-deps generates it)");
     TFormHarness H;
     QCOMPARE(std::localeconv()->decimal_point, ".");
     H.TypeLine(QStringLiteral("2/3"));
