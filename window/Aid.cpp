@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSplitter>
-#include <QStringList>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -195,13 +194,12 @@ void TConsoleAid::UpdateStrip() {
 }
 
 void TConsoleAid::UpdateDescription() {
-  // The call hint and the preview are what a screen reader hears of the box while they
-  // show. With neither, the description is empty rather than the box's own again, which
-  // would be read out as news after each line; the box gets its own back with the focus.
-  QStringList Parts;
-  if (Hint && !Hint->isHidden()) Parts << Hint->text();
-  if (Preview && !Preview->isHidden()) Parts << Preview->text();
-  const QString Description = Parts.join(QStringLiteral(". "));
+  // The call hint is what a screen reader hears of the box while it shows. The preview
+  // is not: it changes with every key, and Orca 43 fails on each description change that
+  // Qt 6.4 sends (its handler raises), falling behind the user. With no hint the
+  // description is empty rather than the box's own again, which would be read out as news
+  // after each line; the box gets its own back with the focus.
+  const QString Description = Hint && !Hint->isHidden() ? Hint->text() : QString();
   if (FForm->EInput->accessibleDescription() != Description)
     FForm->EInput->setAccessibleDescription(Description);
 }

@@ -45,11 +45,11 @@ class TConsoleAid : public QObject {
   QLabel* Hint = nullptr;
   // What the line in the box would give, shown below the hint; hidden while empty.
   QLabel* Preview = nullptr;
-  // Sets the preview's text; it is also the command box's accessible description then.
+  // Sets the preview's text (a label a screen reader reaches by flat review).
   void SetPreview(const QString& Text);
   // Previews the line in the box (PreviewLine), with the rewrite it offers and its key.
   void UpdatePreview();
-  // The command box's accessible description: the hint and the preview that show.
+  // The command box's accessible description: the call hint while it shows.
   void UpdateDescription();
   // The key that puts the offered rewrite into the box, as the preview names it.
   static constexpr std::string_view RewriteKeyName = "Ctrl+Enter";

@@ -118,8 +118,8 @@ def main():
     invalid = "compile error in line 1: invalid expression"
     for typed, answer in [("2^10", "1024"), ("1/0", "math error"), ("x:=7", "7"),
                           ("x*6", "42"), ("sqrt(2)", "1.4142135623731"), ("3-4", "-1"),
-                          ("2+", invalid + '. cannot read "+"'),
-                          ("7*(1", invalid + '. cannot read "("'), ("5*5", "25")]:
+                          ("2+", invalid + '. nothing after "+"'),
+                          ("7*(1", invalid + '. missing ")": this "(" is never closed'), ("5*5", "25")]:
         line(typed, answer)
 
     # Completion: each name of the list as it is selected (the list does not take the

@@ -134,7 +134,6 @@ class TAidTest : public QObject {
     QLabel* Preview = H.Form->Aid->Preview;
     QVERIFY(Preview && !Preview->isHidden());
     QCOMPARE(Preview->text(), QStringLiteral("= 1024"));
-    QCOMPARE(H.Box()->accessibleDescription(), QStringLiteral("= 1024"));
     QCOMPARE(Vars['x'], 7.0);  // previewed, not run
     QCOMPARE(H.LineCount(), Mark);
 

@@ -147,25 +147,19 @@ class TLayoutTest : public QObject {
     QDir::setCurrent(Previous);
   }
 
-  void PreviewShowsInTheStripAndDescribesTheBox() {
+  void PreviewShowsInTheStrip() {
     TFormHarness H;
     H.Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(H.Form));
     TConsoleAid* Aid = H.Form->Aid;
-    const QString Description = H.Box()->accessibleDescription();
     Aid->SetPreview(QStringLiteral("= 1024"));
     QVERIFY(Aid->Preview && Aid->Preview->isVisible());
     QCOMPARE(Aid->Preview->text(), QStringLiteral("= 1024"));
-    QCOMPARE(H.Box()->accessibleDescription(), QStringLiteral("= 1024"));
     QVERIFY(Aid->Strip->isVisible());
     QVERIFY(!InForm(H.Form, Aid->Preview).intersects(InForm(H.Form, H.Form->Log)));
     Aid->SetPreview(QString());
     QVERIFY(Aid->Preview->isHidden());
     QVERIFY(!Aid->Strip->isVisible());
-    // Nothing to tell: empty, not the box's own description as news; it comes back with
-    // the focus.
-    QVERIFY(H.Box()->accessibleDescription().isEmpty());
-    QVERIFY(!Description.isEmpty());
   }
 
   // ---- the side panels

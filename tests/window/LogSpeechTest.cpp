@@ -109,8 +109,8 @@ class TLogSpeechTest : public QObject {
     QCOMPARE(L.Said.last(), QStringLiteral("2"));
   }
 
-  // The call hint and the preview are the command line's description while they show (Qt
-  // tells a screen reader of each new description); when they go it is empty (a screen
+  // The call hint is the command line's description while it shows (Qt tells a screen
+  // reader of each new description); when it goes the description is empty (a screen
   // reader would read the box's own description out again after every line with a call),
   // and the box has its own again when it gets the focus.
   void CallHintIsTheCommandLinesDescription() {
@@ -123,11 +123,9 @@ class TLogSpeechTest : public QObject {
     H.Type(QStringLiteral("log("));
     const QString Hint = H.Form->Aid->Hint->text();
     QVERIFY(Hint.startsWith(QStringLiteral("log(base,x)")));
-    // The hint, then the preview of the line as it stands.
-    QCOMPARE(H.Box()->accessibleDescription(),
-             Hint + QStringLiteral(". ") + H.Form->Aid->Preview->text());
-    H.Type(QStringLiteral("2,8)"));  // the caret left the call: only the preview is left
-    QCOMPARE(H.Box()->accessibleDescription(), QStringLiteral("= 3"));
+    QCOMPARE(H.Box()->accessibleDescription(), Hint);
+    H.Type(QStringLiteral("2,8)"));  // the caret left the call
+    QCOMPARE(H.Box()->accessibleDescription(), QString());
     H.Enter();
     QCOMPARE(H.Box()->accessibleDescription(), QString());
     H.Form->Log->setFocus();
