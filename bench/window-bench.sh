@@ -128,6 +128,8 @@ for round in $(seq 1 "$rate_rounds"); do
   print=$(field rate_print <<<"$ours")
   paint=$(field paint_us <<<"$ours")
   panel=$(field rate_panel <<<"$ours")
+  preview=$(field preview_p99_ms <<<"$ours")
+  [ -n "$preview" ] && echo "$preview" >>"$work/preview"
   [ -n "$timer" ] && [ -n "$silent" ] && [ -n "$print" ] && [ -n "$paint" ] && [ -n "$panel" ] ||
     fail "no figures from round $round: $peer / $ours"
   echo "rate round $round: bare timer $timer/s, script $silent/s silent, $print/s printing," \
@@ -191,6 +193,10 @@ echo "  script, a line a command:  $print commands/s: ${r_print}× the bare time
 echo "  script, variables panel:   $panel commands/s: ${r_panel}× the bare timer" \
   "(goal at least 0.95×, $(verdict "$panel" "$timer" 0.95 min))"
 echo "  an added log line:         $paint µs (block move and synchronous repaint)"
+preview=$(median <"$work/preview")
+echo "  key to painted preview:    $preview ms, the worst 99th percentile of a short line, the" \
+  "longest previewed line, a pasted megabyte and a million nested parentheses" \
+  "(goal at most 16 ms, $(verdict "$preview" 1 16 max))"
 
 row() { printf 'ROW\t%s\t%s\t%s\t%s\t%s\n' "$@"; }
 row "start to window shown" "$ms_ours" "bare Qt window" "$ms_peer" "ms"
@@ -203,4 +209,5 @@ row "script commands per second (no output)" "$silent" "bare 1 ms QTimer ticks/s
 row "script commands per second (a line per command)" "$print" "bare 1 ms QTimer ticks/s" "$timer" "/s"
 row "script commands per second (variables panel open)" "$panel" "bare 1 ms QTimer ticks/s" "$timer" "/s"
 row "paint cost per added log line" "$paint" "" "" "µs"
+row "key to painted preview (worst p99 of four lines)" "$preview" "" "" "ms"
 exit 0

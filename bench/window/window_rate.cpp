@@ -4,6 +4,9 @@
 // move plus the synchronous repaint).
 //   nomira_window_rate [COMMANDS] [PAINT_LINES]   (defaults 3000, 2000; run under Xvfb or
 //                                                   with QT_QPA_PLATFORM=offscreen)
+// Also the time from a key typed into the command box to the painted preview above it, on a
+// short line, the longest line that is previewed, a pasted megabyte and a million nested
+// parentheses (the 99th percentile of each).
 // Prints readable lines and, for bench/window-bench.sh, lines "key=value".
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +16,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 
 #include "window/Aid.h"
@@ -70,6 +76,36 @@ double PaintCostMicros(TMainForm& Form, int Lines) {
   return PerLine[PerLine.size() / 2];
 }
 
+// Milliseconds from a key typed at the end of a box holding Line to its preview painted
+// (the key handled, the preview computed, the strip laid out and painted): the 99th
+// percentile of Keys keystrokes, a digit and a Backspace in turn.
+double PreviewKeyMillis(TMainForm& Form, const std::string& Line, int Keys) {
+  QLineEdit* Box = Form.EInput;
+  Box->setFocus();
+  Box->setText(QString::fromStdString(Line));
+  Box->end(false);
+  QApplication::processEvents();
+  std::vector<double> Times;
+  Times.reserve(static_cast<size_t>(Keys));
+  for (int I = 0; I < Keys; ++I) {
+    const bool Digit = I % 2 == 0;
+    const int Key = Digit ? Qt::Key_1 : Qt::Key_Backspace;
+    const QString Text = Digit ? QStringLiteral("1") : QString();
+    QElapsedTimer Clock;
+    Clock.start();
+    QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier, Text);
+    QApplication::sendEvent(Box, &Press);
+    QKeyEvent Release(QEvent::KeyRelease, Key, Qt::NoModifier, Text);
+    QApplication::sendEvent(Box, &Release);
+    QApplication::processEvents();  // layout and paint of the strip
+    Times.push_back(static_cast<double>(Clock.nsecsElapsed()) / 1e6);
+  }
+  Box->clear();
+  QApplication::processEvents();
+  std::sort(Times.begin(), Times.end());
+  return Times[std::min(Times.size() - 1, Times.size() * 99 / 100)];
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -99,7 +135,34 @@ int main(int argc, char* argv[]) {
   std::printf("%-30s %8lld ticks %7.3f s %8.0f commands/s (%d panel refreshes)\n",
               "loop, variables panel open:", Panel.Ticks, Panel.Seconds, Panel.PerSecond(),
               Form.Aid->VariablesRefreshes);
-  std::printf("rate_silent=%.1f\nrate_print=%.1f\npaint_us=%.2f\nrate_panel=%.1f\n",
-              Silent.PerSecond(), Printing.PerSecond(), Paint, Panel.PerSecond());
+  Form.Aid->MShowVariablesClick();
+  QApplication::processEvents();
+
+  // Keystroke to painted preview.
+  std::string Sum = "1";
+  while (Sum.size() + 2 <= MaxPreviewLength) Sum += "+1";
+  std::string Megabyte = "1";
+  while (Megabyte.size() < 1000000) Megabyte += "+1";
+  const std::string Nested = std::string(1000000, '(') + "1" + std::string(1000000, ')');
+  struct TPreviewLine {
+    const char* Name;
+    const std::string* Line;
+    int Keys;
+  };
+  const std::string Short = "2^10";
+  const TPreviewLine Lines[] = {{"a short line", &Short, 400},
+                                {"the longest previewed sum", &Sum, 400},
+                                {"a pasted megabyte", &Megabyte, 100},
+                                {"a million nested parentheses", &Nested, 100}};
+  double Worst = 0;
+  for (const TPreviewLine& L : Lines) {
+    const double Ms = PreviewKeyMillis(Form, *L.Line, L.Keys);
+    std::printf("key to painted preview, %-30s p99 %7.2f ms (%zu bytes)\n", L.Name, Ms,
+                L.Line->size());
+    Worst = std::max(Worst, Ms);
+  }
+  std::printf("rate_silent=%.1f\nrate_print=%.1f\npaint_us=%.2f\nrate_panel=%.1f\n"
+              "preview_p99_ms=%.2f\n",
+              Silent.PerSecond(), Printing.PerSecond(), Paint, Panel.PerSecond(), Worst);
   return 0;
 }
