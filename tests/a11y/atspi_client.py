@@ -208,7 +208,9 @@ def main():
         pump(0.5)
         check(grew, "«%s» added its lines to the log" % typed)
         # Orca speaks the result before the next line is typed (it may be a little behind).
-        told = pump_until(lambda: "notification %s." % result in utterances(orca_log, spoken), 30)
+        # A failed line is told with its reason after the message.
+        told = pump_until(lambda: any(u.startswith("notification %s." % result)
+                                      for u in utterances(orca_log, spoken)), 30)
         check(told, "Orca said \"%s\" after «%s»" % (result, typed))
         rows_agree(log, "after «%s»" % typed, before)
         # The echo and the result: two rows came (and as many went once the box is full).
