@@ -204,6 +204,16 @@ void TConsoleAid::UpdateDescription() {
     FForm->EInput->setAccessibleDescription(Description);
 }
 
+QLabel* TConsoleAid::StripLabel(const QString& Name, const QString& AccessibleName) {
+  auto* Label = new QLabel(Strip);
+  Label->setObjectName(Name);
+  Label->setAccessibleName(AccessibleName);
+  Label->setMargin(2);
+  // A long text is cut at the strip's edge rather than widening the window.
+  Label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  return Label;
+}
+
 void TConsoleAid::SetPreview(const QString& Text) {
   if (Text.isEmpty()) {
     if (!Preview || Preview->isHidden()) return;
@@ -214,12 +224,8 @@ void TConsoleAid::SetPreview(const QString& Text) {
     return;
   }
   if (!Preview) {
-    Preview = new QLabel(Strip);
-    Preview->setObjectName(QStringLiteral("Preview"));
-    Preview->setAccessibleName(QStringLiteral("Preview"));
+    Preview = StripLabel(QStringLiteral("Preview"), QStringLiteral("Preview"));
     Preview->setTextFormat(Qt::PlainText);
-    Preview->setMargin(2);
-    Preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     Strip->layout()->addWidget(Preview);
   }
   Preview->setText(Text);
@@ -266,24 +272,19 @@ void TConsoleAid::UpdateHint() {
     return;
   }
   if (!Hint) {
-    Hint = new QLabel(Strip);
-    Hint->setObjectName(QStringLiteral("Hint"));
-    Hint->setAccessibleName(QStringLiteral("Function hint"));
+    Hint = StripLabel(QStringLiteral("Hint"), QStringLiteral("Function hint"));
     Hint->setForegroundRole(QPalette::ToolTipText);
     Hint->setBackgroundRole(QPalette::ToolTipBase);
     Hint->setAutoFillBackground(true);
     Hint->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Hint->setMargin(2);
-    // A long hint is cut at the strip's edge rather than widening the window.
-    Hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     // Below the candidates, above the preview.
     auto* Layout = static_cast<QBoxLayout*>(Strip->layout());
     Layout->insertWidget(Popup && Layout->indexOf(Popup) >= 0 ? 1 : 0, Hint);
   }
   Hint->setText(FromBytes(H->Form) + QStringLiteral("  \u2014  ") + FromBytes(H->Meaning));
-  UpdateDescription();
   Hint->show();
   UpdateStrip();
+  UpdateDescription();  // after show(): a hidden hint is no description
 }
 
 // ---------------------------------------------------------------------------------------

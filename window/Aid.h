@@ -98,6 +98,8 @@ class TConsoleAid : public QObject {
   void SetBox(const std::string& Text, size_t Caret);
   // Shows the strip while something in it shows.
   void UpdateStrip();
+  // A new label of the strip, not shown yet; the caller puts it into the strip's layout.
+  QLabel* StripLabel(const QString& Name, const QString& AccessibleName);
   void ShowVariablesRows();
   void VariableActivated(QListWidgetItem* Item);
   // Left and right edge (paint box coordinates) of a run of stored line Index.
