@@ -18,6 +18,7 @@
 //     clears them; they never fail an evaluation
 //     (FastPaths.LeftoverFlagsFromOutsideDoNotFailAnEvaluation).
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/fparse.h"
@@ -25,6 +26,7 @@
 #include "engine/parser_oracle.h"
 #include "engine/fpu.h"
 #include "engine/functions.h"
+#include "engine/kernels.h"
 #include "engine/node_pool.h"
 #include "engine/operators.h"
 #include "engine/spine_walk.h"
@@ -32,7 +34,12 @@
 TVarStore Vars = {};
 bool MathFailed = false;
 
-long double PowerL(long double B, long double X) {
+namespace {
+
+// B^X by the power rules. OfRoot: X is 1/N, rounded, for a root's degree N, which the
+// kernel uses to carry the exponent at more than extended precision.
+template <bool OfRoot>
+long double PowerOf(long double B, long double X, long double N) {
   if (X == 0) return 1;
   if (B == 0 && X > 0) return 0;
   // Squares are the most common power; the loop below gives exactly this product.
@@ -56,7 +63,22 @@ long double PowerL(long double B, long double X) {
     }
     return X < 0 ? 1 / R : R;
   }
+  // A positive finite double base (every base the operators and root give) takes the
+  // kernels; any other (zero, negative, infinite) libm's logl, whose failures (division
+  // by zero, invalid) and infinities the exponential carries on.
+  if (B > 0 && B <= std::numeric_limits<double>::max() && static_cast<double>(B) == B)
+    return PowerKernel<OfRoot>(static_cast<double>(B), X, N);
   return ExpL(X * std::log(B));
+}
+
+}  // namespace
+
+long double PowerL(long double B, long double X) {
+  return PowerOf<false>(B, X, 0);
+}
+
+long double RootL(long double B, long double N) {
+  return PowerOf<true>(B, 1 / N, N);
 }
 
 namespace {

@@ -396,12 +396,12 @@ LD ArcTanL(LD X) {
 // e^a itself does.
 //
 // Below |a| = 1, t - 1/(4t) would cancel (for |a| = 1e-12 all but 25 bits): there sinh
-// is (E + E/(E + 1))/2 from E = e^|a| - 1 (expm1, within an extended unit), a sum of two
-// positive terms, with the sign of a. So sinh(a) and tanh(a) are a, not 0, for the
+// is (E + E/(E + 1))/2 from E = e^|a| - 1 (Expm1Kernel, within 3.5 extended units), a sum
+// of two positive terms, with the sign of a. So sinh(a) and tanh(a) are a, not 0, for the
 // tiniest a, and csch and coth fail only at 0 (or where 1/a overflows a double).
 LD SinhL(LD X) {
   if (std::fabs(X) < 1) {
-    const LD E = std::expm1(std::fabs(X));
+    const LD E = Expm1Kernel(std::fabs(X));
     const LD R = (E + E / (E + 1)) / 2;
     return std::signbit(X) ? -R : R;
   }
@@ -418,9 +418,9 @@ LD TanhL(LD X) {
   if (X > kTanhLimit) return 1;
   if (X < -kTanhLimit) return -1;
   // (e^(2a) - 1)/(e^(2a) + 1) cancels below |a| = 1/2; there tanh is E/(E + 2) with
-  // E = e^(2|a|) - 1 (expm1), with the sign of a.
+  // E = e^(2|a|) - 1 (Expm1Kernel), with the sign of a.
   if (std::fabs(X) < 0.5L) {
-    const LD E = std::expm1(2 * std::fabs(X));
+    const LD E = Expm1Kernel(2 * std::fabs(X));
     const LD R = E / (E + 2);
     return std::signbit(X) ? -R : R;
   }
@@ -436,7 +436,7 @@ LD ArcSinhL(LD X) {
   if (A > kHugeArg) {
     R = kLn2 + std::log(A);
   } else {
-    R = std::log1p(A + A * A / (std::sqrt(A * A + 1) + 1));
+    R = Log1pKernel(A + A * A / (std::sqrt(A * A + 1) + 1));
   }
   return std::signbit(X) ? -R : R;
 }
@@ -447,7 +447,7 @@ LD ArcCoshL(LD X) {
   if (!(X >= 1)) return Fail(FE_INVALID);
   if (X > kHugeArg) return kLn2 + std::log(X);
   const LD D = X - 1;
-  return std::log1p(D + std::sqrt(D * (X + 1)));
+  return Log1pKernel(D + std::sqrt(D * (X + 1)));
 }
 
 LD ArcTanhL(LD X) {
@@ -455,7 +455,7 @@ LD ArcTanhL(LD X) {
   const LD A = std::fabs(X);
   // (1 + a)/(1 - a) leaves every range at |a| = 1.
   if (A >= 1) return Fail(FE_OVERFLOW);
-  const LD R = 0.5L * std::log1p(2 * A / (1 - A));
+  const LD R = 0.5L * Log1pKernel(2 * A / (1 - A));
   return std::signbit(X) ? -R : R;
 }
 
@@ -471,7 +471,7 @@ LD LogL(double X, TLogBase Base) {
 LD ArcCothL(LD X) {
   const LD A = std::fabs(X);
   if (A <= 1) return Fail(FE_OVERFLOW);
-  const LD R = 0.5L * std::log1p(2 / (A - 1));
+  const LD R = 0.5L * Log1pKernel(2 / (A - 1));
   return std::signbit(X) ? -R : R;
 }
 
@@ -683,11 +683,12 @@ TFunc2Kernel Func2Kernel(int32_t Id) {
               },
               NonFinite};
     case idRoot:
-      // 1/b goes to the power operation unrounded; an infinite b makes it a^0 = 1. An
-      // overflow of the squaring's extended range may end in a finite reciprocal.
+      // 1/b goes to the power operation unrounded, with its rounding error beside it
+      // (RootL); an infinite b makes it a^0 = 1. An overflow of the squaring's extended
+      // range may end in a finite reciprocal.
       return {[](double A, double B) {
                 if (B == 0) return ToDouble(Fail(FE_DIVBYZERO));
-                return ToDouble(PowerL(A, 1 / static_cast<LD>(B)));
+                return ToDouble(RootL(A, B));
               },
               Flags};
     case idMod:

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/functions.h"
+
 // Up to this magnitude ExpKernel is used; beyond it (results near or past the ends of the
 // double range, where the extended range matters) libm's expl.
 constexpr long double ExpKernelLimit = 708.0L;
@@ -125,13 +127,22 @@ constexpr double C3 = 0x1.5555555555555p-3, C4 = 0x1.5555555555555p-5, C5 = 0x1.
 //   polynomial: the one final addition rounds half an ulp80, everything before it stays
 //   below 2^-69 relative. Bound: 0.52 ulp80.
 // |x| <= 708 keeps 2^m inside the double exponent range, so it is built as a double.
-inline long double ExpKernel(long double X) {
+// The parts are e^x = Hi + Tail, Hi = 2^m Hi(j) and Tail the rest (ExpKernel adds them;
+// Expm1Kernel takes 1 from Hi first).
+struct TExpParts {
+  long double Hi, Tail;
+};
+// With a low part (WithLo), e^(x + lo) for |lo| < 2^-60 |x|: lo joins r after the
+// reduction, one more addition.
+template <bool WithLo = false>
+inline TExpParts ExpParts(long double X, long double Lo = 0) {
   const long double Shifted = X * kernels::SixtyFourOverLn2 + kernels::RoundingShift;
   const long double K = Shifted - kernels::RoundingShift;
   uint64_t Significand;
   std::memcpy(&Significand, &Shifted, sizeof Significand);
   const int64_t Ki = static_cast<int64_t>(Significand - 0xC000000000000000ull);
-  const long double R = (X - K * kernels::Ln2Over64Hi) - K * kernels::Ln2Over64Lo;
+  long double R = (X - K * kernels::Ln2Over64Hi) - K * kernels::Ln2Over64Lo;
+  if constexpr (WithLo) R += Lo;
   const long double R2 = R * R;
   const long double R4 = R2 * R2;
   using namespace kernels;
@@ -139,7 +150,12 @@ inline long double ExpKernel(long double X) {
   const kernels::TTwoPower& T = kernels::TwoToJOver64[Ki & 63];
   const double Scale = std::bit_cast<double>(static_cast<uint64_t>((Ki >> 6) + 1023) << 52);
   const long double Hi = T.Hi * Scale;
-  return Hi + (T.Lo * Scale + Hi * P);
+  return {Hi, T.Lo * Scale + Hi * P};
+}
+
+inline long double ExpKernel(long double X) {
+  const TExpParts P = ExpParts(X);
+  return P.Hi + P.Tail;
 }
 
 // Logarithms.
@@ -444,8 +460,19 @@ enum class TLogBase { E = 0, Two = 1, Ten = 2 };
 //   the small ones (the rests, r's series) apart, and the two sums at the end: two
 //   roundings of half an ulp80, everything else below 2^-66 relative. Bound: 1.05 ulp80.
 // Subnormal x are scaled by 2^64 first.
-inline long double LogKernel(double X, TLogBase Base) {
-  using namespace kernels;
+namespace kernels {
+// log1p(r) - r for |r| < 0.00245, the series above.
+inline long double LogSeries(long double R) {
+  const long double R2 = R * R, R4 = R2 * R2;
+  return R2 * ((-0.5L + R * D3) + R2 * (-0.25L + R * D5) + R4 * ((R * D7 - D6) - R2 * 0.125L));
+}
+// x = 2^E (1 + J/256) (1 + r) / (1 + J/256) InvF, the reduction of a positive finite x.
+struct TLogReduced {
+  long double Ed;  // E
+  const TLogRow* T;
+  long double R;
+};
+inline TLogReduced ReduceLog(double X) {
   int E = 0;
   if (X < 0x1p-1022) {
     X *= 0x1p64;
@@ -456,11 +483,16 @@ inline long double LogKernel(double X, TLogBase Base) {
   const uint64_t Fraction = Bits & 0x000FFFFFFFFFFFFFull;
   const TLogRow& T = LogRows[(Fraction + (uint64_t{1} << 43)) >> 44];
   const double M = std::bit_cast<double>(Fraction | 0x3FF0000000000000ull);
-  const long double R = static_cast<long double>(M) * T.InvF - 1;
-  const long double R2 = R * R, R4 = R2 * R2;
-  const long double Series =
-      R2 * ((-0.5L + R * D3) + R2 * (-0.25L + R * D5) + R4 * ((R * D7 - D6) - R2 * 0.125L));
-  const long double Ed = E;
+  return {static_cast<long double>(E), &T, static_cast<long double>(M) * T.InvF - 1};
+}
+}  // namespace kernels
+
+inline long double LogKernel(double X, TLogBase Base) {
+  using namespace kernels;
+  const TLogReduced L = ReduceLog(X);
+  const long double Ed = L.Ed, R = L.R;
+  const TLogRow& T = *L.T;
+  const long double Series = LogSeries(R);
   const int B = static_cast<int>(Base);
   switch (Base) {
     case TLogBase::E:
@@ -475,6 +507,33 @@ inline long double LogKernel(double X, TLogBase Base) {
              ((T.Lo[B] + Ed * Log10Of2Lo) + (L * Log10OfEHi + L * Log10OfELo));
     }
   }
+}
+
+// log x for a positive finite double x as an unevaluated sum Hi + Lo (the power's first
+// step, whose error the exponent multiplies). LogKernel's terms, each sum keeping its
+// rounding error: E log2_hi + Hi(J) by Fast2Sum (exact: E log2_hi is exact and at least
+// as large as Hi(J) unless E = 0), r (exact) joined to it by 2Sum, and the small terms
+// (the series, the rests, the two errors; below 2^-12 of the sum) added last. What is left is the small
+// terms' own roundings and the series' truncation: |Hi + Lo - log x| < 2^-75, and within
+// 2^-74 |log x| where x is near 1 (E = 0, J = 0, where Hi = r).
+struct TLogParts {
+  long double Hi, Lo;
+};
+inline TLogParts LogParts(double X) {
+  using namespace kernels;
+  const TLogReduced L = ReduceLog(X);
+  const long double Ed = L.Ed, R = L.R;
+  const TLogRow& T = *L.T;
+  const long double Big = Ed * Ln2Hi;
+  const long double S = Big + T.Hi[0];
+  const long double SErr = (Big - S) + T.Hi[0];
+  const long double Hi = S + R;
+  const long double Rs = Hi - S;
+  const long double HiErr = (S - (Hi - Rs)) + (R - Rs);
+  const long double Small = HiErr + (LogSeries(R) + ((Ed * Ln2Lo + T.Lo[0]) + SErr));
+  // Renormalized (Fast2Sum, |Small| < 2^-12 |Hi|), so that |Lo| <= 2^-64 |Hi|.
+  const long double Sum = Hi + Small;
+  return {Sum, (Hi - Sum) + Small};
 }
 
 // Inverse tangent.
@@ -610,4 +669,78 @@ inline long double AtanKernel2(long double Y, long double X) {
     R = X < 0 ? (HalfPiHi + P.Hi) + (HalfPiLo + P.Lo) : (HalfPiHi - P.Hi) + (HalfPiLo - P.Lo);
   }
   return Y < 0 || (Y == 0 && std::signbit(Y)) ? -R : R;
+}
+
+// log(1 + y) for a finite y >= 0 (the inverse hyperbolic functions' last step), to base e.
+// u = 1 + y rounded to 64 bits, and its rounding error d = y - (u - 1) exactly (the larger
+// operand taken first): log1p(y) = log(u) + log(1 + d/u), and d/u (below 2^-64) stands for
+// the second term within 2^-128. log(u) as LogKernel, with u's 64-bit significand m split
+// into its first 53 bits Mh (a double, so that Mh InvF is exact in 64 bits) and the last 11,
+// Ml: r = (Mh InvF - 1) + Ml InvF rounds once, within 2^-64 of |r| < 0.00245.
+//   Near y = 0 (E = 0, J = 0) r is u - 1 exactly and the series carries the result: its
+//   relative error is the series' (below 2^-66) and the final sums', so small y keep
+//   their digits. Elsewhere as LogKernel plus r's rounding, weighing at most 2^-64 |r|
+//   against a result of at least |r|/2. Bound: 1.6 ulp80.
+inline long double Log1pKernel(long double Y) {
+  using namespace kernels;
+  const long double U = 1 + Y;
+  const long double D = Y <= 1 ? Y - (U - 1) : 1 - (U - Y);
+  uint64_t Significand;
+  uint16_t SignExponent;
+  std::memcpy(&Significand, &U, sizeof Significand);
+  std::memcpy(&SignExponent, reinterpret_cast<const unsigned char*>(&U) + 8, sizeof SignExponent);
+  const int E = static_cast<int>(SignExponent & 0x7FFF) - 16383;
+  const uint64_t Fraction = Significand & 0x7FFFFFFFFFFFFFFFull;  // m - 1, 63 bits
+  const TLogRow& T = LogRows[(Fraction + (uint64_t{1} << 54)) >> 55];
+  const double Mh = 1 + static_cast<double>(static_cast<int64_t>(Fraction & ~uint64_t{0x7FF})) * 0x1p-63;
+  const long double Ml = static_cast<long double>(static_cast<int32_t>(Fraction & 0x7FF)) * 0x1p-63L;
+  const long double R = (static_cast<long double>(Mh) * T.InvF - 1) + Ml * T.InvF;
+  const long double Ed = E;
+  return (Ed * Ln2Hi + T.Hi[0]) + (R + (LogSeries(R) + ((Ed * Ln2Lo + T.Lo[0]) + D / U)));
+}
+
+// e^x - 1 for 0 <= x <= 1 (sinh and tanh of small arguments), from ExpKernel's reduction:
+// e^x - 1 = (2^m Hi - 1) + (2^m Lo + 2^m Hi (e^r - 1)). 2^m Hi lies in [1, 4), so its
+// difference from 1 is exact, and for k = 0 (x <= ln2/128) it is 0 and the result is the
+// polynomial itself, r = x exactly: small x keep every digit. Above, the result is at least
+// 0.0054 while the tail's error (below 2^-69 of 2^m Hi, as in ExpKernel) weighs at most
+// 2^-61.5 of it. Bound: 3.5 ulp80 near x = ln2/128, 1 ulp80 below it, 1.5 ulp80 above 0.1.
+inline long double Expm1Kernel(long double X) {
+  const TExpParts P = ExpParts(X);
+  return (P.Hi - 1) + P.Tail;
+}
+
+// The rounding error of a product of two finite long doubles, P = a b rounded: a b - P
+// exactly (Dekker's product, each factor split into halves of 32 bits whose products are
+// exact), for products away from the ends of the extended range.
+inline long double ProductError(long double A, long double B, long double P) {
+  constexpr long double Split = 0x1p32L + 1;
+  const long double As = A * Split, Bs = B * Split;
+  const long double Ah = As - (As - A), Al = A - Ah;
+  const long double Bh = Bs - (Bs - B), Bl = B - Bh;
+  return (((Ah * Bh - P) + Ah * Bl) + Al * Bh) + Al * Bl;
+}
+
+// b^x for a positive finite double b (OfRoot: x is 1/n rounded, for a root's degree n):
+// e^(x log b) with log b as LogParts' pair and the product x (Hi + Lo) formed exactly but
+// for the small cross term's rounding, so that the exponent's error is what the logarithm
+// left, below |x| 2^-75 (2^-74 |x log b| near b = 1), not the 2^-64 |x log b| of a
+// rounded product: a result near the end of the double range (x log b near 700) keeps its
+// last digits. For a root, 1/n's own rounding error (1 - n x)/n, from Dekker's product
+// (multiplied by x for the division: a relative 2^-64 of a term below 2^-63 |x|), joins
+// the exponent the same way. The exponential is ExpParts with that low part: bound
+// 0.52 ulp80 plus the exponent's error, relative. Where x log b passes ExpKernelLimit,
+// ExpL of the rounded product, with the overflows and underflows of the extended range.
+template <bool OfRoot = false>
+inline long double PowerKernel(double B, long double X, long double N) {
+  const TLogParts L = LogParts(B);
+  const long double P = X * L.Hi;
+  if (!(std::fabs(P) <= ExpKernelLimit)) return ExpL(P);
+  long double Lo = ProductError(X, L.Hi, P) + X * L.Lo;
+  if constexpr (OfRoot) {
+    const long double One = N * X;
+    Lo += ((1 - One) - ProductError(N, X, One)) * X * L.Hi;
+  }
+  const TExpParts E = ExpParts<true>(P, Lo);
+  return E.Hi + E.Tail;
 }

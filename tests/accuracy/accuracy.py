@@ -2,6 +2,7 @@
 """Every function's results against a 100-digit reference and against the previous arithmetic.
 
     accuracy.py --values build/tests/accuracy/func_values [--count N] [--jobs J] [--only f,g]
+                [--before OTHER_FUNC_VALUES]
 
 For each function, N random arguments across its domain (a fixed seed per function) go
 through func_values, which prints the library's value now and the value of the previous
@@ -9,7 +10,9 @@ path (tests/engine/reference_functions.cpp). Each value that did not fail must l
 one unit in the last place of double of mpmath's value at 100 digits, and a call may
 fail only where the previous path failed. Values that differ from the previous path's
 are counted per function ("changed"); at most 0.1 % may be farther from the reference
-than the previous value ("worse"). Exit status 1 when any of this
+than the previous value ("worse"). With --before, the func_values of another tree (the
+one before a change) runs on the same arguments too, and the values that differ from its
+are counted ("differ"): how much a change of arithmetic moved. Exit status 1 when any of this
 fails, 77 when mpmath is missing. The Debian interpreter is named on purpose: python3-mpmath
 (tools/install-deps) installs for it.
 """
@@ -165,14 +168,25 @@ def check_chunk(job):
     return worst, bad, changed, worse, examples
 
 
-def run_function(index, count, values, pool, jobs):
+def values_of(values, index, args):
     name, b, _, _ = FUNCTIONS[index]
-    args = arguments(index, count)
     cmd = [values, name] + ([repr(b)] if b is not None else [])
     out = subprocess.run(cmd, input="".join(x.hex() + "\n" for x in args), capture_output=True,
                          text=True, check=True).stdout.splitlines()
     if len(out) != len(args):
-        raise RuntimeError(f"func_values {name}: {len(out)} lines for {len(args)} arguments")
+        raise RuntimeError(f"{values} {name}: {len(out)} lines for {len(args)} arguments")
+    return out
+
+
+def differing(out, before):
+    """How many values (with their failure marks) differ between two runs' lines."""
+    return sum(a.split()[:2] != b.split()[:2] for a, b in zip(out, before))
+
+
+def run_function(index, count, values, pool, jobs, before=None):
+    args = arguments(index, count)
+    out = values_of(values, index, args)
+    differ = differing(out, values_of(before, index, args)) if before else None
     size = max(1, -(-len(args) // (jobs * 4)))
     chunks = [(index, args[k:k + size], out[k:k + size]) for k in range(0, len(args), size)]
     results = pool.map(check_chunk, chunks) if pool else [check_chunk(c) for c in chunks]
@@ -181,7 +195,7 @@ def run_function(index, count, values, pool, jobs):
     changed = sum(r[2] for r in results)
     worse = sum(r[3] for r in results)
     examples = [e for r in results for e in r[4]][:5]
-    return worst, bad, changed, worse, examples
+    return worst, bad, changed, worse, examples, differ
 
 
 def main():
@@ -190,19 +204,21 @@ def main():
     ap.add_argument("--count", type=int, default=1500, help="arguments per function")
     ap.add_argument("--jobs", type=int, default=1)
     ap.add_argument("--only", default="", help="comma-separated function names")
+    ap.add_argument("--before", default="", help="func_values of the tree before a change")
     args = ap.parse_args()
     only = set(filter(None, args.only.split(",")))
     pool = Pool(args.jobs) if args.jobs > 1 else None
     ok = True
     print(f"{'function':10} {'arguments':>10} {'worst ulp':>10} {'wrong':>6} {'changed':>8} "
-          f"{'worse':>6}")
+          f"{'worse':>6}" + (f" {'differ':>7}" if args.before else ""))
     for index, (name, _, _, _) in enumerate(FUNCTIONS):
         if only and name not in only:
             continue
-        worst, bad, changed, worse, examples = run_function(index, args.count, args.values, pool,
-                                                            args.jobs)
+        worst, bad, changed, worse, examples, differ = run_function(
+            index, args.count, args.values, pool, args.jobs, args.before or None)
         too_many = worse > MOST_CHANGED * args.count
         print(f"{name:10} {args.count:>10} {worst:>10.3f} {bad:>6} {changed:>8} {worse:>6}"
+              + (f" {differ:>7}" if differ is not None else "") +
               f"{'  more than 0.1 % changed for the worse' if too_many else ''}", flush=True)
         for e in examples:
             print(f"    {e}")

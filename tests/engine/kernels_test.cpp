@@ -80,6 +80,87 @@ TEST(LogKernel, WithinTwoExtendedUnitsOfLibmInEveryBase) {
   EXPECT_EQ(LogKernel(8, TLogBase::Two), 3.0L);
 }
 
+TEST(Log1pKernel, WithinItsBoundOfLibmFromTinyToHuge) {
+  std::mt19937_64 Rng(9);
+  std::uniform_real_distribution<double> Exponent(-80, 60);
+  std::uniform_real_distribution<double> Unit(0, 1);
+  double Worst = 0;
+  auto Check = [&](long double Y) {
+    const double U = Ulp80(Log1pKernel(Y), std::log1p(Y));
+    if (U > Worst) Worst = U;
+    // The kernel's bound (1.6) and libm's own error: at most two whole units apart.
+    EXPECT_LE(U, 2.0) << "y = " << static_cast<double>(Y);
+  };
+  // Arguments with all 64 bits used, as the inverse hyperbolic functions pass them.
+  for (int I = 0; I < 200000; ++I) Check(std::exp2(static_cast<long double>(Exponent(Rng))));
+  for (int I = 0; I < 100000; ++I) Check(Unit(Rng) / 3.0L);
+  // Where 1 + y changes binade or table row, and below the last bit of 1 + y.
+  for (int J = 0; J <= 512; ++J)
+    for (long double D : {-1e-15L, 0.0L, 1e-15L}) Check(std::fabs(J / 256.0L + D));
+  for (long double Y : {0x1p-70L, 0x1p-64L, 0x1p-63L, 1e-300L, 1.0L, 3.0L, 0x1p54L}) Check(Y);
+  EXPECT_EQ(Log1pKernel(0), 0.0L);
+  RecordProperty("worst_ulp80", std::to_string(Worst));
+}
+
+TEST(Expm1Kernel, WithinItsBoundOfLibmOnItsRange) {
+  std::mt19937_64 Rng(10);
+  std::uniform_real_distribution<double> Unit(0, 1);
+  std::uniform_real_distribution<double> Exponent(-70, 0);
+  double Worst = 0;
+  auto Check = [&](long double X) {
+    const double U = Ulp80(Expm1Kernel(X), std::expm1(X));
+    if (U > Worst) Worst = U;
+    // The kernel's bound (3.5) and libm's own error: at most four whole units apart.
+    EXPECT_LE(U, 4.0) << "x = " << static_cast<double>(X);
+  };
+  for (int I = 0; I < 200000; ++I) Check(Unit(Rng));
+  for (int I = 0; I < 100000; ++I) Check(std::exp2(static_cast<long double>(Exponent(Rng))));
+  // Around the first table steps, where 2^m Hi - 1 is smallest against the tail.
+  const long double Step = 0.693147180559945309417232121458176568L / 64;
+  for (int K = 0; K <= 93; ++K)
+    for (long double D : {-1e-12L, 0.0L, 1e-12L}) Check(std::fabs(K * Step / 2 + D));
+  for (long double X : {0x1p-80L, 1e-300L, 1.0L}) Check(X);
+  EXPECT_EQ(Expm1Kernel(0), 0.0L);
+  RecordProperty("worst_ulp80", std::to_string(Worst));
+}
+
+// The power against libm's powl: bases across the double range, exponents that keep the
+// result inside the kernel's range (x log b up to 708 in magnitude), roots' exponents 1/n.
+TEST(PowerKernel, WithinTwoExtendedUnitsOfLibm) {
+  std::mt19937_64 Rng(11);
+  std::uniform_real_distribution<double> BaseExponent(-1074, 1023);
+  std::uniform_real_distribution<double> Unit(-1, 1);
+  std::uniform_real_distribution<double> Degree(-50, 50);
+  double Worst = 0;
+  auto Check = [&](double B, long double X, long double Got) {
+    const double U = Ulp80(Got, std::pow(static_cast<long double>(B), X));
+    if (U > Worst) Worst = U;
+    EXPECT_LE(U, 2.0) << B << " ^ " << static_cast<double>(X);
+  };
+  for (int I = 0; I < 100000; ++I) {
+    const double B = std::exp2(BaseExponent(Rng));
+    const double X = Unit(Rng) * 700 / std::fabs(std::log(B));
+    Check(B, X, PowerKernel(B, X, 0));
+  }
+  for (int I = 0; I < 100000; ++I) {
+    const double B = 1 + Unit(Rng) * 1e-3;
+    const double X = Unit(Rng) * 1e5;
+    Check(B, X, PowerKernel(B, X, 0));
+  }
+  // A root carries 1/n beyond its rounding, so it is checked by raising it back to n:
+  // r^n's relative error is n times r's.
+  for (int I = 0; I < 100000; ++I) {
+    const double B = std::exp2(BaseExponent(Rng));
+    const double N = std::round(Degree(Rng)) + 0.5;
+    if (std::fabs(std::log(B) / N) > 700) continue;  // beyond the kernel's range
+    const long double Got = PowerKernel<true>(B, 1 / static_cast<long double>(N), N);
+    const double U = Ulp80(std::pow(Got, static_cast<long double>(N)), B) / std::fabs(N);
+    if (U > Worst) Worst = U;
+    EXPECT_LE(U, 2.0) << "root(" << B << ", " << N << ")";
+  }
+  RecordProperty("worst_ulp80", std::to_string(Worst));
+}
+
 TEST(AtanKernel, WithinItsBoundOfLibmInEveryOctant) {
   std::mt19937_64 Rng(7);
   std::uniform_real_distribution<double> Unit(-1, 1);
@@ -113,6 +194,12 @@ TEST(AtanKernel, WithinItsBoundOfLibmInEveryOctant) {
   }
 }
 
+int32_t RootId() {
+  for (const TFunc2Entry& E : Func2Table)
+    if (E.Name == "root") return E.Id;
+  return -1;
+}
+
 // The library's rounded results against the previous ones, for the functions whose
 // arithmetic changed, on arguments from their usual domain.
 TEST(ChangedFunctions, MostResultsAsBeforeAndNoneMoreThanAUnitApart) {
@@ -126,7 +213,11 @@ TEST(ChangedFunctions, MostResultsAsBeforeAndNoneMoreThanAUnitApart) {
       {"tan", -10, 10},    {"tan", -1e6, 1e6},      {"cot", -10, 10},      {"ln", 1e-3, 1e3},
       {"ln", 0.5, 2},      {"lg", 1e-3, 1e3},       {"ld", 1e-3, 1e3},     {"ld", 1e-300, 1e300},
       {"arctan", -10, 10}, {"arctan", -1e10, 1e10}, {"arcsin", -0.9, 0.9}, {"arccos", -0.9, 0.9},
+      {"arcsinh", -100, 100}, {"arcsinh", -1, 1}, {"arccosh", 1, 100}, {"arccosh", 1, 1.001},
+      {"arctanh", -1, 1},     {"arccsch", -100, 100},
   };
+  // (sinh and tanh below |x| = 1 and 1/2 are not here: the previous path cancelled there;
+  // tests/accuracy checks them against mpmath, and Expm1Kernel's test against libm.)
   std::mt19937_64 Rng(8);
   for (const TRow& R : Rows) {
     int32_t Id = -1;
@@ -147,14 +238,52 @@ TEST(ChangedFunctions, MostResultsAsBeforeAndNoneMoreThanAUnitApart) {
     }
     EXPECT_LE(Changed, Count / 1000) << R.Name << " on [" << R.Low << ", " << R.High << "]";
   }
-  // The power operator's exponential: x^2.5 over its usual domain.
+  // The power and the root carry their exponent beyond extended precision, so they differ
+  // from the previous path wherever that one rounded the wrong way (a few in a thousand):
+  // each changed value must be within a unit of the previous one and the nearer of the two
+  // to a reference of a few extended roundings (x^2.5 as (x x) sqrt(x) with x x exact,
+  // cbrtl refined by a Newton step), but for the rare value whose exact power lies within those roundings of a
+  // midpoint between two doubles.
+  struct TPowerRow {
+    const char* Text;
+    double (*New)(double);
+    double (*Old)(double);
+    long double (*Reference)(double);
+  };
+  const TPowerRow PowerRows[] = {
+      {"x^2.5", [](double X) { return static_cast<double>(PowerL(X, 2.5)); },
+       [](double X) { return ReferencePower(X, 2.5); },
+       [](double X) {
+         const long double Square = static_cast<long double>(X) * X;
+         const long double Rest = std::fma(static_cast<long double>(X), X, -Square);
+         return (Square + Rest) * std::sqrt(static_cast<long double>(X));
+       }},
+      {"root(x,3)", [](double X) { return Func2Handler(RootId(), X, 3); },
+       [](double X) { return ReferenceFunc2(RootId(), X, 3); },
+       [](double X) {
+         // cbrtl and one Newton step on the exact residual r^3 - x.
+         const long double R = std::cbrt(static_cast<long double>(X));
+         const long double Square = R * R, SquareRest = std::fma(R, R, -Square);
+         const long double Cube = Square * R;
+         const long double CubeRest = std::fma(Square, R, -Cube) + SquareRest * R;
+         return R - ((Cube - X) + CubeRest) / (3 * Square);
+       }},
+  };
   std::uniform_real_distribution<double> D(0, 1000);
-  int Changed = 0;
-  for (int I = 0; I < 100000; ++I) {
-    const double X = D(Rng);
-    Changed += static_cast<double>(PowerL(X, 2.5)) != ReferencePower(X, 2.5);
+  for (const TPowerRow& P : PowerRows) {
+    int Changed = 0, Farther = 0;
+    for (int I = 0; I < 100000; ++I) {
+      const double X = D(Rng);
+      const double New = P.New(X), Old = P.Old(X);
+      if (New == Old) continue;
+      ++Changed;
+      EXPECT_LE(std::fabs(New - Old), std::fabs(std::nextafter(Old, 0.0) - Old) * 1.0000001)
+          << P.Text << " at " << X;
+      const long double Want = P.Reference(X);
+      Farther += std::fabs(New - Want) > std::fabs(Old - Want);
+    }
+    EXPECT_LE(Farther, 1 + Changed / 100) << P.Text << ": " << Changed << " changed";
   }
-  EXPECT_LE(Changed, 100);
 }
 
 }  // namespace
