@@ -390,6 +390,22 @@ LD ArcTanL(LD X) {
   return AtanKernel2(X, 1.0L);
 }
 
+// arccos(1/a) and arcsin(1/a) for a double a: 1/a rounded would lose the digits of 1 - 1/a^2
+// near |a| = 1 (all of them at |a| = 1 + 1e-15). With cos t = 1/a and sin t = sqrt(a^2 - 1)/|a|,
+// both scaled by |a|, t = atan2(sqrt((|a| - 1)(|a| + 1)), sign a), whose factors are exact
+// (and the root +0, not -0, at |a| = 1: arcsec(-1) is pi). Below |a| = 1 the root goes
+// negative: the invalid operation of arccos(1/a).
+LD SqrtOfSquareLessOne(double X) {
+  const LD A = std::fabs(static_cast<LD>(X));
+  return SqrtL((A - 1) * (A + 1));
+}
+LD ArcSecL(double X) {
+  return AtanKernel2(SqrtOfSquareLessOne(X), X < 0 ? -1.0L : 1.0L);
+}
+LD ArcCscL(double X) {
+  return AtanKernel2(X < 0 ? -1.0L : 1.0L, SqrtOfSquareLessOne(X));
+}
+
 // sinh and cosh and their reciprocals share t = e^a/2, kept at extended precision; the
 // reciprocals divide by these intermediates before any rounding to double. 1/(4t) is
 // formed as 0.25/t: 4t would leave the extended range for a just below the point where
@@ -448,6 +464,17 @@ LD ArcCoshL(LD X) {
   if (X > kHugeArg) return kLn2 + std::log(X);
   const LD D = X - 1;
   return Log1pKernel(D + std::sqrt(D * (X + 1)));
+}
+
+// arccosh(1/a) for a double a: with 1/a - 1 = (1 - a)/a (1 - a exact, one rounding), so
+// that arguments just below 1 keep the digits that 1/a rounded would lose; as arccosh, an
+// invalid operation outside 0 < a <= 1.
+LD ArcSechL(double X) {
+  if (!(X > 0 && X <= 1)) return Fail(FE_INVALID);
+  const LD A = X;
+  if (1 / A > kHugeArg) return kLn2 + std::log(1 / A);
+  const LD D = (1 - A) / A;
+  return Log1pKernel(D + std::sqrt(D * (D + 2)));
 }
 
 LD ArcTanhL(LD X) {
@@ -614,16 +641,17 @@ TFunc1Kernel Func1Kernel(int32_t Id) {
       return {[](double X) { return ToDouble(ArcCosL(X)); }, NonFinite};
     case idArcTan:
       return {[](double X) { return ToDouble(ArcTanL(X)); }, NonFinite};
-    // The inverse reciprocals form 1/a first, a division by zero at a = 0, and then fail
-    // exactly where the inner function fails for 1/a.
+    // The inverse reciprocals fail with a division by zero at a = 0, as 1/a would, and then
+    // exactly where the inner function fails for 1/a (arcsec, arccsc and arcsech compute
+    // from a itself, so that |a| near 1 keeps its digits).
     case idArcSec:
       return {[](double X) {
-                return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcCosL(1 / static_cast<LD>(X)));
+                return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcSecL(X));
               },
               NonFinite};
     case idArcCsc:
       return {[](double X) {
-                return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcSinL(1 / static_cast<LD>(X)));
+                return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcCscL(X));
               },
               NonFinite};
     case idArcCot:
@@ -651,7 +679,7 @@ TFunc1Kernel Func1Kernel(int32_t Id) {
       return {[](double X) { return ToDouble(ArcTanhL(X)); }, NonFinite};
     case idArcSech:
       return {[](double X) {
-                return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcCoshL(1 / static_cast<LD>(X)));
+                return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcSechL(X));
               },
               NonFinite};
     case idArcCsch:

@@ -61,6 +61,10 @@ def one_plus(lo, hi):
     return lambda r: 1 + math.exp(r.uniform(math.log(lo), math.log(hi)))
 
 
+def one_minus(lo, hi):
+    return lambda r: 1 - math.exp(r.uniform(math.log(lo), math.log(hi)))
+
+
 TRIG = [uniform(-10, 10), log_uniform(1e-8, 1e6), log_uniform(1e6, 1e18), near(math.pi / 2, 1e-6)]
 
 
@@ -87,8 +91,8 @@ FUNCTIONS = [
     ("arcsin", None, name_ref(mpmath.asin), [uniform(-1, 1), log_uniform(1e-12, 1), near(1, 1e-6)]),
     ("arccos", None, name_ref(mpmath.acos), [uniform(-1, 1), log_uniform(1e-12, 1), near(1, 1e-6)]),
     ("arctan", None, name_ref(mpmath.atan), [uniform(-10, 10), log_uniform(1e-12, 1e12)]),
-    ("arcsec", None, name_ref(mpmath.asec), [log_uniform(1, 1e12)]),
-    ("arccsc", None, name_ref(mpmath.acsc), [log_uniform(1, 1e12)]),
+    ("arcsec", None, name_ref(mpmath.asec), [log_uniform(1, 1e12), one_plus(1e-15, 0.1)]),
+    ("arccsc", None, name_ref(mpmath.acsc), [log_uniform(1, 1e12), one_plus(1e-15, 0.1)]),
     ("arccot", None, name_ref(mpmath.acot), [uniform(-10, 10), log_uniform(1e-12, 1e12)]),
     ("sinh", None, name_ref(mpmath.sinh), [uniform(-20, 20), uniform(-710, 710), log_uniform(1e-12, 1)]),
     ("cosh", None, name_ref(mpmath.cosh), [uniform(-20, 20), uniform(-710, 710), log_uniform(1e-12, 1)]),
@@ -99,7 +103,8 @@ FUNCTIONS = [
     ("arcsinh", None, name_ref(mpmath.asinh), [uniform(-100, 100), log_uniform(1e-12, 1e300)]),
     ("arccosh", None, name_ref(mpmath.acosh), [uniform(1, 100), one_plus(1e-12, 1e300)]),
     ("arctanh", None, name_ref(mpmath.atanh), [uniform(-1, 1), log_uniform(1e-12, 1), near(1, 1e-6)]),
-    ("arcsech", None, name_ref(mpmath.asech), [uniform(0, 1), log_uniform(1e-300, 1, signed=False)]),
+    ("arcsech", None, name_ref(mpmath.asech), [uniform(0, 1), log_uniform(1e-300, 1, signed=False),
+                                               one_minus(1e-15, 0.1)]),
     ("arccsch", None, name_ref(mpmath.acsch), [uniform(-100, 100), log_uniform(1e-300, 1e300)]),
     ("arccoth", None, name_ref(mpmath.acoth), [log_uniform(1, 1e12), near(1, 1e-6)]),
     ("exp", None, name_ref(mpmath.exp), [uniform(-50, 50), uniform(-745, 709.78), log_uniform(1e-12, 1)]),

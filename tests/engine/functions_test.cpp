@@ -531,6 +531,9 @@ TEST_F(FunctionsTest, InverseCircularFunctions) {
       {"atn", -1e300, -kPi / 2, kExact},
       {"arcsec", 2, kPi / 3, kClose},
       {"arcsec", -1, kPi, kExact},
+      // Just beyond |x| = 1, where 1/x rounded would lose all but a few digits.
+      {"arcsec", 0x1.0000000001p0, 1.348699152348098e-06, kClose},
+      {"arccsc", -0x1.0000000001p0, -1.5707949780957442, kClose},
       {"arcsec", 0.5, 0, kFails},
       {"arcsec", 0, 0, kFails},
       {"arcsec", -0.0, 0, kFails},
@@ -656,6 +659,8 @@ TEST_F(FunctionsTest, InverseHyperbolicFunctions) {
       {"arctanh", 2, 0, kFails},
       {"arcsech", 0.5, 1.31695789692482, kDigits15},
       {"arcsech", 1, 0, kExact},
+      {"arcsech", 0x1.fffffffffep-1, 1.34869915234912e-06, kClose},
+      {"arcsech", 0.9999653050434874, 0.008330181229603714, kClose},
       {"arcsech", 2, 0, kFails},
       {"arcsech", -0.5, 0, kFails},
       {"arcsech", 0, 0, kFails},
