@@ -45,11 +45,13 @@ long double PowerOf(long double B, long double X, long double N) {
   // Squares are the most common power; the loop below gives exactly this product.
   if (X == 2) return B * B;
   // A whole exponent. Exponents are doubles in practice, whose truncation is one SSE
-  // instruction (an x87 truncation switches the rounding mode, and floorl is a call).
+  // instruction (an x87 truncation or floor switches the rounding mode twice); a root's 1/n
+  // is not, and is tested with rint, one frndint in the current mode: whatever the mode, a
+  // whole number is its own rint and no other number is.
   const double Xd = static_cast<double>(X);
   const bool Whole = Xd == X ? std::fabs(Xd) <= 2147483647.0 &&
                                    static_cast<double>(static_cast<int32_t>(Xd)) == Xd
-                             : std::fabs(X) <= 2147483647.0L && X == std::floor(X);
+                             : std::fabs(X) <= 2147483647.0L && X == std::rint(X);
   if (Whole) {
     // Repeated squaring at extended precision; s is not squared after the highest bit,
     // so an overflow of the extended range fails only when the squares really reach it.

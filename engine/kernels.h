@@ -731,16 +731,20 @@ inline long double ProductError(long double A, long double B, long double P) {
 // the exponent the same way. The exponential is ExpParts with that low part: bound
 // 0.52 ulp80 plus the exponent's error, relative. Where x log b passes ExpKernelLimit,
 // ExpL of the rounded product, with the overflows and underflows of the extended range.
+// The root's correction is formed first and kept as a double (it needs far fewer digits):
+// the x87 stack has eight registers, and every value more spills through memory.
 template <bool OfRoot = false>
 inline long double PowerKernel(double B, long double X, long double N) {
+  double RootLo = 0;
+  if constexpr (OfRoot) {
+    const long double One = N * X;
+    RootLo = static_cast<double>(((1 - One) - ProductError(N, X, One)) * X);
+  }
   const TLogParts L = LogParts(B);
   const long double P = X * L.Hi;
   if (!(std::fabs(P) <= ExpKernelLimit)) return ExpL(P);
   long double Lo = ProductError(X, L.Hi, P) + X * L.Lo;
-  if constexpr (OfRoot) {
-    const long double One = N * X;
-    Lo += ((1 - One) - ProductError(N, X, One)) * X * L.Hi;
-  }
+  if constexpr (OfRoot) Lo += RootLo * L.Hi;
   const TExpParts E = ExpParts<true>(P, Lo);
   return E.Hi + E.Tail;
 }
