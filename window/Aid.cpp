@@ -22,6 +22,7 @@
 
 #include "console/ConsoleText.h"
 #include "engine/fparse.h"
+#include "window/LogAccessible.h"
 #include "window/LogView.h"
 #include "window/Main.h"
 
@@ -200,8 +201,9 @@ void TConsoleAid::UpdateDescription() {
   // description is empty rather than the box's own again, which would be read out as news
   // after each line; the box gets its own back with the focus.
   const QString Description = Hint && !Hint->isHidden() ? Hint->text() : QString();
-  if (FForm->EInput->accessibleDescription() != Description)
-    FForm->EInput->setAccessibleDescription(Description);
+  if (FForm->EInput->accessibleDescription() == Description) return;
+  FForm->EInput->setAccessibleDescription(Description);
+  if (!Description.isEmpty()) NotifyDescription(*FForm, FForm->EInput, Description);
 }
 
 QLabel* TConsoleAid::StripLabel(const QString& Name, const QString& AccessibleName) {
@@ -409,6 +411,7 @@ void TConsoleAid::MShowVariablesClick() {
     Variables->setSelectionMode(QAbstractItemView::SingleSelection);
     Variables->setUniformItemSizes(true);
     connect(Variables, &QListWidget::itemActivated, this, &TConsoleAid::VariableActivated);
+    Variables->installEventFilter(this);
     FForm->Splitter->addWidget(Variables);
     FForm->Splitter->setStretchFactor(FForm->Splitter->indexOf(Variables), 0);
     ShowVariablesRows();
@@ -503,6 +506,8 @@ bool TConsoleAid::eventFilter(QObject* Watched, QEvent* Event) {
     if (FForm->EInput->accessibleDescription().isEmpty())
       FForm->EInput->setAccessibleDescription(
           QString::fromUtf8(TMainForm::CommandLineDescription));
+  } else if (Watched == Variables && Event->type() == QEvent::FocusIn) {
+    NotifyCurrentItem(*FForm, Variables);
   } else if (Watched == FForm->EInput && Event->type() == QEvent::FocusOut) {
     // A click elsewhere leaves the candidates behind; a click on one picks it first.
     if (Popup && !Popup->underMouse()) ClosePopup();

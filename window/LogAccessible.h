@@ -16,7 +16,9 @@
 #include <QObject>
 #include <QString>
 
+class QAbstractItemView;
 class QAction;
+class QMenuBar;
 class QTimer;
 class QWidget;
 class TMainForm;
@@ -84,3 +86,22 @@ class TLogSpeech : public QObject {
 // An action's enabled state changed: tells assistive technology, which Qt does not for
 // actions on a menu bar. Bar is the widget that shows Action.
 void NotifyActionEnabled(TMainForm& Form, QWidget* Bar, QAction* Action);
+
+// A list took the keyboard focus: tells its current item as the focus, after the list's
+// own focus event. Qt tells the item first (while the list makes it current) and the list
+// after it, so a screen reader that follows the last one names the list alone, never the
+// item that Enter or the arrows act on.
+void NotifyCurrentItem(TMainForm& Form, QAbstractItemView* List);
+
+// Widget's accessible description changed to Text: tells it in the form the AT-SPI
+// clients read. Qt before 6.8 sends the object itself as the event's data where the
+// text belongs, and Orca 43's handler fails on that (IndexError), so a description that
+// appears while the widget has the focus (the call hint) was never heard.
+void NotifyDescription(TMainForm& Form, QWidget* Widget, const QString& Text);
+
+// A command of the menu bar ran by its access key (Alt+S): Qt tells the bar's item as the
+// focus as it highlights it, and nothing when the highlight goes, so a screen reader
+// stays on the item while the keys go on to the command box, and ignores the box's events
+// (its description among them). Unless the command moved the focus itself, the widget
+// that has it is told as the focus again once the command ran.
+void WatchMenuBarFocus(TMainForm& Form, QMenuBar* Bar);
