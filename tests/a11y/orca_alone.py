@@ -77,8 +77,20 @@ def xdotool(*args):
 
 
 def keys(*names):
+    """Each key as a person presses it. A chord holds its modifier a moment before the
+    key, as hands do: Qt holds each key until the accessibility registry answered, but a
+    shortcut goes through at once, so a modifier pressed a few milliseconds before its
+    letter can reach the window after the shortcut ran and, released alone, open the menu
+    bar's keyboard navigation."""
     for name in names:
-        xdotool("key", "--delay", "60", name)
+        *mods, key = name.split("+")
+        for mod in mods:
+            xdotool("keydown", mod)
+            time.sleep(0.15)
+        xdotool("key", key)
+        for mod in reversed(mods):
+            time.sleep(0.05)
+            xdotool("keyup", mod)
         time.sleep(0.06)
 
 
@@ -122,6 +134,13 @@ def main():
                           ("7*(1", invalid + '. missing ")": this "(" is never closed'), ("5*5", "25")]:
         line(typed, answer)
 
+    # The call hint as the command line's description, heard as it appears while typing.
+    mark = orca.mark()
+    xdotool("type", "--delay", "60", "sqrt(")
+    heard("typing «sqrt(»: Orca reads the call hint as it appears",
+          lambda t: t.startswith("sqrt(x)") and "\u2014" in t, mark)
+    line("81)", "9")
+
     # Completion: each name of the list as it is selected (the list does not take the
     # focus, but Qt tells its current item as the focus); when the name is picked, the
     # command line again, with the call hint as its description.
@@ -157,9 +176,12 @@ def main():
             break
         keys("Tab")
     heard("Tab reached the variables panel", lambda t: t.startswith("Variables"), mark, 1)
+    heard("and Orca reads its current row", lambda t: re.match(r"\w+ = ", t), mark)
     mark = orca.mark()
     keys("x")
     heard("the panel's row of x is read: \"x = 7\"", lambda t: t.startswith("x = 7"), mark)
+    # Letters typed within Qt's type-ahead interval (0.4 s) search as one word.
+    time.sleep(0.5)
     mark = orca.mark()
     keys("q")
     heard("the panel's row of q is read: \"q = 42\"", lambda t: t.startswith("q = 42"), mark)
@@ -188,9 +210,8 @@ def main():
             break
         keys("Tab")
     heard("Tab reached the script list", lambda t: t == "Scripts.", mark, 1)
-    mark = orca.mark()
-    keys("Down")
-    heard("Down selected \"%s\"" % script, lambda t: t.startswith(script), mark)
+    heard("and Orca reads the script that Enter starts, \"%s\"" % script,
+          lambda t: t.startswith(script), mark)
     mark = orca.mark()
     keys("Return")
     expected.append("compiling and executing script " + script)
