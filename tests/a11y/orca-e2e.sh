@@ -34,7 +34,7 @@ mkdir -p "$artifacts"
 
 fail() {
   echo "FAILED: $*" >&2
-  for f in orca.log alone.log client.log nomira.log speechd.log; do
+  for f in orca.log alone.log client.log nomira.log speechd.log stall.txt; do
     [ -f "$work/$f" ] && cp "$work/$f" "$artifacts/" 2>/dev/null
   done
   echo "(logs in $artifacts)" >&2
@@ -132,7 +132,9 @@ done
 marker=$(wc -l <"$work/orca.log")
 
 # Phase 1: Orca alone.
-timeout 300 $py "$here/orca_alone.py" "$work/orca.log" hundred "$wid" >"$work/alone.log" 2>&1
+# An answer that does not come leaves evidence of what Orca waits for (stall.txt).
+NOMIRA_A11Y_EVIDENCE=$work NOMIRA_A11Y_ORCA_PID=$orca_pid NOMIRA_A11Y_APP_PID=$app_pid \
+  timeout 300 $py "$here/orca_alone.py" "$work/orca.log" hundred "$wid" >"$work/alone.log" 2>&1
 alone=$?
 cat "$work/alone.log"
 kill -0 "$app_pid" 2>/dev/null || fail "nomira ended early ($(cat "$work/nomira.log"))"

@@ -16,6 +16,7 @@ There is no window manager: after a dialog closes, the window is given the keybo
 again (WINDOW_ID, from xdotool), as a window manager would.
 """
 import datetime
+import os
 import re
 import subprocess
 import sys
@@ -67,6 +68,33 @@ class OrcaLog:
             time.sleep(0.05)
 
 
+def evidence(what):
+    """A missed answer: what Orca and the window are doing now, into stall.txt in
+    NOMIRA_A11Y_EVIDENCE: Orca's kernel wait, both processes' Unix sockets with the bytes
+    queued on them (data Orca does not read shows as its Recv-Q; a reply held back by the
+    window as its Send-Q), and Orca's Python and C stacks (gdb with python3-dbg)."""
+    out, orca, app = (os.environ.get(v) for v in
+                      ("NOMIRA_A11Y_EVIDENCE", "NOMIRA_A11Y_ORCA_PID", "NOMIRA_A11Y_APP_PID"))
+    if not out or not orca:
+        return
+    with open(os.path.join(out, "stall.txt"), "a", encoding="utf-8") as f:
+        f.write("== %s, at %s\n" % (what, datetime.datetime.now().time()))
+
+        def run(command, keep=lambda line: True):
+            try:
+                done = subprocess.run(command, capture_output=True, text=True, timeout=90)
+                text = done.stdout + done.stderr
+            except (OSError, subprocess.TimeoutExpired) as e:
+                text = "%s: %s\n" % (command[0], e)
+            f.write("-- %s\n%s\n" % (" ".join(command),
+                                       "\n".join(l for l in text.split("\n") if keep(l))))
+
+        run(["cat", "/proc/%s/wchan" % orca, "/proc/%s/stat" % orca])
+        pids = ["pid=%s," % p for p in (orca, app) if p]
+        run(["ss", "-xp"], lambda l: l.startswith("Netid") or any(p in l for p in pids))
+        run(["gdb", "-p", orca, "-batch", "-ex", "py-bt", "-ex", "bt"])
+
+
 def now_of_day():
     t = datetime.datetime.now()
     return t.hour * 3600 + t.minute * 60 + t.second + t.microsecond / 1e6
@@ -116,6 +144,7 @@ def main():
         heard = orca.wait(mark, lambda t: t == notice(answer), LIMIT + 8)
         if not heard:
             check(False, "«%s»: Orca said \"%s\"" % (typed, answer))
+            evidence("no \"%s\" after «%s»" % (answer, typed))
             return
         latency = heard[0] - entered
         latencies.append(latency)
