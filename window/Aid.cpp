@@ -195,11 +195,11 @@ void TConsoleAid::UpdateStrip() {
 }
 
 void TConsoleAid::UpdateDescription() {
-  // The call hint is what a screen reader hears of the box while it shows. The preview
-  // is not: it changes with every key, and Orca 43 fails on each description change that
-  // Qt 6.4 sends (its handler raises), falling behind the user. With no hint the
-  // description is empty rather than the box's own again, which would be read out as news
-  // after each line; the box gets its own back with the focus.
+  // The call hint is what a screen reader hears of the box while it shows, as it appears
+  // (NotifyDescription: Qt 6.4's own event does not carry the text). The preview is not:
+  // it changes with every key, and a screen reader would read it out after each one. With
+  // no hint the description is empty rather than the box's own again, which would be read
+  // out as news after each line; the box gets its own back with the focus.
   const QString Description = Hint && !Hint->isHidden() ? Hint->text() : QString();
   if (FForm->EInput->accessibleDescription() == Description) return;
   FForm->EInput->setAccessibleDescription(Description);

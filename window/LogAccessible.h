@@ -94,9 +94,10 @@ void NotifyActionEnabled(TMainForm& Form, QWidget* Bar, QAction* Action);
 void NotifyCurrentItem(TMainForm& Form, QAbstractItemView* List);
 
 // Widget's accessible description changed to Text: tells it in the form the AT-SPI
-// clients read. Qt before 6.8 sends the object itself as the event's data where the
-// text belongs, and Orca 43's handler fails on that (IndexError), so a description that
-// appears while the widget has the focus (the call hint) was never heard.
+// clients read. Qt 6.4 sends the object itself as the event's data where the text
+// belongs, and Orca 43's handler fails on that (IndexError), so a description that
+// appears while the widget has the focus (the call hint) was never heard. Sent before Qt
+// 6.8 only; later Qt sends the text.
 void NotifyDescription(TMainForm& Form, QWidget* Widget, const QString& Text);
 
 // A command of the menu bar ran by its access key (Alt+S): Qt tells the bar's item as the
