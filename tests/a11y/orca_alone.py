@@ -150,6 +150,16 @@ def main():
         latencies.append(latency)
         check(latency <= LIMIT, "«%s»: Orca said \"%s\" %.2f s after Enter" % (typed, answer, latency))
 
+    def tab_to(wanted, mark):
+        """Tab until Orca presents what wanted matches, listening after each Tab to where
+        the focus went (as a person does; under load Orca may take a second or two)."""
+        for _ in range(6):
+            if orca.wait(mark, wanted, 0.3):
+                return
+            step = orca.mark()
+            keys("Tab")
+            orca.wait(step, lambda t: not t.endswith(" "), 5)  # key echoes end in a space
+
     def heard(what, wanted, mark, seconds=5):
         got = orca.wait(mark, wanted, seconds)
         check(got is not None, what + (" (%r)" % got[1] if got else ""))
@@ -200,10 +210,7 @@ def main():
     # The variables panel: shown from the menu bar, its rows read as the focus meets them.
     mark = orca.mark()
     keys("alt+v")
-    for _ in range(6):
-        if orca.wait(mark, lambda t: t.startswith("Variables"), 1.5):
-            break
-        keys("Tab")
+    tab_to(lambda t: t.startswith("Variables"), mark)
     heard("Tab reached the variables panel", lambda t: t.startswith("Variables"), mark, 1)
     heard("and Orca reads its current row", lambda t: re.match(r"\w+ = ", t), mark)
     mark = orca.mark()
@@ -234,10 +241,7 @@ def main():
     # output paced, its end report at once.
     mark = orca.mark()
     keys("alt+s")
-    for _ in range(6):
-        if orca.wait(mark, lambda t: t == "Scripts.", 1.5):
-            break
-        keys("Tab")
+    tab_to(lambda t: t == "Scripts.", mark)
     heard("Tab reached the script list", lambda t: t == "Scripts.", mark, 1)
     heard("and Orca reads the script that Enter starts, \"%s\"" % script,
           lambda t: t.startswith(script), mark)
