@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -411,7 +412,10 @@ void TConsoleAid::MShowVariablesClick() {
     Variables->setSelectionMode(QAbstractItemView::SingleSelection);
     Variables->setUniformItemSizes(true);
     connect(Variables, &QListWidget::itemActivated, this, &TConsoleAid::VariableActivated);
-    Variables->installEventFilter(this);
+    // The form's filters must not see the panel: it outlives them while the form goes.
+    connect(qApp, &QApplication::focusChanged, Variables, [this](QWidget*, QWidget* Now) {
+      if (Now == Variables) NotifyCurrentItem(*FForm, Variables);
+    });
     FForm->Splitter->addWidget(Variables);
     FForm->Splitter->setStretchFactor(FForm->Splitter->indexOf(Variables), 0);
     ShowVariablesRows();
@@ -506,8 +510,6 @@ bool TConsoleAid::eventFilter(QObject* Watched, QEvent* Event) {
     if (FForm->EInput->accessibleDescription().isEmpty())
       FForm->EInput->setAccessibleDescription(
           QString::fromUtf8(TMainForm::CommandLineDescription));
-  } else if (Watched == Variables && Event->type() == QEvent::FocusIn) {
-    NotifyCurrentItem(*FForm, Variables);
   } else if (Watched == FForm->EInput && Event->type() == QEvent::FocusOut) {
     // A click elsewhere leaves the candidates behind; a click on one picks it first.
     if (Popup && !Popup->underMouse()) ClosePopup();
