@@ -391,7 +391,13 @@ TLogSpeech::~TLogSpeech() {
 
 void TLogSpeech::LineAdded(uint32_t Color, const QString& Text) {
   if (Color == clNavy) {
-    if (!FForm->Console.Running()) FEcho = FForm->LogLinesAdded;
+    if (FForm->Console.Running()) return;
+    FEcho = FForm->LogLinesAdded;
+    // A typed line: what it adds to the log is told after its answer. A screen reader
+    // works through its events in order, and under load each takes it a tenth of a second
+    // or more; the answer is what the user waits for.
+    Pace();
+    Timer->start(0);
     return;
   }
   FDue = true;
@@ -410,18 +416,21 @@ void TLogSpeech::LineAdded(uint32_t Color, const QString& Text) {
 void TLogSpeech::StepperChanged(bool On) {
   if (On) {
     // From here the log is told at the pace of the announcements.
-    if (!FForm->LogListened()) return;
-    FTold = FForm->LogText();
-    FToldAdded = FForm->LogLinesAdded;
-    FToldValid = true;
+    Pace();
     return;
   }
-  // Off: the run ended (its report follows in the same call, line by line again) or
-  // waits for input.
-  TellLog();
-  FToldValid = false;
+  // Off: the run ended (its report follows in the same call) or waits for input. Told
+  // at once, the log's changes after the announcement.
   FDue = true;
   Timer->start(0);
+}
+
+void TLogSpeech::Pace() {
+  // Already paced (a typed line that started a program): its changes are still untold.
+  if (FToldValid || !FForm->LogListened()) return;
+  FTold = FForm->LogText();
+  FToldAdded = FForm->LogLinesAdded;
+  FToldValid = true;
 }
 
 void TLogSpeech::TellLog() {
@@ -454,7 +463,13 @@ void TLogSpeech::TellLog() {
 
 void TLogSpeech::Speak() {
   Timer->stop();
+  Announce();
+  // The log's changes after the announcement; a typed line's pacing ends with its answer.
   TellLog();
+  if (!FForm->Console.StepperOn) FToldValid = false;
+}
+
+void TLogSpeech::Announce() {
   if (!FDue) return;
   FDue = false;
   const auto Summary = [](int Lines, const QString& Newest) {

@@ -162,7 +162,8 @@ def main():
 
     def heard(what, wanted, mark, seconds=5):
         got = orca.wait(mark, wanted, seconds)
-        check(got is not None, what + (" (%r)" % got[1] if got else ""))
+        if not check(got is not None, what + (" (%r)" % got[1] if got else "")):
+            evidence(what)
         return got
 
     # Results, messages and failures, each typed as soon as the one before was spoken.
