@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -22,6 +23,7 @@
 
 #include "console/ConsoleText.h"
 #include "engine/fparse.h"
+#include "window/LogAccessible.h"
 #include "window/LogView.h"
 #include "window/Main.h"
 
@@ -194,14 +196,15 @@ void TConsoleAid::UpdateStrip() {
 }
 
 void TConsoleAid::UpdateDescription() {
-  // The call hint is what a screen reader hears of the box while it shows. The preview
-  // is not: it changes with every key, and Orca 43 fails on each description change that
-  // Qt 6.4 sends (its handler raises), falling behind the user. With no hint the
-  // description is empty rather than the box's own again, which would be read out as news
-  // after each line; the box gets its own back with the focus.
+  // The call hint is what a screen reader hears of the box while it shows, as it appears
+  // (NotifyDescription: Qt 6.4's own event does not carry the text). The preview is not:
+  // it changes with every key, and a screen reader would read it out after each one. With
+  // no hint the description is empty rather than the box's own again, which would be read
+  // out as news after each line; the box gets its own back with the focus.
   const QString Description = Hint && !Hint->isHidden() ? Hint->text() : QString();
-  if (FForm->EInput->accessibleDescription() != Description)
-    FForm->EInput->setAccessibleDescription(Description);
+  if (FForm->EInput->accessibleDescription() == Description) return;
+  FForm->EInput->setAccessibleDescription(Description);
+  if (!Description.isEmpty()) NotifyDescription(*FForm, FForm->EInput, Description);
 }
 
 QLabel* TConsoleAid::StripLabel(const QString& Name, const QString& AccessibleName) {
@@ -409,6 +412,10 @@ void TConsoleAid::MShowVariablesClick() {
     Variables->setSelectionMode(QAbstractItemView::SingleSelection);
     Variables->setUniformItemSizes(true);
     connect(Variables, &QListWidget::itemActivated, this, &TConsoleAid::VariableActivated);
+    // The form's filters must not see the panel: it outlives them while the form goes.
+    connect(qApp, &QApplication::focusChanged, Variables, [this](QWidget*, QWidget* Now) {
+      if (Now == Variables) NotifyCurrentItem(*FForm, Variables);
+    });
     FForm->Splitter->addWidget(Variables);
     FForm->Splitter->setStretchFactor(FForm->Splitter->indexOf(Variables), 0);
     ShowVariablesRows();

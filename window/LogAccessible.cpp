@@ -3,16 +3,26 @@
 #include "window/LogAccessible.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHash>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QVariantMap>
+#endif
 
 #include "console/ConsoleText.h"
 #include "window/Aid.h"
@@ -381,7 +391,13 @@ TLogSpeech::~TLogSpeech() {
 
 void TLogSpeech::LineAdded(uint32_t Color, const QString& Text) {
   if (Color == clNavy) {
-    if (!FForm->Console.Running()) FEcho = FForm->LogLinesAdded;
+    if (FForm->Console.Running()) return;
+    FEcho = FForm->LogLinesAdded;
+    // A typed line: what it adds to the log is told after its answer. A screen reader
+    // works through its events in order, and under load each takes it a tenth of a second
+    // or more; the answer is what the user waits for.
+    Pace();
+    Timer->start(0);
     return;
   }
   FDue = true;
@@ -400,18 +416,21 @@ void TLogSpeech::LineAdded(uint32_t Color, const QString& Text) {
 void TLogSpeech::StepperChanged(bool On) {
   if (On) {
     // From here the log is told at the pace of the announcements.
-    if (!FForm->LogListened()) return;
-    FTold = FForm->LogText();
-    FToldAdded = FForm->LogLinesAdded;
-    FToldValid = true;
+    Pace();
     return;
   }
-  // Off: the run ended (its report follows in the same call, line by line again) or
-  // waits for input.
-  TellLog();
-  FToldValid = false;
+  // Off: the run ended (its report follows in the same call) or waits for input. Told
+  // at once, the log's changes after the announcement.
   FDue = true;
   Timer->start(0);
+}
+
+void TLogSpeech::Pace() {
+  // Already paced (a typed line that started a program): its changes are still untold.
+  if (FToldValid || !FForm->LogListened()) return;
+  FTold = FForm->LogText();
+  FToldAdded = FForm->LogLinesAdded;
+  FToldValid = true;
 }
 
 void TLogSpeech::TellLog() {
@@ -444,7 +463,13 @@ void TLogSpeech::TellLog() {
 
 void TLogSpeech::Speak() {
   Timer->stop();
+  Announce();
+  // The log's changes after the announcement; a typed line's pacing ends with its answer.
   TellLog();
+  if (!FForm->Console.StepperOn) FToldValid = false;
+}
+
+void TLogSpeech::Announce() {
   if (!FDue) return;
   FDue = false;
   const auto Summary = [](int Lines, const QString& Newest) {
@@ -505,4 +530,52 @@ void NotifyActionEnabled(TMainForm& Form, QWidget* Bar, QAction* Action) {
     Form.NotifyAccessible(Event);
     return;
   }
+}
+
+void NotifyCurrentItem(TMainForm& Form, QAbstractItemView* List) {
+  if (!Form.LogListened()) return;
+  // After the list's own focus event, which Qt sends once the focus change is through.
+  QTimer::singleShot(0, List, [&Form, List] {
+    const QModelIndex Current = List->currentIndex();
+    if (!List->hasFocus() || !Current.isValid()) return;
+    QAccessibleEvent Focus(List, QAccessible::Focus);
+    Focus.setChild(Current.row());
+    Form.NotifyAccessible(Focus);
+  });
+}
+
+void NotifyDescription([[maybe_unused]] TMainForm& Form, [[maybe_unused]] QWidget* Widget,
+                       [[maybe_unused]] const QString& Text) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+  // Qt's own event went out with setAccessibleDescription; this one carries the text. It
+  // goes on the connection Qt's bridge opened to the accessibility bus (so it comes from
+  // the application's own bus name) and names the object as the bridge does.
+  if (Form.AccessibleUpdate || !QAccessible::isActive()) return;
+  QDBusConnection Bus(QStringLiteral("a11y"));
+  QAccessibleInterface* Object = QAccessible::queryAccessibleInterface(Widget);
+  if (!Bus.isConnected() || !Object) return;
+  QDBusMessage Signal = QDBusMessage::createSignal(
+      QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(Object)),
+      QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("PropertyChange"));
+  Signal << QStringLiteral("accessible-description") << 0 << 0
+         << QVariant::fromValue(QDBusVariant(Text)) << QVariantMap();
+  Bus.send(Signal);
+#endif
+}
+
+void WatchMenuBarFocus(TMainForm& Form, QMenuBar* Bar) {
+  // Whether the focus moved since the bar told an item as the focus.
+  auto Moved = std::make_shared<bool>(false);
+  QObject::connect(qApp, &QApplication::focusChanged, Bar, [Moved] { *Moved = true; });
+  QObject::connect(Bar, &QMenuBar::hovered, Bar, [&Form, Bar, Moved] {
+    // A pointer over the bar highlights items too; only access keys (with Alt) count.
+    if (!Form.LogListened() || !(QGuiApplication::keyboardModifiers() & Qt::AltModifier)) return;
+    *Moved = false;
+    QTimer::singleShot(0, Bar, [&Form, Bar, Moved] {
+      QWidget* Focus = QApplication::focusWidget();
+      if (*Moved || !Focus || Focus == Bar || Focus->window() != Bar->window()) return;
+      QAccessibleEvent Back(Focus, QAccessible::Focus);
+      Form.NotifyAccessible(Back);
+    });
+  });
 }

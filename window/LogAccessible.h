@@ -16,18 +16,21 @@
 #include <QObject>
 #include <QString>
 
+class QAbstractItemView;
 class QAction;
+class QMenuBar;
 class QTimer;
 class QWidget;
 class TMainForm;
 
 QAccessibleInterface* LogAccessibleFactory(const QString& ClassName, QObject* Object);
 
-// Also paces the log's own events while a program runs: its lines may come every
-// millisecond, and a screen reader that gets an event per line is busy for seconds after
-// the run (and drops events, announcements among them, to catch up). While the stepper
-// runs, the text and row events of the lines so far go out with each announcement and
-// when the stepper stops, as one change.
+// Also paces the log's own events: a screen reader works through the events in order, so
+// the text and row events of the lines so far go out after each announcement, as one
+// change. After a typed line that puts the answer before the line's own events (under
+// load each costs a screen reader a tenth of a second or more); while a program runs,
+// whose lines may come every millisecond, it keeps a screen reader from being busy for
+// seconds after the run (and dropping events, announcements among them, to catch up).
 class TLogSpeech : public QObject {
  public:
   // A running program's output is told at most once per RunInterval milliseconds; more
@@ -44,7 +47,8 @@ class TLogSpeech : public QObject {
   void LineAdded(uint32_t Color, const QString& Text);
   // The stepper went off (a run ended, or waits for input) or on.
   void StepperChanged(bool On);
-  // Whether the log's events wait for the next announcement (a program runs).
+  // Whether the log's events wait for the next announcement (a typed line or a program
+  // runs).
   bool Pacing() const { return FToldValid; }
   // Tells what is pending now. Timer calls it; tests call it instead of waiting.
   void Speak();
@@ -52,7 +56,11 @@ class TLogSpeech : public QObject {
   QTimer* Timer = nullptr;
 
  private:
+  // Tells what is due in one announcement.
+  void Announce();
   void Say(const QString& Text);
+  // From here the log's changes wait for the next announcement (unless they already do).
+  void Pace();
   // Tells the log's changes since the text FTold (the lines up to number FToldAdded): the
   // oldest lines that went and the new ones, then the rows.
   void TellLog();
@@ -70,7 +78,8 @@ class TLogSpeech : public QObject {
   QList<TPart> FParts;
   // Something to tell: lines, or the stepper went off (a run ended or waits for input).
   bool FDue = false;
-  // The log as last told while a program runs; valid from the stepper's start.
+  // The log as last told while a typed line or a program runs; valid from the typed
+  // line's echo or the stepper's start.
   bool FToldValid = false;
   QString FTold;
   int64_t FToldAdded = 0;
@@ -84,3 +93,23 @@ class TLogSpeech : public QObject {
 // An action's enabled state changed: tells assistive technology, which Qt does not for
 // actions on a menu bar. Bar is the widget that shows Action.
 void NotifyActionEnabled(TMainForm& Form, QWidget* Bar, QAction* Action);
+
+// A list took the keyboard focus: tells its current item as the focus, after the list's
+// own focus event. Qt tells the item first (while the list makes it current) and the list
+// after it, so a screen reader that follows the last one names the list alone, never the
+// item that Enter or the arrows act on.
+void NotifyCurrentItem(TMainForm& Form, QAbstractItemView* List);
+
+// Widget's accessible description changed to Text: tells it in the form the AT-SPI
+// clients read. Qt 6.4 sends the object itself as the event's data where the text
+// belongs, and Orca 43's handler fails on that (IndexError), so a description that
+// appears while the widget has the focus (the call hint) was never heard. Sent before Qt
+// 6.8 only; later Qt sends the text.
+void NotifyDescription(TMainForm& Form, QWidget* Widget, const QString& Text);
+
+// A command of the menu bar ran by its access key (Alt+S): Qt tells the bar's item as the
+// focus as it highlights it, and nothing when the highlight goes, so a screen reader
+// stays on the item while the keys go on to the command box, and ignores the box's events
+// (its description among them). Unless the command moved the focus itself, the widget
+// that has it is told as the focus again once the command ran.
+void WatchMenuBarFocus(TMainForm& Form, QMenuBar* Bar);

@@ -272,6 +272,7 @@ void TMainForm::BuildComponents() {
   MainMenu->setObjectName(QStringLiteral("MainMenu"));
   // Five direct commands on the bar: a global (native) menu bar would hide them.
   MainMenu->setNativeMenuBar(false);
+  WatchMenuBarFocus(*this, MainMenu);
   MShowScripts = AddCommand(MainMenu, "MShowScripts", QStringLiteral("Show &Scripts"),
                             &TMainForm::MShowScriptsClick);
   MTerminate = AddCommand(MainMenu, "MTerminate", QStringLiteral("&Abort Script"),
@@ -825,8 +826,10 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
       break;
     case QEvent::FocusIn:
       // The list shows the focus on its current item: there is one as soon as it has it.
-      if (Scripts && Watched == Scripts && !Scripts->currentItem() && Scripts->count() > 0)
-        Scripts->setCurrentRow(0);
+      if (Scripts && Watched == Scripts) {
+        if (!Scripts->currentItem() && Scripts->count() > 0) Scripts->setCurrentRow(0);
+        NotifyCurrentItem(*this, Scripts);
+      }
       break;
     case QEvent::MouseButtonRelease:
     case QEvent::Drop:

@@ -9,10 +9,8 @@
 #  2. Then an AT-SPI client (atspi_client.py) joins: the rows follow the log, flat
 #     review meets each line once, "&Abort Script" tells its state.
 #   orca-e2e.sh PATH/TO/nomira ARTIFACT_DIR
-# The first phase runs when NOMIRA_A11Y_ALONE=1 is set, or alone with
-# NOMIRA_A11Y_ALONE_ONLY=1 (for repeated runs of the speech checks). It is not yet part of
-# the default run: its keyboard walks through the variables panel and the script list
-# still miss under load.
+# With NOMIRA_A11Y_ALONE_ONLY=1 only the first phase runs (for repeated runs of the
+# speech checks).
 # Fails (never skips) when a part of the screen-reader stack is missing or does not start:
 # tools/install-deps --a11y installs it.
 set -uo pipefail
@@ -36,7 +34,7 @@ mkdir -p "$artifacts"
 
 fail() {
   echo "FAILED: $*" >&2
-  for f in orca.log alone.log client.log nomira.log speechd.log; do
+  for f in orca.log alone.log client.log nomira.log speechd.log stall.txt; do
     [ -f "$work/$f" ] && cp "$work/$f" "$artifacts/" 2>/dev/null
   done
   echo "(logs in $artifacts)" >&2
@@ -134,13 +132,12 @@ done
 marker=$(wc -l <"$work/orca.log")
 
 # Phase 1: Orca alone.
-alone=0
-if [ -n "${NOMIRA_A11Y_ALONE:-}${NOMIRA_A11Y_ALONE_ONLY:-}" ]; then
+# An answer that does not come leaves evidence of what Orca waits for (stall.txt).
+NOMIRA_A11Y_EVIDENCE=$work NOMIRA_A11Y_ORCA_PID=$orca_pid NOMIRA_A11Y_APP_PID=$app_pid \
   timeout 300 $py "$here/orca_alone.py" "$work/orca.log" hundred "$wid" >"$work/alone.log" 2>&1
-  alone=$?
-  cat "$work/alone.log"
-  kill -0 "$app_pid" 2>/dev/null || fail "nomira ended early ($(cat "$work/nomira.log"))"
-fi
+alone=$?
+cat "$work/alone.log"
+kill -0 "$app_pid" 2>/dev/null || fail "nomira ended early ($(cat "$work/nomira.log"))"
 
 # Phase 2: an AT-SPI client beside Orca.
 if [ -n "${NOMIRA_A11Y_ALONE_ONLY:-}" ]; then

@@ -16,6 +16,7 @@ There is no window manager: after a dialog closes, the window is given the keybo
 again (WINDOW_ID, from xdotool), as a window manager would.
 """
 import datetime
+import os
 import re
 import subprocess
 import sys
@@ -67,6 +68,33 @@ class OrcaLog:
             time.sleep(0.05)
 
 
+def evidence(what):
+    """A missed answer: what Orca and the window are doing now, into stall.txt in
+    NOMIRA_A11Y_EVIDENCE: Orca's kernel wait, both processes' Unix sockets with the bytes
+    queued on them (data Orca does not read shows as its Recv-Q; a reply held back by the
+    window as its Send-Q), and Orca's Python and C stacks (gdb with python3-dbg)."""
+    out, orca, app = (os.environ.get(v) for v in
+                      ("NOMIRA_A11Y_EVIDENCE", "NOMIRA_A11Y_ORCA_PID", "NOMIRA_A11Y_APP_PID"))
+    if not out or not orca:
+        return
+    with open(os.path.join(out, "stall.txt"), "a", encoding="utf-8") as f:
+        f.write("== %s, at %s\n" % (what, datetime.datetime.now().time()))
+
+        def run(command, keep=lambda line: True):
+            try:
+                done = subprocess.run(command, capture_output=True, text=True, timeout=90)
+                text = done.stdout + done.stderr
+            except (OSError, subprocess.TimeoutExpired) as e:
+                text = "%s: %s\n" % (command[0], e)
+            f.write("-- %s\n%s\n" % (" ".join(command),
+                                       "\n".join(l for l in text.split("\n") if keep(l))))
+
+        run(["cat", "/proc/%s/wchan" % orca, "/proc/%s/stat" % orca])
+        pids = ["pid=%s," % p for p in (orca, app) if p]
+        run(["ss", "-xp"], lambda l: l.startswith("Netid") or any(p in l for p in pids))
+        run(["gdb", "-p", orca, "-batch", "-ex", "py-bt", "-ex", "bt"])
+
+
 def now_of_day():
     t = datetime.datetime.now()
     return t.hour * 3600 + t.minute * 60 + t.second + t.microsecond / 1e6
@@ -77,8 +105,20 @@ def xdotool(*args):
 
 
 def keys(*names):
+    """Each key as a person presses it. A chord holds its modifier a moment before the
+    key, as hands do: Qt holds each key until the accessibility registry answered, but a
+    shortcut goes through at once, so a modifier pressed a few milliseconds before its
+    letter can reach the window after the shortcut ran and, released alone, open the menu
+    bar's keyboard navigation."""
     for name in names:
-        xdotool("key", "--delay", "60", name)
+        *mods, key = name.split("+")
+        for mod in mods:
+            xdotool("keydown", mod)
+            time.sleep(0.15)
+        xdotool("key", key)
+        for mod in reversed(mods):
+            time.sleep(0.05)
+            xdotool("keyup", mod)
         time.sleep(0.06)
 
 
@@ -104,14 +144,26 @@ def main():
         heard = orca.wait(mark, lambda t: t == notice(answer), LIMIT + 8)
         if not heard:
             check(False, "«%s»: Orca said \"%s\"" % (typed, answer))
+            evidence("no \"%s\" after «%s»" % (answer, typed))
             return
         latency = heard[0] - entered
         latencies.append(latency)
         check(latency <= LIMIT, "«%s»: Orca said \"%s\" %.2f s after Enter" % (typed, answer, latency))
 
+    def tab_to(wanted, mark):
+        """Tab until Orca presents what wanted matches, listening after each Tab to where
+        the focus went (as a person does; under load Orca may take a second or two)."""
+        for _ in range(6):
+            if orca.wait(mark, wanted, 0.3):
+                return
+            step = orca.mark()
+            keys("Tab")
+            orca.wait(step, lambda t: not t.endswith(" "), 5)  # key echoes end in a space
+
     def heard(what, wanted, mark, seconds=5):
         got = orca.wait(mark, wanted, seconds)
-        check(got is not None, what + (" (%r)" % got[1] if got else ""))
+        if not check(got is not None, what + (" (%r)" % got[1] if got else "")):
+            evidence(what)
         return got
 
     # Results, messages and failures, each typed as soon as the one before was spoken.
@@ -121,6 +173,13 @@ def main():
                           ("2+", invalid + '. nothing after "+"'),
                           ("7*(1", invalid + '. missing ")": this "(" is never closed'), ("5*5", "25")]:
         line(typed, answer)
+
+    # The call hint as the command line's description, heard as it appears while typing.
+    mark = orca.mark()
+    xdotool("type", "--delay", "60", "sqrt(")
+    heard("typing «sqrt(»: Orca reads the call hint as it appears",
+          lambda t: t.startswith("sqrt(x)") and "\u2014" in t, mark)
+    line("81)", "9")
 
     # Completion: each name of the list as it is selected (the list does not take the
     # focus, but Qt tells its current item as the focus); when the name is picked, the
@@ -152,14 +211,14 @@ def main():
     # The variables panel: shown from the menu bar, its rows read as the focus meets them.
     mark = orca.mark()
     keys("alt+v")
-    for _ in range(6):
-        if orca.wait(mark, lambda t: t.startswith("Variables"), 1.5):
-            break
-        keys("Tab")
+    tab_to(lambda t: t.startswith("Variables"), mark)
     heard("Tab reached the variables panel", lambda t: t.startswith("Variables"), mark, 1)
+    heard("and Orca reads its current row", lambda t: re.match(r"\w+ = ", t), mark)
     mark = orca.mark()
     keys("x")
     heard("the panel's row of x is read: \"x = 7\"", lambda t: t.startswith("x = 7"), mark)
+    # Letters typed within Qt's type-ahead interval (0.4 s) search as one word.
+    time.sleep(0.5)
     mark = orca.mark()
     keys("q")
     heard("the panel's row of q is read: \"q = 42\"", lambda t: t.startswith("q = 42"), mark)
@@ -183,14 +242,10 @@ def main():
     # output paced, its end report at once.
     mark = orca.mark()
     keys("alt+s")
-    for _ in range(6):
-        if orca.wait(mark, lambda t: t == "Scripts.", 1.5):
-            break
-        keys("Tab")
+    tab_to(lambda t: t == "Scripts.", mark)
     heard("Tab reached the script list", lambda t: t == "Scripts.", mark, 1)
-    mark = orca.mark()
-    keys("Down")
-    heard("Down selected \"%s\"" % script, lambda t: t.startswith(script), mark)
+    heard("and Orca reads the script that Enter starts, \"%s\"" % script,
+          lambda t: t.startswith(script), mark)
     mark = orca.mark()
     keys("Return")
     expected.append("compiling and executing script " + script)

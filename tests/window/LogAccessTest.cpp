@@ -200,6 +200,23 @@ class TLogAccessTest : public QObject {
     const int Before = AllText(Log).size();
     H.TypeLine(QStringLiteral("2+2"));
     H.Run();
+    // The echo at once; the result's text and row after its announcement, which goes out
+    // once the line ran (Speak stands for the zero-time timer).
+    QCOMPARE(OfType(Caught, QAccessible::TextInserted).size(), 1);
+    QCOMPARE(OfType(Caught, QAccessible::ObjectCreated).size(), 1);
+    H.Form->Speech->Speak();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    const QAccessible::Event Announced = QAccessible::Announcement;
+#else
+    const QAccessible::Event Announced = QAccessible::ObjectShow;
+#endif
+    qsizetype Told = -1, Result = -1;
+    for (qsizetype I = 0; I < Caught.size(); ++I) {
+      if (Caught[I].Type == Announced && Told < 0) Told = I;
+      if (Caught[I].Type == QAccessible::TextInserted && Caught[I].Text == QStringLiteral("4\n"))
+        Result = I;
+    }
+    QVERIFY(Told >= 0 && Told < Result);
     const QList<TCaught> Inserted = OfType(Caught, QAccessible::TextInserted);
     QCOMPARE(Inserted.size(), 2);
     QCOMPARE(Inserted[0].Object, H.Form->Log);
@@ -233,6 +250,7 @@ class TLogAccessTest : public QObject {
     QVERIFY(Log->childCount() > 5);
     TRowModel Client(Log);
     auto Agrees = [&](const char* When) {
+      H.Form->Speech->Speak();  // what the zero-time timer tells after a line or a run
       Client.Apply(Caught);
       Caught.clear();
       QVERIFY2(Client.Names == Names(Log), When);
@@ -321,16 +339,18 @@ class TLogAccessTest : public QObject {
     Apply();
     QCOMPARE(Copy, AllText(Log));
     QCOMPARE(Client.Names, Names(Log));
-    // Past a full store to the input: told when the stepper stops.
+    // Past a full store to the input: told when the stepper stops, after its announcement.
     H.Run();
     QVERIFY(H.Console().Waiting());
+    H.Form->Speech->Speak();
     QVERIFY(OfType(Caught, QAccessible::TextInserted).size() <= 2);
     Apply();
     QCOMPARE(Copy, AllText(Log));
     QCOMPARE(Client.Names, Names(Log));
-    // The end report comes line by line again.
+    // The end report with the answer's announcement.
     H.TypeLine(QStringLiteral("7"));
     H.Run();
+    H.Form->Speech->Speak();
     Apply();
     QCOMPARE(Copy, AllText(Log));
     QCOMPARE(Client.Names, Names(Log));

@@ -5,8 +5,11 @@
 // and the state of "&Abort Script".
 #include <QAccessible>
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "window/Aid.h"
@@ -163,6 +166,74 @@ class TLogSpeechTest : public QObject {
     QCOMPARE(L.Focus, QStringList{QStringLiteral("Command line")});
     QTest::keyClick(H.Box(), Qt::Key_Escape);  // no candidates shown: no news
     QCOMPARE(L.Focus.size(), 1);
+  }
+
+  // A list that takes the focus: Qt tells its current item while the list makes it
+  // current, then the list itself, so a screen reader stays on the list and never names
+  // the item that Enter and the arrows act on. The form tells the item once more, after.
+  void ListTakingTheFocusTellsItsCurrentItem_data() {
+    QTest::addColumn<bool>("ScriptList");
+    QTest::addColumn<QString>("Item");
+    QTest::newRow("script list") << true << "hundred";
+    QTest::newRow("variables panel") << false << "Ans = 0";
+  }
+  void ListTakingTheFocusTellsItsCurrentItem() {
+    QFETCH(bool, ScriptList);
+    QFETCH(QString, Item);
+    QTemporaryDir Dir;
+    const QString Previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(Dir.path()));
+    QFile Script(QStringLiteral("hundred.nomira.txt"));
+    QVERIFY(Script.open(QIODevice::WriteOnly));
+    Script.close();
+    {
+      TFormHarness H;
+      H.Form->show();
+      QVERIFY(QTest::qWaitForWindowActive(H.Form));
+      H.Box()->setFocus();
+      TListener L(H.Form);
+      QListWidget* List;
+      if (ScriptList) {
+        H.Form->MShowScriptsClick();
+        List = H.Form->Scripts;
+      } else {
+        H.Form->Aid->MShowVariablesClick();
+        List = H.Form->Aid->Variables;
+      }
+      List->setFocus(Qt::TabFocusReason);
+      QVERIFY(L.Focus.isEmpty());  // not before the list's own focus event
+      QTRY_COMPARE(L.Focus, QStringList{Item});
+      // Once.
+      QCoreApplication::processEvents();
+      QCOMPARE(L.Focus.size(), 1);
+    }
+    QDir::setCurrent(Previous);
+  }
+
+  // A command run by its access key on the menu bar: Qt tells the bar's item as the focus
+  // and never takes it back; the widget that keeps the focus is told again, once. A
+  // command that moves the focus has Qt tell the new one, and nothing is added.
+  void MenuBarCommandTellsTheFocusBack_data() {
+    QTest::addColumn<QString>("Keys");  // access keys pressed with Alt, in turn
+    QTest::addColumn<QStringList>("Told");
+    QTest::newRow("list shown") << "s" << QStringList{"Command line"};
+    QTest::newRow("copy") << "c" << QStringList{"Command line"};
+    QTest::newRow("list shown and hidden") << "ss" << QStringList{"Command line", "Command line"};
+  }
+  void MenuBarCommandTellsTheFocusBack() {
+    QFETCH(QString, Keys);
+    QFETCH(QStringList, Told);
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowActive(H.Form));
+    H.Box()->setFocus();
+    TListener L(H.Form);
+    for (const QChar Key : Keys) {
+      QTest::keyClick(H.Box(), Key.toLatin1(), Qt::AltModifier);
+      QCoreApplication::processEvents();
+    }
+    QCOMPARE(L.Focus, Told);
+    QVERIFY(H.Box()->hasFocus());
   }
 
   void RunningProgramIsToldAtItsPaceAndItsEndReportAtOnce() {
