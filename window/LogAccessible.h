@@ -1,5 +1,5 @@
 // The log's accessibility interface: the paint box as a list of the lines shown and as the
-// whole log's text. The form installs the factory once (QAccessible::installFactory).
+// whole log's text. The log view installs the factory once (QAccessible::installFactory).
 //
 // And what a screen reader is told while the focus stays in the command box: the lines a
 // typed line added, a running program's output no faster than speech can follow, the
@@ -19,7 +19,8 @@
 class QAction;
 class QTimer;
 class QWidget;
-class TMainForm;
+class TLogView;
+struct TAccessibleEvents;
 
 QAccessibleInterface* LogAccessibleFactory(const QString& ClassName, QObject* Object);
 
@@ -37,7 +38,7 @@ class TLogSpeech : public QObject {
   // Notifications kept for a screen reader that is behind with its events.
   static constexpr int KeptNotices = 32;
 
-  explicit TLogSpeech(TMainForm* Form);
+  explicit TLogSpeech(TLogView* View);
   ~TLogSpeech() override;
 
   // A line was added to the log. The echo of typed input (navy) is not told again.
@@ -66,7 +67,7 @@ class TLogSpeech : public QObject {
     QString Newest;
   };
 
-  TMainForm* FForm;
+  TLogView* FView;
   QList<TPart> FParts;
   // Something to tell: lines, or the stepper went off (a run ended or waits for input).
   bool FDue = false;
@@ -83,4 +84,4 @@ class TLogSpeech : public QObject {
 
 // An action's enabled state changed: tells assistive technology, which Qt does not for
 // actions on a menu bar. Bar is the widget that shows Action.
-void NotifyActionEnabled(TMainForm& Form, QWidget* Bar, QAction* Action);
+void NotifyActionEnabled(const TAccessibleEvents& Events, QWidget* Bar, QAction* Action);
