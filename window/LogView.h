@@ -60,6 +60,8 @@ class TLogView : public QFrame {
   void StepperChanged(bool On);
   // The console font changed: lines are measured again.
   void FontChanged();
+  // The scroll bar takes the core's scroll range and position.
+  void SyncScroller();
 
   // ---- the lines shown
   // Paints the part Area of the paint box (its paint event's rectangle).
@@ -152,7 +154,6 @@ class TLogView : public QFrame {
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
-  void SyncScroller();
   // Accessibility events of the log: a line added.
   void AnnounceLine(const TLogLine* Dropped);
   bool HandleWheel(QWheelEvent* Event);

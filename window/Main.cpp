@@ -319,7 +319,7 @@ void TMainForm::FormCreate() {
   std::setlocale(LC_NUMERIC, "C");
   QLocale::setDefault(QLocale::c());
   Console.FormCreate();
-  FLogView->ScrollChanged();
+  FLogView->SyncScroller();
 }
 
 // ---------------------------------------------------------------------------------------
