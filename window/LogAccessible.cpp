@@ -25,22 +25,21 @@
 #endif
 
 #include "console/ConsoleText.h"
-#include "window/Aid.h"
+#include "window/CommandBox.h"
 #include "window/LogView.h"
-#include "window/Main.h"
 
 namespace {
 
 // One row of the log: the list item of one line, named by the line's number (see
-// TMainForm::LogLinesAdded). A row's text never changes: when the lines shown change,
-// rows go and others come, and the form says so with ObjectDestroyed and ObjectCreated.
+// TLogView::LogLinesAdded). A row's text never changes: when the lines shown change,
+// rows go and others come, and the view says so with ObjectDestroyed and ObjectCreated.
 class TLogRowAccessible : public QAccessibleInterface {
  public:
   TLogRowAccessible(TLogBox* Box, int64_t Serial) : FBox(Box), FSerial(Serial) {}
 
   const TLogBox* Box() const { return FBox; }
   // The line's store slot; -1 once it left the store.
-  int Index() const { return FBox ? FBox->Form()->LogLineIndex(FSerial) : -1; }
+  int Index() const { return FBox ? FBox->View()->LogLineIndex(FSerial) : -1; }
 
   bool isValid() const override { return !FBox.isNull(); }
   QObject* object() const override { return nullptr; }
@@ -56,10 +55,10 @@ class TLogRowAccessible : public QAccessibleInterface {
   QString text(QAccessible::Text Kind) const override {
     const int At = Index();
     if (At < 0) return {};
-    const TMainForm* Form = FBox->Form();
-    if (Kind == QAccessible::Name) return Form->LogLineText(At);
+    const TLogView* View = FBox->View();
+    if (Kind == QAccessible::Name) return View->LogLineText(At);
     if (Kind == QAccessible::Description)
-      return QString::fromLatin1(LogColorMeaning(Form->Console.LogLines[At].Color));
+      return QString::fromLatin1(LogColorMeaning(View->Console().LogLines[At].Color));
     return {};
   }
   void setText(QAccessible::Text, const QString&) override {}
@@ -67,9 +66,9 @@ class TLogRowAccessible : public QAccessibleInterface {
   QRect rect() const override {
     const int At = Index();
     if (At < 0) return {};
-    const TMainForm* Form = FBox->Form();
-    return QRect(FBox->mapToGlobal(QPoint(0, Form->LogLineTop(At))),
-                 QSize(FBox->width(), Form->LogLineHeight()));
+    const TLogView* View = FBox->View();
+    return QRect(FBox->mapToGlobal(QPoint(0, View->LogLineTop(At))),
+                 QSize(FBox->width(), View->LogLineHeight()));
   }
   QAccessible::Role role() const override { return QAccessible::ListItem; }
   QAccessible::State state() const override {
@@ -81,13 +80,13 @@ class TLogRowAccessible : public QAccessibleInterface {
       return State;
     }
     int First, Last;
-    FBox->Form()->LogShown(First, Last);
+    FBox->View()->LogShown(First, Last);
     State.offscreen = At < First || At > Last;
     return State;
   }
   QColor foregroundColor() const override {
     const int At = Index();
-    return At >= 0 ? LogColor(FBox->Form()->Console.LogLines[At].Color) : QColor();
+    return At >= 0 ? LogColor(FBox->View()->Console().LogLines[At].Color) : QColor();
   }
 
  private:
@@ -119,12 +118,12 @@ class TLogAccessible : public QAccessibleWidget, public QAccessibleTextInterface
   // ---- the rows shown, top to bottom
   int childCount() const override {
     int First, Last;
-    Form()->LogShown(First, Last);
+    View()->LogShown(First, Last);
     return std::max(0, Last - First + 1);
   }
   QAccessibleInterface* child(int Row) const override {
     int First, Last;
-    Form()->LogShown(First, Last);
+    View()->LogShown(First, Last);
     if (Row < 0 || Row > Last - First) return nullptr;
     return RowInterface(First + Row);
   }
@@ -132,7 +131,7 @@ class TLogAccessible : public QAccessibleWidget, public QAccessibleTextInterface
     const auto* Row = dynamic_cast<const TLogRowAccessible*>(Child);
     if (!Row || Row->Box() != Box()) return -1;
     int First, Last;
-    Form()->LogShown(First, Last);
+    View()->LogShown(First, Last);
     const int At = Row->Index();
     return At >= First && At <= Last ? At - First : -1;
   }
@@ -149,7 +148,7 @@ class TLogAccessible : public QAccessibleWidget, public QAccessibleTextInterface
       if (QAccessibleInterface* Row = QAccessible::accessibleInterface(It.value())) {
         if (It.key() >= OldFirst && It.key() <= OldLast) {
           QAccessibleEvent Gone(Row, QAccessible::ObjectDestroyed);
-          Form()->NotifyAccessible(Gone);
+          View()->NotifyAccessible(Gone);
         }
         QAccessible::deleteAccessibleInterface(It.value());
       }
@@ -163,22 +162,22 @@ class TLogAccessible : public QAccessibleWidget, public QAccessibleTextInterface
   QAccessibleInterface* childAt(int X, int Y) const override {
     const QPoint At = Box()->mapFromGlobal(QPoint(X, Y));
     if (!Box()->rect().contains(At)) return nullptr;
-    const int Index = Form()->LogLineAt(At.y());
+    const int Index = View()->LogLineAt(At.y());
     return Index >= 0 ? RowInterface(Index) : nullptr;
   }
 
   // ---- the whole log as text: each stored line ended by "\n", oldest first
   QString text(int StartOffset, int EndOffset) const override {
-    const QString All = Form()->LogText();
+    const QString All = View()->LogText();
     StartOffset = std::clamp<int>(StartOffset, 0, All.size());
     EndOffset = std::clamp<int>(EndOffset, StartOffset, All.size());
     return All.mid(StartOffset, EndOffset - StartOffset);
   }
   QString text(QAccessible::Text Kind) const override { return QAccessibleWidget::text(Kind); }
-  int characterCount() const override { return Form()->LogText().size(); }
+  int characterCount() const override { return View()->LogText().size(); }
   // No caret of its own: reading starts at the newest line.
   int cursorPosition() const override {
-    const TMainForm* F = Form();
+    const TLogView* F = View();
     return F->LogText().size() - F->LogLineText(TConsole::LogNewest).size() - 1;
   }
   void setCursorPosition(int) override {}
@@ -197,7 +196,7 @@ class TLogAccessible : public QAccessibleWidget, public QAccessibleTextInterface
       return {};
     }
     *StartOffset = LineStart;
-    *EndOffset = LineStart + Form()->LogLineText(Line).size() + 1;
+    *EndOffset = LineStart + View()->LogLineText(Line).size() + 1;
     return {};
   }
   // No place on the screen for the text: each line shown is a row with its own, and a
@@ -205,12 +204,12 @@ class TLogAccessible : public QAccessibleWidget, public QAccessibleTextInterface
   QRect characterRect(int) const override { return {}; }
   int offsetAtPoint(const QPoint& Point) const override {
     const QPoint At = Box()->mapFromGlobal(Point);
-    const int Line = Form()->LogLineAt(At.y());
+    const int Line = View()->LogLineAt(At.y());
     if (Line < 0 || At.x() < 0 || At.x() >= Box()->width()) return -1;
     int Offset = 0;
-    for (int I = Form()->Console.LogFirst; I < Line; ++I)
-      Offset += Form()->LogLineText(I).size() + 1;
-    const QString Text = Form()->LogLineText(Line);
+    for (int I = View()->Console().LogFirst; I < Line; ++I)
+      Offset += View()->LogLineText(I).size() + 1;
+    const QString Text = View()->LogLineText(Line);
     const QFontMetrics Metrics(Box()->font());
     int X = 1;
     for (int Column = 0; Column < Text.size(); ++Column) {
@@ -223,16 +222,16 @@ class TLogAccessible : public QAccessibleWidget, public QAccessibleTextInterface
     int Line, Column, LineStart;
     if (!Locate(StartIndex, Line, Column, LineStart)) return;
     int First, Last;
-    Form()->LogShown(First, Last);
-    if (Line < First || Line > Last) Form()->Scroller->setValue(Line);
+    View()->LogShown(First, Last);
+    if (Line < First || Line > Last) View()->Scroller()->setValue(Line);
   }
 
  private:
   TLogBox* Box() const { return static_cast<TLogBox*>(widget()); }
-  TMainForm* Form() const { return Box()->Form(); }
+  TLogView* View() const { return Box()->View(); }
 
   QAccessibleInterface* RowInterface(int Index) const {
-    const int64_t Serial = Form()->LogLineSerial(Index);
+    const int64_t Serial = View()->LogLineSerial(Index);
     QAccessible::Id& Id = FRows[Serial];
     if (!Id || !QAccessible::accessibleInterface(Id))
       Id = QAccessible::registerAccessibleInterface(new TLogRowAccessible(Box(), Serial));
@@ -240,10 +239,10 @@ class TLogAccessible : public QAccessibleWidget, public QAccessibleTextInterface
   }
 
   void Created(int64_t Serial) {
-    const int Index = Form()->LogLineIndex(Serial);
+    const int Index = View()->LogLineIndex(Serial);
     if (Index < 0) return;
     QAccessibleEvent Came(RowInterface(Index), QAccessible::ObjectCreated);
-    Form()->NotifyAccessible(Came);
+    View()->NotifyAccessible(Came);
   }
 
   // Line (store index), column and start offset of a character offset of the text; the
@@ -251,8 +250,8 @@ class TLogAccessible : public QAccessibleWidget, public QAccessibleTextInterface
   bool Locate(int Offset, int& Line, int& Column, int& LineStart) const {
     if (Offset < 0) return false;
     LineStart = 0;
-    for (Line = Form()->Console.LogFirst; Line < TConsole::LogSize; ++Line) {
-      const int Length = Form()->LogLineText(Line).size();
+    for (Line = View()->Console().LogFirst; Line < TConsole::LogSize; ++Line) {
+      const int Length = View()->LogLineText(Line).size();
       if (Offset <= LineStart + Length) {
         Column = Offset - LineStart;
         return true;
@@ -274,29 +273,18 @@ QAccessibleInterface* LogAccessibleFactory(const QString&, QObject* Object) {
 }
 
 // ---------------------------------------------------------------------------------------
-// The form's accessibility events
+// The view's accessibility events
 
-bool TMainForm::LogListened() const {
-  return AccessibleUpdate || QAccessible::isActive();
+int64_t TLogView::LogLineSerial(int Index) const {
+  return LogLinesAdded() - (TConsole::LogNewest - Index);
 }
 
-void TMainForm::NotifyAccessible(QAccessibleEvent& Event) {
-  if (AccessibleUpdate)
-    AccessibleUpdate(Event);
-  else
-    QAccessible::updateAccessibility(&Event);
+int TLogView::LogLineIndex(int64_t Serial) const {
+  const int64_t Index = TConsole::LogNewest - (LogLinesAdded() - Serial);
+  return Index >= FConsole.LogFirst && Index <= TConsole::LogNewest ? static_cast<int>(Index) : -1;
 }
 
-int64_t TMainForm::LogLineSerial(int Index) const {
-  return LogLinesAdded - (TConsole::LogNewest - Index);
-}
-
-int TMainForm::LogLineIndex(int64_t Serial) const {
-  const int64_t Index = TConsole::LogNewest - (LogLinesAdded - Serial);
-  return Index >= Console.LogFirst && Index <= TConsole::LogNewest ? static_cast<int>(Index) : -1;
-}
-
-void TMainForm::NotifyLogRows() {
+void TLogView::NotifyLogRows() {
   int First, Last;
   LogShown(First, Last);
   const int64_t NewFirst = LogLineSerial(First), NewLast = LogLineSerial(Last);
@@ -306,11 +294,11 @@ void TMainForm::NotifyLogRows() {
   LogRowsLast = NewLast;
   // Rows are made when a client asks for them; without a listener there are none to end.
   if (!LogListened()) return;
-  if (auto* Box = dynamic_cast<TLogAccessible*>(QAccessible::queryAccessibleInterface(Log)))
+  if (auto* Box = dynamic_cast<TLogAccessible*>(QAccessible::queryAccessibleInterface(FBox)))
     Box->RowsShownChanged(OldFirst, OldLast, NewFirst, NewLast);
 }
 
-void TMainForm::AnnounceLine(const TLogLine* Dropped) {
+void TLogView::AnnounceLine(const TLogLine* Dropped) {
   if (!LogListened()) {
     NotifyLogRows();  // only notes the lines shown
     return;
@@ -318,20 +306,20 @@ void TMainForm::AnnounceLine(const TLogLine* Dropped) {
   if (!Speech) Speech = new TLogSpeech(this);
   const QString Text = LogLineText(TConsole::LogNewest);
   if (Speech->Pacing()) {
-    Speech->LineAdded(Console.LogLines[TConsole::LogNewest].Color, Text);
+    Speech->LineAdded(FConsole.LogLines[TConsole::LogNewest].Color, Text);
     return;
   }
   NotifyLogRows();
   // The text: the oldest line of a full store went, the new line came at the end.
   if (Dropped) {
-    QAccessibleTextRemoveEvent Removed(Log, 0,
+    QAccessibleTextRemoveEvent Removed(FBox, 0,
                                        DecodeConsoleText(Dropped->Text()) + QLatin1Char('\n'));
     NotifyAccessible(Removed);
   }
-  QAccessibleTextInsertEvent Inserted(Log, LogText().size() - Text.size() - 1,
+  QAccessibleTextInsertEvent Inserted(FBox, LogText().size() - Text.size() - 1,
                                       Text + QLatin1Char('\n'));
   NotifyAccessible(Inserted);
-  Speech->LineAdded(Console.LogLines[TConsole::LogNewest].Color, Text);
+  Speech->LineAdded(FConsole.LogLines[TConsole::LogNewest].Color, Text);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -378,7 +366,7 @@ class TNoticeAccessible : public QAccessibleInterface {
 
 }  // namespace
 
-TLogSpeech::TLogSpeech(TMainForm* Form) : QObject(Form), FForm(Form) {
+TLogSpeech::TLogSpeech(TLogView* View) : QObject(View), FView(View) {
   Timer = new QTimer(this);
   Timer->setSingleShot(true);
   connect(Timer, &QTimer::timeout, this, &TLogSpeech::Speak);
@@ -391,8 +379,8 @@ TLogSpeech::~TLogSpeech() {
 
 void TLogSpeech::LineAdded(uint32_t Color, const QString& Text) {
   if (Color == clNavy) {
-    if (FForm->Console.Running()) return;
-    FEcho = FForm->LogLinesAdded;
+    if (FView->Console().Running()) return;
+    FEcho = FView->LogLinesAdded();
     // A typed line: what it adds to the log is told after its answer. A screen reader
     // works through its events in order, and under load each takes it a tenth of a second
     // or more; the answer is what the user waits for.
@@ -401,7 +389,7 @@ void TLogSpeech::LineAdded(uint32_t Color, const QString& Text) {
     return;
   }
   FDue = true;
-  if (FForm->Console.StepperOn) {
+  if (FView->Console().StepperOn) {
     // A program's output: told with the next announcement, which comes within RunInterval.
     if (FParts.isEmpty() || !FParts.last().Output) FParts.append({true, 0, {}});
     ++FParts.last().Lines;
@@ -427,36 +415,36 @@ void TLogSpeech::StepperChanged(bool On) {
 
 void TLogSpeech::Pace() {
   // Already paced (a typed line that started a program): its changes are still untold.
-  if (FToldValid || !FForm->LogListened()) return;
-  FTold = FForm->LogText();
-  FToldAdded = FForm->LogLinesAdded;
+  if (FToldValid || !FView->LogListened()) return;
+  FTold = FView->LogText();
+  FToldAdded = FView->LogLinesAdded();
   FToldValid = true;
 }
 
 void TLogSpeech::TellLog() {
-  if (!FToldValid || !FForm->LogListened()) return;
-  const TMainForm& Form = *FForm;
-  const QString Now = Form.LogText();
+  if (!FToldValid || !FView->LogListened()) return;
+  const TLogView& View = *FView;
+  const QString Now = View.LogText();
   // Line numbers: the told text held FirstTold..FToldAdded, the store holds First..Added.
-  const int64_t Added = Form.LogLinesAdded;
-  const int64_t Stored = TConsole::LogSize - Form.Console.LogFirst;
+  const int64_t Added = View.LogLinesAdded();
+  const int64_t Stored = TConsole::LogSize - View.Console().LogFirst;
   const int64_t Told = FTold.count(QLatin1Char('\n'));
   const int64_t Gone = std::clamp<int64_t>((Added - Stored + 1) - (FToldAdded - Told + 1), 0, Told);
   const int64_t New = std::min(Added - FToldAdded, Stored);
   if (Gone > 0) {
     qsizetype End = 0;
     for (int64_t Line = 0; Line < Gone; ++Line) End = FTold.indexOf(QLatin1Char('\n'), End) + 1;
-    QAccessibleTextRemoveEvent Removed(Form.Log, 0, FTold.left(End));
-    FForm->NotifyAccessible(Removed);
+    QAccessibleTextRemoveEvent Removed(View.Box(), 0, FTold.left(End));
+    FView->NotifyAccessible(Removed);
   }
   if (New > 0) {
     qsizetype Start = Now.size();
     for (int64_t Line = 0; Line < New; ++Line)
       Start = Start >= 2 ? Now.lastIndexOf(QLatin1Char('\n'), Start - 2) + 1 : 0;
-    QAccessibleTextInsertEvent Inserted(Form.Log, Start, Now.mid(Start));
-    FForm->NotifyAccessible(Inserted);
+    QAccessibleTextInsertEvent Inserted(View.Box(), Start, Now.mid(Start));
+    FView->NotifyAccessible(Inserted);
   }
-  FForm->NotifyLogRows();
+  FView->NotifyLogRows();
   FTold = Now;
   FToldAdded = Added;
 }
@@ -466,7 +454,7 @@ void TLogSpeech::Speak() {
   Announce();
   // The log's changes after the announcement; a typed line's pacing ends with its answer.
   TellLog();
-  if (!FForm->Console.StepperOn) FToldValid = false;
+  if (!FView->Console().StepperOn) FToldValid = false;
 }
 
 void TLogSpeech::Announce() {
@@ -487,29 +475,29 @@ void TLogSpeech::Announce() {
   FParts.clear();
   // Why the typed line failed, after the message that it did.
   if (FEcho && !Said.isEmpty()) {
-    const int Echo = FForm->LogLineIndex(FEcho);
-    if (Echo >= 0 && FForm->Aid) {
-      const std::string& Reason = FForm->Aid->MarksOf(Echo).Reason;
+    const int Echo = FView->LogLineIndex(FEcho);
+    if (Echo >= 0) {
+      const std::string& Reason = FView->MarksOf(Echo).Reason;
       if (!Reason.empty()) Said << DecodeConsoleText(Reason);
     }
     FEcho = 0;
   }
-  const TConsole& Console = FForm->Console;
+  const TConsole& Console = FView->Console();
   // The command box's placeholder says the same while the input waits.
-  if (Console.Waiting() && !Console.StepperOn) Said << FForm->InputHint();
+  if (Console.Waiting() && !Console.StepperOn) Said << TCommandBox::InputHint(Console);
   if (!Said.isEmpty()) Say(Said.join(QStringLiteral(". ")));
 }
 
 void TLogSpeech::Say(const QString& Text) {
-  if (!FForm->LogListened()) return;
+  if (!FView->LogListened()) return;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-  QAccessibleAnnouncementEvent Announcement(FForm->Log, Text);
-  FForm->NotifyAccessible(Announcement);
+  QAccessibleAnnouncementEvent Announcement(FView->Box(), Text);
+  FView->NotifyAccessible(Announcement);
 #else
-  auto* Notice = new TNoticeAccessible(FForm->Log, Text);
+  auto* Notice = new TNoticeAccessible(FView->Box(), Text);
   FNotices.append(QAccessible::registerAccessibleInterface(Notice));
   QAccessibleEvent Shown(Notice, QAccessible::ObjectShow);
-  FForm->NotifyAccessible(Shown);
+  FView->NotifyAccessible(Shown);
   // The screen reader asks about a notification after the event; the last few stay.
   while (FNotices.size() > KeptNotices) {
     const QAccessible::Id Oldest = FNotices.takeFirst();
@@ -518,8 +506,8 @@ void TLogSpeech::Say(const QString& Text) {
 #endif
 }
 
-void NotifyActionEnabled(TMainForm& Form, QWidget* Bar, QAction* Action) {
-  if (!Form.LogListened()) return;
+void NotifyActionEnabled(const TAccessibleEvents& Events, QWidget* Bar, QAction* Action) {
+  if (!Events.Listened()) return;
   QAccessibleInterface* Owner = QAccessible::queryAccessibleInterface(Bar);
   for (int I = 0, N = Owner ? Owner->childCount() : 0; I < N; ++I) {
     QAccessibleInterface* Item = Owner->child(I);
@@ -527,30 +515,30 @@ void NotifyActionEnabled(TMainForm& Form, QWidget* Bar, QAction* Action) {
     QAccessible::State Changed;
     Changed.disabled = true;
     QAccessibleStateChangeEvent Event(Item, Changed);
-    Form.NotifyAccessible(Event);
+    Events.Send(Event);
     return;
   }
 }
 
-void NotifyCurrentItem(TMainForm& Form, QAbstractItemView* List) {
-  if (!Form.LogListened()) return;
+void NotifyCurrentItem(const TAccessibleEvents& Events, QAbstractItemView* List) {
+  if (!Events.Listened()) return;
   // After the list's own focus event, which Qt sends once the focus change is through.
-  QTimer::singleShot(0, List, [&Form, List] {
+  QTimer::singleShot(0, List, [&Events, List] {
     const QModelIndex Current = List->currentIndex();
     if (!List->hasFocus() || !Current.isValid()) return;
     QAccessibleEvent Focus(List, QAccessible::Focus);
     Focus.setChild(Current.row());
-    Form.NotifyAccessible(Focus);
+    Events.Send(Focus);
   });
 }
 
-void NotifyDescription([[maybe_unused]] TMainForm& Form, [[maybe_unused]] QWidget* Widget,
+void NotifyDescription([[maybe_unused]] const TAccessibleEvents& Events, [[maybe_unused]] QWidget* Widget,
                        [[maybe_unused]] const QString& Text) {
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
   // Qt's own event went out with setAccessibleDescription; this one carries the text. It
   // goes on the connection Qt's bridge opened to the accessibility bus (so it comes from
   // the application's own bus name) and names the object as the bridge does.
-  if (Form.AccessibleUpdate || !QAccessible::isActive()) return;
+  if (Events.Update || !QAccessible::isActive()) return;
   QDBusConnection Bus(QStringLiteral("a11y"));
   QAccessibleInterface* Object = QAccessible::queryAccessibleInterface(Widget);
   if (!Bus.isConnected() || !Object) return;
@@ -563,19 +551,19 @@ void NotifyDescription([[maybe_unused]] TMainForm& Form, [[maybe_unused]] QWidge
 #endif
 }
 
-void WatchMenuBarFocus(TMainForm& Form, QMenuBar* Bar) {
+void WatchMenuBarFocus(const TAccessibleEvents& Events, QMenuBar* Bar) {
   // Whether the focus moved since the bar told an item as the focus.
   auto Moved = std::make_shared<bool>(false);
   QObject::connect(qApp, &QApplication::focusChanged, Bar, [Moved] { *Moved = true; });
-  QObject::connect(Bar, &QMenuBar::hovered, Bar, [&Form, Bar, Moved] {
+  QObject::connect(Bar, &QMenuBar::hovered, Bar, [&Events, Bar, Moved] {
     // A pointer over the bar highlights items too; only access keys (with Alt) count.
-    if (!Form.LogListened() || !(QGuiApplication::keyboardModifiers() & Qt::AltModifier)) return;
+    if (!Events.Listened() || !(QGuiApplication::keyboardModifiers() & Qt::AltModifier)) return;
     *Moved = false;
-    QTimer::singleShot(0, Bar, [&Form, Bar, Moved] {
+    QTimer::singleShot(0, Bar, [&Events, Bar, Moved] {
       QWidget* Focus = QApplication::focusWidget();
       if (*Moved || !Focus || Focus == Bar || Focus->window() != Bar->window()) return;
       QAccessibleEvent Back(Focus, QAccessible::Focus);
-      Form.NotifyAccessible(Back);
+      Events.Send(Back);
     });
   });
 }

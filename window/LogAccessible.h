@@ -1,5 +1,5 @@
 // The log's accessibility interface: the paint box as a list of the lines shown and as the
-// whole log's text. The form installs the factory once (QAccessible::installFactory).
+// whole log's text. The log view installs the factory once (QAccessible::installFactory).
 //
 // And what a screen reader is told while the focus stays in the command box: the lines a
 // typed line added, a running program's output no faster than speech can follow, the
@@ -21,7 +21,8 @@ class QAction;
 class QMenuBar;
 class QTimer;
 class QWidget;
-class TMainForm;
+class TLogView;
+struct TAccessibleEvents;
 
 QAccessibleInterface* LogAccessibleFactory(const QString& ClassName, QObject* Object);
 
@@ -40,7 +41,7 @@ class TLogSpeech : public QObject {
   // Notifications kept for a screen reader that is behind with its events.
   static constexpr int KeptNotices = 32;
 
-  explicit TLogSpeech(TMainForm* Form);
+  explicit TLogSpeech(TLogView* View);
   ~TLogSpeech() override;
 
   // A line was added to the log. The echo of typed input (navy) is not told again.
@@ -74,7 +75,7 @@ class TLogSpeech : public QObject {
     QString Newest;
   };
 
-  TMainForm* FForm;
+  TLogView* FView;
   QList<TPart> FParts;
   // Something to tell: lines, or the stepper went off (a run ended or waits for input).
   bool FDue = false;
@@ -92,24 +93,24 @@ class TLogSpeech : public QObject {
 
 // An action's enabled state changed: tells assistive technology, which Qt does not for
 // actions on a menu bar. Bar is the widget that shows Action.
-void NotifyActionEnabled(TMainForm& Form, QWidget* Bar, QAction* Action);
+void NotifyActionEnabled(const TAccessibleEvents& Events, QWidget* Bar, QAction* Action);
 
 // A list took the keyboard focus: tells its current item as the focus, after the list's
 // own focus event. Qt tells the item first (while the list makes it current) and the list
 // after it, so a screen reader that follows the last one names the list alone, never the
 // item that Enter or the arrows act on.
-void NotifyCurrentItem(TMainForm& Form, QAbstractItemView* List);
+void NotifyCurrentItem(const TAccessibleEvents& Events, QAbstractItemView* List);
 
 // Widget's accessible description changed to Text: tells it in the form the AT-SPI
 // clients read. Qt 6.4 sends the object itself as the event's data where the text
 // belongs, and Orca 43's handler fails on that (IndexError), so a description that
 // appears while the widget has the focus (the call hint) was never heard. Sent before Qt
 // 6.8 only; later Qt sends the text.
-void NotifyDescription(TMainForm& Form, QWidget* Widget, const QString& Text);
+void NotifyDescription(const TAccessibleEvents& Events, QWidget* Widget, const QString& Text);
 
 // A command of the menu bar ran by its access key (Alt+S): Qt tells the bar's item as the
 // focus as it highlights it, and nothing when the highlight goes, so a screen reader
 // stays on the item while the keys go on to the command box, and ignores the box's events
 // (its description among them). Unless the command moved the focus itself, the widget
 // that has it is told as the focus again once the command ran.
-void WatchMenuBarFocus(TMainForm& Form, QMenuBar* Bar);
+void WatchMenuBarFocus(const TAccessibleEvents& Events, QMenuBar* Bar);

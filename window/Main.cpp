@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <clocale>
-#include <exception>
 #include <limits>
 
-#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -15,14 +13,11 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,18 +28,17 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QScreen>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "console/ConsoleText.h"
 #include "console/Format.h"
-#include "window/Aid.h"
+#include "window/CommandBox.h"
 #include "window/LogAccessible.h"
 #include "window/LogView.h"
+#include "window/Variables.h"
 
 namespace {
 
@@ -118,19 +112,6 @@ QString ScriptNameMessage(TScriptNameFault Fault) {
 
 }  // namespace
 
-QString DecodeConsoleText(std::string_view Bytes) {
-  const size_t Utf8 = ConsoleUtf8Length(Bytes);
-  if (Utf8 != NotUtf8) return QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Utf8));
-  QString Text(static_cast<qsizetype>(Bytes.size()), Qt::Uninitialized);
-  for (size_t I = 0; I < Bytes.size(); ++I)
-    Text[static_cast<qsizetype>(I)] = QChar(Cp1252Char(static_cast<unsigned char>(Bytes[I])));
-  return Text;
-}
-
-std::string EncodeConsoleText(const QString& Text) {
-  return Text.toUtf8().toStdString();
-}
-
 // ---------------------------------------------------------------------------------------
 // Construction
 
@@ -142,32 +123,12 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Console(*this) {
   };
   SystemLocale = [] { return QLocale::system(); };
   HtmlOpensInBrowser = DesktopOpensHtmlInBrowser;
-  LogFileAsker = [this] {
-    return QFileDialog::getSaveFileName(this, QStringLiteral("Save Log As"),
-                                        QDir::current().filePath(QStringLiteral("nomira-log.txt")),
-                                        QStringLiteral("Text files (*.txt);;All files (*)"));
-  };
-  static const bool FactoryInstalled = [] {
-    QAccessible::installFactory(LogAccessibleFactory);
-    return true;
-  }();
-  (void)FactoryInstalled;
 
   BuildComponents();
   FormCreate();
-  InstallWheelFilter();
 }
 
-TMainForm::~TMainForm() {
-  qApp->removeEventFilter(WheelFilter);
-  // The aids filter the command box's events and read the form: once this destructor
-  // has run, the box is deleted with the children of a plain widget.
-  if (Aid != nullptr) EInput->removeEventFilter(Aid);
-  // The paint box and its accessibility interface read the console, which goes before
-  // the child widgets would.
-  delete Log;
-  Log = nullptr;
-}
+TMainForm::~TMainForm() = default;
 
 QListWidget* TMainForm::ScriptList() {
   if (Scripts) return Scripts;
@@ -185,7 +146,7 @@ QListWidget* TMainForm::ScriptList() {
   Scripts->hide();
   Splitter->insertWidget(0, Scripts);
   Splitter->setStretchFactor(0, 0);
-  setTabOrder(Log, Scripts);
+  setTabOrder(FLogView->Box(), Scripts);
   return Scripts;
 }
 
@@ -217,64 +178,33 @@ void TMainForm::BuildComponents() {
   ConsoleLayout->setContentsMargins(0, 0, 0, 0);
   ConsoleLayout->setSpacing(0);
 
-  PLog = new QFrame(PConsole);
-  PLog->setObjectName(QStringLiteral("PLog"));
-  PLog->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  PLog->setLineWidth(1);
-  PLog->setBackgroundRole(QPalette::Base);
-  PLog->setAutoFillBackground(true);
-  ConsoleLayout->addWidget(PLog, 1);
-
-  auto* LogLayout = new QHBoxLayout(PLog);
-  LogLayout->setContentsMargins(0, 0, 0, 0);
-  LogLayout->setSpacing(0);
-  Log = new TLogBox(this, PLog);
-  Log->setObjectName(QStringLiteral("Log"));
-  // The paint handler fills its own background, which lets an added line move the lines
-  // already drawn instead of drawing them all again (LineAdded).
-  Log->setAttribute(Qt::WA_OpaquePaintEvent);
-  Log->setAccessibleName(QStringLiteral("Console log"));
-  Log->setAccessibleDescription(QStringLiteral("Newest line at the bottom"));
-  // Reached with Tab, so that its menu and its lines can be read from the keyboard; a
-  // click leaves the focus in the command box, where typing goes.
-  Log->setFocusPolicy(Qt::TabFocus);
-  Log->installEventFilter(this);
-  LogLayout->addWidget(Log, 1);
-  Scroller = new QScrollBar(Qt::Vertical, PLog);
-  Scroller->setObjectName(QStringLiteral("Scroller"));
-  Scroller->setFixedWidth(16);
-  Scroller->setFocusPolicy(Qt::NoFocus);
-  Scroller->setSingleStep(1);
-  Scroller->setPageStep(1);
-  Scroller->setAccessibleName(QStringLiteral("Log position"));
-  LogLayout->addWidget(Scroller);
-  connect(Scroller, &QScrollBar::valueChanged, this, &TMainForm::ScrollerChange);
-
-  PInput = new QWidget(PConsole);
-  PInput->setObjectName(QStringLiteral("PInput"));
-  PInput->setFixedHeight(25);
-  ConsoleLayout->addWidget(PInput);
-  auto* InputLayout = new QVBoxLayout(PInput);
-  InputLayout->setContentsMargins(0, 2, 0, 0);
-  InputLayout->setSpacing(0);
-  EInput = new QLineEdit(PInput);
-  EInput->setObjectName(QStringLiteral("EInput"));
-  EInput->setFixedHeight(23);
-  EInput->setAccessibleName(QStringLiteral("Command line"));
-  EInput->setAccessibleDescription(QString::fromUtf8(CommandLineDescription));
-  EInput->installEventFilter(this);
-  // Pasted lines are taken whole, as typed ones are compiled whole.
-  EInput->setMaxLength(std::numeric_limits<int>::max());
-  EInput->setPlaceholderText(QString::fromUtf8(IdleHint));
-  InputLayout->addWidget(EInput);
+  // The log view and the command box (with the strip of completion, hint and preview
+  // above its edit line, which the log makes room for).
+  FLogView = std::make_unique<TLogView>(Console, Accessible, PConsole);
+  ConsoleLayout->addWidget(FLogView.get(), 1);
+  FCommandBox = std::make_unique<TCommandBox>(Console, Accessible, PConsole);
+  ConsoleLayout->addWidget(FCommandBox.get());
+  // After the parts' own filters, so that the window's keys are taken first.
+  FLogView->Box()->installEventFilter(this);
+  FCommandBox->Edit()->installEventFilter(this);
+  const auto ErrorBox = [this](const QString& Message) { ShowTopLevelError(Message); };
+  connect(FLogView.get(), &TLogView::ErrorRaised, this, ErrorBox);
+  connect(FCommandBox.get(), &TCommandBox::ErrorRaised, this, ErrorBox);
+  connect(FLogView.get(), &TLogView::ZoomInRequested, this, &TMainForm::ZoomIn);
+  connect(FLogView.get(), &TLogView::ZoomOutRequested, this, &TMainForm::ZoomOut);
+  connect(FLogView.get(), &TLogView::TypedAhead, FCommandBox.get(), &TCommandBox::TypeAhead);
+  connect(FCommandBox.get(), &TCommandBox::ContextMenuMade, this, &TMainForm::AddWindowCommands);
 
   MainMenu = menuBar();
   MainMenu->setObjectName(QStringLiteral("MainMenu"));
   // Five direct commands on the bar: a global (native) menu bar would hide them.
   MainMenu->setNativeMenuBar(false);
-  WatchMenuBarFocus(*this, MainMenu);
+  WatchMenuBarFocus(Accessible, MainMenu);
   MShowScripts = AddCommand(MainMenu, "MShowScripts", QStringLiteral("Show &Scripts"),
                             &TMainForm::MShowScriptsClick);
+  // "Show &Variables" stands next to "Show &Scripts".
+  MShowVariables = AddCommand(MainMenu, "MShowVariables", QStringLiteral("Show &Variables"),
+                              &TMainForm::MShowVariablesClick);
   MTerminate = AddCommand(MainMenu, "MTerminate", QStringLiteral("&Abort Script"),
                           &TMainForm::MTerminateClick);
   MTerminate->setEnabled(false);
@@ -326,26 +256,22 @@ void TMainForm::BuildComponents() {
   MEditScript->setObjectName(QStringLiteral("MEditScript"));
   connect(MEditScript, &QAction::triggered, this, &TMainForm::MEditScriptClick);
 
-  LogContext = new QMenu(this);
-  LogContext->setObjectName(QStringLiteral("LogContext"));
-  MCopyLine =
-      AddCommand(LogContext, "MCopyLine", QStringLiteral("Copy &Line"), &TMainForm::MCopyLineClick);
-  MCopyAll =
-      AddCommand(LogContext, "MCopyAll", QStringLiteral("Copy &All"), &TMainForm::MCopyAllClick);
-  LogContext->addSeparator();
-  MSaveLog = AddCommand(LogContext, "MSaveLog", QString::fromUtf8("&Save Log As \u2026"),
-                        &TMainForm::MSaveLogClick);
-  AddWindowCommands(LogContext);
+  AddWindowCommands(FLogView->ContextMenu());
+
+  FVariables = new TVariablesPanel(Console, Accessible, Splitter, PConsole, this);
+  connect(FVariables, &TVariablesPanel::NameChosen, this, [this](const QString& Name) {
+    FCommandBox->Insert(Name);
+    FCommandBox->Edit()->setFocus();
+  });
 
   // Tab goes from the command box to the log, then to the script list when it shows.
-  setTabOrder(EInput, Log);
-  Aid = new TConsoleAid(this);
+  setTabOrder(FCommandBox->Edit(), FLogView->Box());
 
   // The window's layout makes the console's minimum the window's minimum (with the
   // script list's when it shows).
   PConsole->setMinimumSize(MinimumClientSize());
   resize(StartClientWidth(), ClientHeight + MainMenu->sizeHint().height());
-  EInput->setFocus();
+  FCommandBox->Edit()->setFocus();
 }
 
 QAction* TMainForm::AddCommand(QWidget* Menu, const char* Name, const QString& Text,
@@ -383,7 +309,8 @@ QSize TMainForm::MinimumClientSize() const {
   // Thirty characters in the command box and four lines of log above it.
   const QFontMetrics Metrics(PConsole->font());
   const int Width = Metrics.horizontalAdvance(QString(30, QLatin1Char('0'))) + 12;
-  const int Height = PInput->height() + 4 * std::max(1, Metrics.height()) + 2 * PLog->frameWidth();
+  const int Height = FCommandBox->sizeHint().height() + 4 * std::max(1, Metrics.height()) +
+                     2 * FLogView->frameWidth();
   return {Width, Height};
 }
 
@@ -393,7 +320,7 @@ void TMainForm::FormCreate() {
   std::setlocale(LC_NUMERIC, "C");
   QLocale::setDefault(QLocale::c());
   Console.FormCreate();
-  SyncScroller();
+  FLogView->SyncScroller();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -404,14 +331,9 @@ void TMainForm::SetStepperEnabled(bool On) {
     Stepper->start();
   else
     Stepper->stop();
-  if (Speech) Speech->StepperChanged(On);
-  if (Aid) {
-    if (On)
-      Aid->RunStarted();
-    else
-      Aid->RunPaused();
-  }
-  UpdateInputHint();
+  FLogView->StepperChanged(On);
+  FCommandBox->StepperChanged(On);
+  FVariables->StepperChanged(On);
 }
 
 void TMainForm::SetScriptsEnabled(bool On) {
@@ -422,8 +344,21 @@ void TMainForm::SetScriptsEnabled(bool On) {
 void TMainForm::SetTerminateEnabled(bool On) {
   if (MTerminate->isEnabled() == On) return;
   MTerminate->setEnabled(On);
-  NotifyActionEnabled(*this, MainMenu, MTerminate);
-  UpdateInputHint();
+  NotifyActionEnabled(Accessible, MainMenu, MTerminate);
+  FCommandBox->UpdateInputHint();
+}
+
+void TMainForm::LineAdded(uint32_t Color, std::string_view FullText) {
+  FLogView->LineAdded(Color, FullText);
+  FVariables->LineAdded();
+}
+
+void TMainForm::ScrollChanged() {
+  FLogView->ScrollChanged();
+}
+
+void TMainForm::LineKept(std::string_view Line) {
+  FCommandBox->LineKept(Line);
 }
 
 void TMainForm::ShowError(std::string_view Message) {
@@ -443,44 +378,7 @@ void TMainForm::PutOnClipboard(const QString& Text) {
 }
 
 void TMainForm::Guarded(const std::function<void()>& Handler) {
-  try {
-    Handler();
-  } catch (const std::exception& E) {
-    ShowTopLevelError(QString::fromUtf8(E.what()));
-  }
-}
-
-// ---------------------------------------------------------------------------------------
-// Command line
-
-bool TMainForm::EInputKeyPress(char Key) {
-  const std::string Box = EncodeConsoleText(EInput->text());
-  std::string NewText;
-  if (TConsole::OperatorShortcut(Key, Box, NewText)) {
-    EInput->setText(DecodeConsoleText(NewText));
-    EInput->end(false);
-    return true;
-  }
-  if (Key == '\r') {
-    bool Clear = false;
-    Guarded([&] { Clear = Console.Enter(Box); });
-    if (Clear) EInput->clear();
-  }
-  return false;  // Enter, too, goes on to the edit box
-}
-
-bool TMainForm::EInputKeyDown(int Key) {
-  std::string Box = EncodeConsoleText(EInput->text());
-  bool Consumed = false;
-  if (Key == Qt::Key_Up)
-    Consumed = Console.HistoryUp(Box);
-  else if (Key == Qt::Key_Down)
-    Consumed = Console.HistoryDown(Box);
-  if (Consumed) {
-    EInput->setText(DecodeConsoleText(Box));
-    EInput->end(false);
-  }
-  return Consumed;
+  ::Guarded(Handler, [this](const QString& Message) { ShowTopLevelError(Message); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -528,7 +426,7 @@ void TMainForm::MShowScriptsClick() {
   }
   ScriptList()->clear();
   for (const std::string& Name : TConsole::ListScripts()) Scripts->addItem(NewScriptItem(Name));
-  ShowSidePanel(Scripts, ScriptsWidth);
+  ShowSidePanel(Splitter, PConsole, Scripts, ScriptsWidth);
   MShowScripts->setText(QStringLiteral("Hide &Scripts"));
   ScriptWatcher = new QFileSystemWatcher(this);
   ScriptWatcher->setObjectName(QStringLiteral("ScriptWatcher"));
@@ -552,30 +450,6 @@ void TMainForm::ReloadScripts() {
   }
 }
 
-void TMainForm::ShowSidePanel(QWidget* Panel, int Width) {
-  QList<int> Before = Splitter->sizes();
-  Panel->show();
-  QList<int> Sizes = Splitter->sizes();
-  int Total = 0;
-  for (const int Size : Sizes) Total += Size;
-  const int Console = Splitter->indexOf(PConsole);
-  int Rest = Total;
-  for (int I = 0; I < Sizes.size(); ++I) {
-    if (I == Console) continue;
-    if (Splitter->widget(I) == Panel)
-      Sizes[I] = Width;
-    else if (Splitter->widget(I)->isHidden())
-      Sizes[I] = 0;
-    else
-      Sizes[I] = Before.value(I);
-    Rest -= Sizes[I];
-  }
-  // Not laid out yet, or too narrow to give the panel its width: the splitter decides.
-  if (Total <= 0 || Rest < PConsole->minimumWidth()) return;
-  Sizes[Console] = Rest;
-  Splitter->setSizes(Sizes);
-}
-
 void TMainForm::ScriptsDblClick() {
   // A running program must not be replaced under the executor; the list is disabled then,
   // and this keeps a stray trigger from doing it anyway.
@@ -585,7 +459,7 @@ void TMainForm::ScriptsDblClick() {
   const std::string Name = ItemScriptName(Selected.first());
   bool Read = false;
   Guarded([&] { Read = Console.ExecuteScript(Name + TConsole::ScriptSuffix, Name); });
-  if (Read) EInput->setFocus();
+  if (Read) FCommandBox->Edit()->setFocus();
 }
 
 bool TMainForm::ScriptsContextPopup(const QPoint& Pos, const QPoint& GlobalPos, bool FromKeyboard) {
@@ -640,40 +514,14 @@ void TMainForm::MNewScriptClick() {
 }
 
 // ---------------------------------------------------------------------------------------
-// Log menu
-
-void TMainForm::LogContextPopup(const QPoint& Pos, const QPoint& GlobalPos, bool FromKeyboard) {
-  const int Index = FromKeyboard ? Console.ScrollPos() : LogLineAt(Pos.y());
-  LogMenuLine = Index >= 0 ? LogLineText(Index) : QString();
-  MCopyLine->setEnabled(Index >= 0);
-  LogContext->popup(GlobalPos);
-}
-
-QPoint TMainForm::LogMenuAnchor() const {
-  const int Top = std::clamp(LogLineTop(Console.ScrollPos()), 0, std::max(0, Log->height() - 1));
-  return Log->mapToGlobal(QPoint(1, Top));
-}
-
-void TMainForm::MCopyLineClick() {
-  PutOnClipboard(LogMenuLine);
-}
-
-void TMainForm::MCopyAllClick() {
-  PutOnClipboard(LogText());
-}
-
-void TMainForm::MSaveLogClick() {
-  const QString Path = LogFileAsker ? LogFileAsker() : QString();
-  if (Path.isEmpty()) return;
-  const QByteArray Bytes = LogText().toUtf8();
-  QSaveFile File(Path);
-  if (File.open(QIODevice::WriteOnly) && File.write(Bytes) == Bytes.size() && File.commit()) return;
-  ShowTopLevelError(QStringLiteral("Cannot save the log to %1: %2")
-                        .arg(QDir::toNativeSeparators(Path), File.errorString()));
-}
-
-// ---------------------------------------------------------------------------------------
 // Clipboard and help
+
+void TMainForm::MShowVariablesClick() {
+  // The focus goes back to the command box rather than to whatever comes next.
+  if (FVariables->Shown() && FVariables->Variables->hasFocus()) FCommandBox->Edit()->setFocus();
+  const bool Shown = FVariables->Toggle();
+  MShowVariables->setText(Shown ? QStringLiteral("Hide &Variables") : QStringLiteral("Show &Variables"));
+}
 
 void TMainForm::MCopyResultClick() {
   PutOnClipboard(QString::fromStdString(FormatNumber(Console.LastResult)));
@@ -781,76 +629,30 @@ void TMainForm::ShowOwnHelp(const QString& Language) {
 // Event routing
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
+  // The form watches the log's paint box and the command box for the keys of the whole
+  // window (it filters them after their own filters were installed, so it sees them
+  // first), and the script list, which is its own.
   switch (Event->type()) {
-    case QEvent::KeyPress:
-      if (Watched == EInput) {
-        auto* Key = static_cast<QKeyEvent*>(Event);
-        if (WindowKey(Key) || InputPasteEvent(Event)) return true;
-        if (EInputKeyDown(Key->key())) return true;
-        // Alt with a letter that is no command's access key types nothing.
-        if ((Key->modifiers() & Qt::AltModifier) && !(Key->modifiers() & Qt::ControlModifier) &&
-            !Key->text().isEmpty() && Key->text().at(0).isPrint())
-          return true;
-        // Shortcuts such as Ctrl+- or Ctrl+Enter type no character.
-        const bool Command =
-            Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        char Ch = 0;
-        if (Command)
-          Ch = 0;
-        else if (Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter)
-          Ch = '\r';
-        else if (Key->text().size() == 1 && Key->text().at(0).unicode() < 0x80)
-          Ch = static_cast<char>(Key->text().at(0).unicode());
-        if (Ch && EInputKeyPress(Ch)) return true;
-      } else if (Watched == Log) {
-        auto* Key = static_cast<QKeyEvent*>(Event);
-        if (WindowKey(Key) || LogKey(Key)) return true;
-        if (Key->key() == Qt::Key_Menu ||
-            (Key->key() == Qt::Key_F10 && Key->modifiers() == Qt::ShiftModifier)) {
-          LogContextPopup(QPoint(), LogMenuAnchor(), true);
-          return true;
-        }
-        // Typing and Enter go on in the command box, as if it had kept the focus.
-        const bool Command =
-            Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        const bool Enter = Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter;
-        if (!Command && (Enter || (!Key->text().isEmpty() && Key->text().at(0).isPrint()))) {
-          EInput->setFocus(Qt::OtherFocusReason);
-          QCoreApplication::sendEvent(EInput, Key);
-          return true;
-        }
-      } else if (Scripts && Watched == Scripts) {
-        auto* Key = static_cast<QKeyEvent*>(Event);
-        if (WindowKey(Key) || ScriptsKey(Key)) return true;
-      }
+    case QEvent::KeyPress: {
+      auto* Key = static_cast<QKeyEvent*>(Event);
+      if (WindowKey(Key)) return true;
+      if (Scripts && Watched == Scripts && ScriptsKey(Key)) return true;
       break;
+    }
     case QEvent::FocusIn:
       // The list shows the focus on its current item: there is one as soon as it has it.
       if (Scripts && Watched == Scripts) {
         if (!Scripts->currentItem() && Scripts->count() > 0) Scripts->setCurrentRow(0);
-        NotifyCurrentItem(*this, Scripts);
+        NotifyCurrentItem(Accessible, Scripts);
       }
       break;
-    case QEvent::MouseButtonRelease:
-    case QEvent::Drop:
-      if (Watched == EInput && InputPasteEvent(Event)) return true;
-      break;
     case QEvent::ContextMenu:
-      if (Watched == EInput) return InputPasteEvent(Event);
       if (Scripts && (Watched == Scripts || Watched == Scripts->viewport())) {
         auto* Menu = static_cast<QContextMenuEvent*>(Event);
         const QPoint Pos =
             Watched == Scripts ? Scripts->viewport()->mapFrom(Scripts, Menu->pos()) : Menu->pos();
         ScriptsContextPopup(Pos, Menu->globalPos(), Menu->reason() != QContextMenuEvent::Mouse);
         return true;  // the list has no menu of its own to fall back on
-      }
-      if (Watched == Log) {
-        auto* Menu = static_cast<QContextMenuEvent*>(Event);
-        if (Menu->reason() == QContextMenuEvent::Mouse)
-          LogContextPopup(Menu->pos(), Menu->globalPos(), false);
-        else
-          LogContextPopup(QPoint(), LogMenuAnchor(), true);
-        return true;
       }
       break;
     case QEvent::MouseButtonDblClick:

@@ -21,7 +21,9 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "window/Aid.h"
+#include "window/CommandBox.h"
+#include "window/LogView.h"
+#include "window/Variables.h"
 #include "window/Main.h"
 
 namespace {
@@ -80,7 +82,7 @@ double PaintCostMicros(TMainForm& Form, int Lines) {
 // (the key handled, the preview computed, the strip laid out and painted): the 99th
 // percentile of Keys keystrokes, a digit and a Backspace in turn.
 double PreviewKeyMillis(TMainForm& Form, const std::string& Line, int Keys) {
-  QLineEdit* Box = Form.EInput;
+  QLineEdit* Box = Form.CommandBox()->Edit();
   Box->setFocus();
   Box->setText(QString::fromStdString(Line));
   Box->end(false);
@@ -126,16 +128,16 @@ int main(int argc, char* argv[]) {
               Printing.Ticks, Printing.Seconds, Printing.PerSecond());
   const double Paint = PaintCostMicros(Form, PaintLines);
   std::printf("%-30s %8.1f µs (log %d px high, line %d px)\n", "an added log line:", Paint,
-              Form.Log->height(), Form.LineHeight);
+              Form.LogView()->Box()->height(), Form.LogView()->LineHeight());
   // The silent loop again with the variables panel open: it follows the run 20 times a
   // second.
-  Form.Aid->MShowVariablesClick();
+  Form.MShowVariablesClick();
   QApplication::processEvents();
   const TRate Panel = Measure(Form, SilentLoop(Commands));
   std::printf("%-30s %8lld ticks %7.3f s %8.0f commands/s (%d panel refreshes)\n",
               "loop, variables panel open:", Panel.Ticks, Panel.Seconds, Panel.PerSecond(),
-              Form.Aid->VariablesRefreshes);
-  Form.Aid->MShowVariablesClick();
+              Form.VariablesPanel()->VariablesRefreshes);
+  Form.MShowVariablesClick();
   QApplication::processEvents();
 
   // Keystroke to painted preview.

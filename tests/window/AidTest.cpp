@@ -9,7 +9,9 @@
 #include <QSplitter>
 
 #include "WindowTest.h"
-#include "window/Aid.h"
+#include "window/CommandBox.h"
+#include "window/LogView.h"
+#include "window/Variables.h"
 
 namespace {
 
@@ -35,12 +37,12 @@ bool HasRed(const QImage& Image, const QRect& Region) {
 
 // The stretch of the log line Index between the decoded characters From and To.
 QRect LineRun(TFormHarness& H, int Index, int From, int To) {
-  const QFontMetrics Metrics(H.Form->Log->font());
-  const QString Text = H.Form->LogLineText(Index);
+  const QFontMetrics Metrics(H.Form->LogView()->Box()->font());
+  const QString Text = H.Form->LogView()->LogLineText(Index);
   const int Left = 1 + Metrics.horizontalAdvance(Text.left(From));
   const int Right = 1 + Metrics.horizontalAdvance(Text.left(To));
-  const int Top = H.Form->LogLineTop(Index);
-  return QRect(Left, Top, Right - Left, H.Form->LogLineHeight() + 2);
+  const int Top = H.Form->LogView()->LogLineTop(Index);
+  return QRect(Left, Top, Right - Left, H.Form->LogView()->LogLineHeight() + 2);
 }
 
 }  // namespace
@@ -55,7 +57,7 @@ class TAidTest : public QObject {
     QTest::keyClick(H.Box(), Qt::Key_Tab);
     QCOMPARE(H.Box()->text(), QStringLiteral("x*deg2rad("));
     QCOMPARE(H.Box()->cursorPosition(), 10);
-    QVERIFY(!H.Form->Aid->PopupShown());
+    QVERIFY(!H.Form->CommandBox()->PopupShown());
   }
 
   void SeveralCandidatesArePickedFromThePopup() {
@@ -64,8 +66,8 @@ class TAidTest : public QObject {
     H.Type(QStringLiteral("2*si"));
     QTest::keyClick(H.Box(), Qt::Key_Tab);
     QCOMPARE(H.Box()->text(), QStringLiteral("2*sin"));
-    QListWidget* Popup = H.Form->Aid->Popup;
-    QVERIFY(H.Form->Aid->PopupShown());
+    QListWidget* Popup = H.Form->CommandBox()->Popup;
+    QVERIFY(H.Form->CommandBox()->PopupShown());
     QCOMPARE(Popup->count(), 2);
     QCOMPARE(Popup->currentItem()->text(), QStringLiteral("sin"));
     QTest::keyClick(H.Box(), Qt::Key_Down);
@@ -73,7 +75,7 @@ class TAidTest : public QObject {
     QTest::keyClick(H.Box(), Qt::Key_Down);  // stays on the last one
     QTest::keyClick(H.Box(), Qt::Key_Return);
     QCOMPARE(H.Box()->text(), QStringLiteral("2*sinh("));
-    QVERIFY(!H.Form->Aid->PopupShown());
+    QVERIFY(!H.Form->CommandBox()->PopupShown());
     QCOMPARE(H.LineCount(), Mark);  // Enter picked, it did not run the line
     QVERIFY(!H.Form->Stepper->isActive());
   }
@@ -84,12 +86,12 @@ class TAidTest : public QObject {
     H.Run();
     H.Type(QStringLiteral("arc"));
     QTest::keyClick(H.Box(), Qt::Key_Tab);
-    QListWidget* Popup = H.Form->Aid->Popup;
+    QListWidget* Popup = H.Form->CommandBox()->Popup;
     QCOMPARE(Popup->count(), 12);
     H.Type(QStringLiteral("cs"));
     QCOMPARE(Popup->count(), 2);  // arccsc, arccsch
     QTest::keyClick(H.Box(), Qt::Key_Escape);
-    QVERIFY(!H.Form->Aid->PopupShown());
+    QVERIFY(!H.Form->CommandBox()->PopupShown());
     QCOMPARE(H.Box()->text(), QStringLiteral("arccs"));
     // With no popup open, Up is the history again.
     QTest::keyClick(H.Box(), Qt::Key_Up);
@@ -103,14 +105,14 @@ class TAidTest : public QObject {
     H.Type(QStringLiteral("2+x"));  // no function begins with x
     QTest::keyClick(H.Box(), Qt::Key_Tab);
     QCOMPARE(H.Box()->text(), QStringLiteral("2+x"));
-    QCOMPARE(QApplication::focusWidget(), H.Form->Log);
+    QCOMPARE(QApplication::focusWidget(), H.Form->LogView()->Box());
   }
 
   void TheHintFollowsTheCallAroundTheCaret() {
     TFormHarness H;
-    QVERIFY(H.Form->Aid->Hint == nullptr);  // not made before it is needed
+    QVERIFY(H.Form->CommandBox()->Hint == nullptr);  // not made before it is needed
     H.Type(QStringLiteral("1+LOG(2,"));
-    QLabel* Hint = H.Form->Aid->Hint;
+    QLabel* Hint = H.Form->CommandBox()->Hint;
     QVERIFY(Hint);
     QVERIFY(!Hint->isHidden());
     QVERIFY(Hint->text().startsWith(QStringLiteral("log(base,x)")));
@@ -131,7 +133,7 @@ class TAidTest : public QObject {
     Vars['x'] = 7;
     const int Mark = H.LineCount();
     H.Type(QStringLiteral("x:=2^10"));
-    QLabel* Preview = H.Form->Aid->Preview;
+    QLabel* Preview = H.Form->CommandBox()->Preview;
     QVERIFY(Preview && !Preview->isHidden());
     QCOMPARE(Preview->text(), QStringLiteral("= 1024"));
     QCOMPARE(Vars['x'], 7.0);  // previewed, not run
@@ -152,7 +154,7 @@ class TAidTest : public QObject {
     QTest::keyClick(H.Box(), Qt::Key_Return);
     H.Run();
     QVERIFY(Preview->isHidden());
-    QCOMPARE(H.Form->LogLineText(TConsole::LogNewest), QStringLiteral("-6"));
+    QCOMPARE(H.Form->LogView()->LogLineText(TConsole::LogNewest), QStringLiteral("-6"));
   }
 
   void AFailedLineIsUnderlinedWhereItStops() {
@@ -164,17 +166,17 @@ class TAidTest : public QObject {
     QCOMPARE(H.Tail(2), (QStringList{QStringLiteral("navy 2**3"),
                                      QStringLiteral("maroon compile error in line 1: invalid expression")}));
     const int Echo = TConsole::LogNewest - 1;
-    const TLineMarks& Marks = H.Form->Aid->MarksOf(Echo);
+    const TLineMarks& Marks = H.Form->LogView()->MarksOf(Echo);
     QVERIFY(Marks.Unread.has_value());
     QCOMPARE(Marks.Unread->Start, size_t{1});  // the "**" the language lacks
     QCOMPARE(Marks.Unread->Length, size_t{2});
-    QVERIFY(!H.Form->Aid->MarksOf(TConsole::LogNewest).Unread);
+    QVERIFY(!H.Form->LogView()->MarksOf(TConsole::LogNewest).Unread);
 
-    const QImage Image = H.Form->Log->grab().toImage();  // lays the form out, too
+    const QImage Image = H.Form->LogView()->Box()->grab().toImage();  // lays the form out, too
     const QRect Piece = LineRun(H, Echo, 1, 3);
-    QCOMPARE(H.Form->Aid->ToolTipAt(Piece.center()),
+    QCOMPARE(H.Form->LogView()->ToolTipAt(Piece.center()),
              QStringLiteral("there is no **: the power is ^, as in 2^3"));
-    QCOMPARE(H.Form->Aid->ToolTipAt(LineRun(H, Echo, 0, 1).center()), QString());
+    QCOMPARE(H.Form->LogView()->ToolTipAt(LineRun(H, Echo, 0, 1).center()), QString());
     const qreal Scale = Image.devicePixelRatio();
     auto Px = [Scale](const QRect& R) {
       return QRect(qRound(R.left() * Scale), qRound(R.top() * Scale), qRound(R.width() * Scale),
@@ -191,13 +193,13 @@ class TAidTest : public QObject {
     H.Run();
     QCOMPARE(H.Tail(2), (QStringList{QStringLiteral("navy 2 + 3"), QStringLiteral("green 2")}));
     const int Echo = TConsole::LogNewest - 1;
-    const TLineMarks& Marks = H.Form->Aid->MarksOf(Echo);
+    const TLineMarks& Marks = H.Form->LogView()->MarksOf(Echo);
     QVERIFY(Marks.Ignored.has_value());
     QCOMPARE(Marks.Ignored->Start, size_t{2});
-    const QImage Image = H.Form->Log->grab().toImage();  // lays the form out, too
-    QCOMPARE(H.Form->Aid->ToolTipAt(LineRun(H, Echo, 2, 5).center()),
+    const QImage Image = H.Form->LogView()->Box()->grab().toImage();  // lays the form out, too
+    QCOMPARE(H.Form->LogView()->ToolTipAt(LineRun(H, Echo, 2, 5).center()),
              QStringLiteral("ignored after the blank"));
-    QCOMPARE(H.Form->Aid->ToolTipAt(LineRun(H, Echo, 0, 1).center()), QString());
+    QCOMPARE(H.Form->LogView()->ToolTipAt(LineRun(H, Echo, 0, 1).center()), QString());
     const qreal Scale = Image.devicePixelRatio();
     auto Px = [Scale](const QRect& R) {
       return QRect(qRound(R.left() * Scale), qRound(R.top() * Scale), qRound(R.width() * Scale),
@@ -219,27 +221,27 @@ class TAidTest : public QObject {
     H.Run();
     QCOMPARE(Vars['x'], 5.0);
     for (int I = H.Console().LogFirst; I <= TConsole::LogNewest; ++I) {
-      if (H.Form->LogLineText(I) != QStringLiteral("2+ 3")) continue;
-      QVERIFY(!H.Form->Aid->MarksOf(I).Ignored);
-      QVERIFY(!H.Form->Aid->MarksOf(I).Unread);
+      if (H.Form->LogView()->LogLineText(I) != QStringLiteral("2+ 3")) continue;
+      QVERIFY(!H.Form->LogView()->MarksOf(I).Ignored);
+      QVERIFY(!H.Form->LogView()->MarksOf(I).Unread);
     }
   }
 
   void TheVariablesPanelShowsEveryVariable() {
     TFormHarness H;
-    TConsoleAid* Aid = H.Form->Aid;
+    TVariablesPanel* Vars = H.Form->VariablesPanel();
     // Hidden at start, so the window starts as it always did; the command sits right
     // after "Show &Scripts".
-    QVERIFY(Aid->Variables == nullptr);
+    QVERIFY(Vars->Variables == nullptr);
     const QList<QAction*> Bar = H.Form->MainMenu->actions();
-    QCOMPARE(Bar.indexOf(Aid->MShowVariables), Bar.indexOf(H.Form->MShowScripts) + 1);
-    QCOMPARE(Aid->MShowVariables->text(), QStringLiteral("Show &Variables"));
+    QCOMPARE(Bar.indexOf(H.Form->MShowVariables), Bar.indexOf(H.Form->MShowScripts) + 1);
+    QCOMPARE(H.Form->MShowVariables->text(), QStringLiteral("Show &Variables"));
 
-    Aid->MShowVariables->trigger();
-    QListWidget* Panel = Aid->Variables;
+    H.Form->MShowVariables->trigger();
+    QListWidget* Panel = Vars->Variables;
     QVERIFY(Panel && !Panel->isHidden());
     QCOMPARE(H.Form->Splitter->indexOf(Panel), H.Form->Splitter->indexOf(H.Form->PConsole) + 1);
-    QCOMPARE(Aid->MShowVariables->text(), QStringLiteral("Hide &Variables"));
+    QCOMPARE(H.Form->MShowVariables->text(), QStringLiteral("Hide &Variables"));
     QCOMPARE(Panel->count(), 28);
     QCOMPARE(Panel->item(0)->text(), QStringLiteral("Ans = 0"));
     QCOMPARE(Panel->item(1)->text(), QStringLiteral("` = 0"));
@@ -270,22 +272,22 @@ class TAidTest : public QObject {
     emit Panel->itemActivated(Panel->item(0));
     QCOMPARE(H.Box()->text(), QStringLiteral("2*xans"));
 
-    Aid->MShowVariables->trigger();
+    H.Form->MShowVariables->trigger();
     QVERIFY(Panel->isHidden());
-    QCOMPARE(Aid->MShowVariables->text(), QStringLiteral("Show &Variables"));
+    QCOMPARE(H.Form->MShowVariables->text(), QStringLiteral("Show &Variables"));
   }
 
   void TheVariablesPanelFollowsARunningScript() {
     TFormHarness H;
-    TConsoleAid* Aid = H.Form->Aid;
-    Aid->MShowVariables->trigger();
-    const int Before = Aid->VariablesRefreshes;
+    TVariablesPanel* Vars = H.Form->VariablesPanel();
+    H.Form->MShowVariables->trigger();
+    const int Before = Vars->VariablesRefreshes;
     // Many lines, each with output: the panel is not read for every one of them.
     H.Console().ExecuteLines({"n:=0", "label 1", "n:=n+1", "print n", "if n<300 then 1"}, "count");
     H.Run();
-    QCOMPARE(Aid->Variables->item(2 + 'n' - 'a')->text(), QStringLiteral("n = 300"));
-    QVERIFY(Aid->VariablesRefreshes > Before);
-    QVERIFY(Aid->VariablesRefreshes - Before < 300);
+    QCOMPARE(Vars->Variables->item(2 + 'n' - 'a')->text(), QStringLiteral("n = 300"));
+    QVERIFY(Vars->VariablesRefreshes > Before);
+    QVERIFY(Vars->VariablesRefreshes - Before < 300);
   }
 };
 

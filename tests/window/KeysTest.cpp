@@ -122,7 +122,7 @@ class TKeysTest : public QObject {
     QCOMPARE(H.LineCount(), Mark);
     // From the log, too.
     H.Type(QStringLiteral("9"));
-    QTest::keyClick(H.Form->Log, Qt::Key_Escape);
+    QTest::keyClick(H.Form->LogView()->Box(), Qt::Key_Escape);
     QCOMPARE(H.Box()->text(), QString());
   }
 
@@ -130,7 +130,7 @@ class TKeysTest : public QObject {
   void F1OpensTheHelpFromEveryControl() {
     TFormHarness H;
     H.Form->MShowScripts->trigger();
-    for (QWidget* Control : {static_cast<QWidget*>(H.Box()), H.Form->Log,
+    for (QWidget* Control : {static_cast<QWidget*>(H.Box()), H.Form->LogView()->Box(),
                              static_cast<QWidget*>(H.Form->ScriptList())})
       QTest::keyClick(Control, Qt::Key_F1);
     QCOMPARE(H.Opened.size(), 3);
@@ -215,14 +215,14 @@ class TKeysTest : public QObject {
     H.Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(H.Form));
     AddLines(H.Console(), 100);
-    QWidget* Log = H.Form->Log;
-    const int Page = Log->height() / H.Form->LogLineHeight();
+    QWidget* Log = H.Form->LogView()->Box();
+    const int Page = Log->height() / H.Form->LogView()->LogLineHeight();
     QVERIFY(Page >= 2);
     struct TStep {
       Qt::Key Key;
       int Expected;
     };
-    const int Min = H.Form->Scroller->minimum();
+    const int Min = H.Form->LogView()->Scroller()->minimum();
     const TStep Steps[] = {{Qt::Key_Up, 254},         {Qt::Key_Up, 253},
                            {Qt::Key_Down, 254},       {Qt::Key_PageUp, 254 - Page},
                            {Qt::Key_PageDown, 254},   {Qt::Key_PageDown, 255},
@@ -231,7 +231,7 @@ class TKeysTest : public QObject {
     for (const TStep& Step : Steps) {
       QTest::keyClick(Log, Step.Key);
       QCOMPARE(H.Console().ScrollPos(), Step.Expected);
-      QCOMPARE(H.Form->Scroller->value(), Step.Expected);
+      QCOMPARE(H.Form->LogView()->Scroller()->value(), Step.Expected);
     }
     // A typed character goes on in the box.
     Log->setFocus();
@@ -243,7 +243,7 @@ class TKeysTest : public QObject {
     TFormHarness H;
     H.Form->show();
     QVERIFY(QTest::qWaitForWindowActive(H.Form));
-    QWidget* Log = H.Form->Log;
+    QWidget* Log = H.Form->LogView()->Box();
     const QImage Without = Log->grab().toImage();
     Log->setFocus();
     QVERIFY(Log->hasFocus());
@@ -315,7 +315,7 @@ class TKeysTest : public QObject {
     QCOMPARE(H.Console().PendingLines(), size_t{1});
     H.Run();
     QCOMPARE(H.Tail(4), (QStringList{"navy 21", "green 42", "navy 1+2", "green 3"}));
-    QCOMPARE(H.Box()->placeholderText(), QString::fromUtf8(TMainForm::IdleHint));
+    QCOMPARE(H.Box()->placeholderText(), QString::fromUtf8(TCommandBox::IdleHint));
   }
 
   // ---- zoom
@@ -324,18 +324,18 @@ class TKeysTest : public QObject {
     H.Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(H.Form));
     QCOMPARE(H.Form->ConsoleFontSize(), 8);
-    const int Line8 = H.Form->LogLineHeight();
+    const int Line8 = H.Form->LogView()->LogLineHeight();
     QTest::keyClick(H.Box(), Qt::Key_Plus, Qt::ControlModifier);
     QCOMPARE(H.Form->ConsoleFontSize(), 9);
-    QTest::keyClick(H.Form->Log, Qt::Key_Equal, Qt::ControlModifier);
+    QTest::keyClick(H.Form->LogView()->Box(), Qt::Key_Equal, Qt::ControlModifier);
     QCOMPARE(H.Form->ConsoleFontSize(), 10);
     QCOMPARE(H.Box()->font().pointSize(), 10);
     QVERIFY(CtrlWheel(H.Box(), 120));
     QCOMPARE(H.Form->ConsoleFontSize(), 11);
     QCOMPARE(H.Console().ScrollPos(), 255);  // a Ctrl notch does not scroll
-    H.Form->Log->repaint();
-    QVERIFY(H.Form->LogLineHeight() > Line8);  // measured again
-    QVERIFY(CtrlWheel(H.Form->Log, -120));
+    H.Form->LogView()->Box()->repaint();
+    QVERIFY(H.Form->LogView()->LogLineHeight() > Line8);  // measured again
+    QVERIFY(CtrlWheel(H.Form->LogView()->Box(), -120));
     QTest::keyClick(H.Box(), Qt::Key_Minus, Qt::ControlModifier);
     QCOMPARE(H.Form->ConsoleFontSize(), 9);
     QVERIFY(H.Box()->text().isEmpty());  // neither key typed anything
@@ -356,7 +356,7 @@ class TKeysTest : public QObject {
     QVERIFY(H.Console().ExecuteLines({"label 1", "goto 1"}, "spin"));
     QCOMPARE(H.Box()->placeholderText(), QStringLiteral("running - Esc stops"));
     H.Form->MTerminate->trigger();
-    QCOMPARE(H.Box()->placeholderText(), QString::fromUtf8(TMainForm::IdleHint));
+    QCOMPARE(H.Box()->placeholderText(), QString::fromUtf8(TCommandBox::IdleHint));
     QVERIFY(H.Console().ExecuteLines({"input q"}, "ask"));
     H.Run();
     QCOMPARE(H.Box()->placeholderText(), QStringLiteral("answer for q"));
@@ -367,7 +367,7 @@ class TKeysTest : public QObject {
     TFormHarness H;
     H.Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(H.Form));
-    QWidget* Log = H.Form->Log;
+    QWidget* Log = H.Form->LogView()->Box();
     // Large letters have stems whose inner pixels take the pen's colour exactly.
     H.Form->SetConsoleFontSize(TMainForm::ConsoleFontMax);
     H.Console().AddLogLine(clMaroon, "HHHH");

@@ -20,7 +20,9 @@
 #include <QTextBrowser>
 
 #include "WindowTest.h"
-#include "window/Aid.h"
+#include "window/CommandBox.h"
+#include "window/LogView.h"
+#include "window/Variables.h"
 
 namespace {
 
@@ -31,8 +33,8 @@ QRect InForm(const TMainForm* Form, const QWidget* Widget) {
 
 // Whether the newest line (the one at the scroll position) is drawn whole inside the log.
 bool NewestLineShown(const TMainForm* Form) {
-  const int Top = Form->LogLineTop(Form->Console.ScrollPos());
-  return Top >= 0 && Top + Form->LogLineHeight() <= Form->Log->height();
+  const int Top = Form->LogView()->LogLineTop(Form->Console.ScrollPos());
+  return Top >= 0 && Top + Form->LogView()->LogLineHeight() <= Form->LogView()->Box()->height();
 }
 
 void WriteFile(const QString& Name, const QByteArray& Content) {
@@ -52,7 +54,7 @@ class TLayoutTest : public QObject {
     TFormHarness H;
     H.Form->show();
     QVERIFY(QTest::qWaitForWindowActive(H.Form));
-    QWidget* Log = H.Form->Log;
+    QWidget* Log = H.Form->LogView()->Box();
     QCOMPARE(QApplication::focusWidget(), H.Box());
     QTest::mouseClick(Log, Qt::LeftButton, Qt::NoModifier, Log->rect().center());
     QCOMPARE(QApplication::focusWidget(), H.Box());
@@ -74,7 +76,7 @@ class TLayoutTest : public QObject {
     TFormHarness H;
     H.Form->show();
     QVERIFY(QTest::qWaitForWindowActive(H.Form));
-    QWidget* Log = H.Form->Log;
+    QWidget* Log = H.Form->LogView()->Box();
     Log->setFocus();
     QVERIFY(Log->hasFocus());
     const QImage Image = Log->grab().toImage();
@@ -98,31 +100,31 @@ class TLayoutTest : public QObject {
     H.TypeLine(QStringLiteral("123456789*987654321"));
     H.Run();
     // The preview of the typed line went with Enter; the log has the whole height again.
-    QVERIFY(!H.Form->Aid->Strip->isVisible());
+    QVERIFY(!H.Form->CommandBox()->Strip->isVisible());
     H.Form->PConsole->layout()->activate();
-    const int LogHeight = H.Form->Log->height();
-    TConsoleAid* Aid = H.Form->Aid;
+    const int LogHeight = H.Form->LogView()->Box()->height();
+    TCommandBox* Command = H.Form->CommandBox();
     for (const bool Tab : {false, true}) {
       H.Box()->clear();
       H.Type(Tab ? QStringLiteral("s") : QStringLiteral("sqrt("));
       if (Tab) QTest::keyClick(H.Box(), Qt::Key_Tab);
-      QVERIFY(Tab ? Aid->PopupShown() : Aid->Hint && Aid->Hint->isVisible());
-      QTRY_VERIFY(Aid->Strip->isVisible());
-      QWidget* Shown = Tab ? static_cast<QWidget*>(Aid->Popup) : Aid->Hint;
+      QVERIFY(Tab ? Command->PopupShown() : Command->Hint && Command->Hint->isVisible());
+      QTRY_VERIFY(Command->Strip->isVisible());
+      QWidget* Shown = Tab ? static_cast<QWidget*>(Command->Popup) : Command->Hint;
       // The log gave up the height: nothing of the strip lies over it.
-      QTRY_VERIFY(H.Form->Log->height() < LogHeight);
-      QVERIFY(!InForm(H.Form, Shown).intersects(InForm(H.Form, H.Form->Log)));
-      QVERIFY(!InForm(H.Form, Aid->Strip).intersects(InForm(H.Form, H.Form->PLog)));
-      QVERIFY(InForm(H.Form, Aid->Strip).bottom() < InForm(H.Form, H.Box()).top());
+      QTRY_VERIFY(H.Form->LogView()->Box()->height() < LogHeight);
+      QVERIFY(!InForm(H.Form, Shown).intersects(InForm(H.Form, H.Form->LogView()->Box())));
+      QVERIFY(!InForm(H.Form, Command->Strip).intersects(InForm(H.Form, H.Form->LogView())));
+      QVERIFY(InForm(H.Form, Command->Strip).bottom() < InForm(H.Form, H.Box()).top());
       QVERIFY(NewestLineShown(H.Form));
-      QCOMPARE(H.Form->LogLineText(TConsole::LogNewest), QStringLiteral("1.21932631112635E17"));
+      QCOMPARE(H.Form->LogView()->LogLineText(TConsole::LogNewest), QStringLiteral("1.21932631112635E17"));
     }
     // Nothing to show: the strip goes and the log has its height back.
     QTest::keyClick(H.Box(), Qt::Key_Escape);
     H.Box()->clear();
-    QVERIFY(!Aid->PopupShown());
-    QTRY_VERIFY(!Aid->Strip->isVisible());
-    QTRY_COMPARE(H.Form->Log->height(), LogHeight);
+    QVERIFY(!Command->PopupShown());
+    QTRY_VERIFY(!Command->Strip->isVisible());
+    QTRY_COMPARE(H.Form->LogView()->Box()->height(), LogHeight);
   }
 
   void WaitingPromptStaysInView() {
@@ -140,9 +142,9 @@ class TLayoutTest : public QObject {
       H.Run();
       QVERIFY(H.Console().Waiting());
       H.Type(QStringLiteral("sqrt("));
-      QTRY_VERIFY(H.Form->Aid->Strip->isVisible());
+      QTRY_VERIFY(H.Form->CommandBox()->Strip->isVisible());
       QVERIFY(NewestLineShown(H.Form));
-      QCOMPARE(H.Form->LogLineText(TConsole::LogNewest), QStringLiteral("length in inches (0 ends)?"));
+      QCOMPARE(H.Form->LogView()->LogLineText(TConsole::LogNewest), QStringLiteral("length in inches (0 ends)?"));
     }
     QDir::setCurrent(Previous);
   }
@@ -151,15 +153,15 @@ class TLayoutTest : public QObject {
     TFormHarness H;
     H.Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(H.Form));
-    TConsoleAid* Aid = H.Form->Aid;
-    Aid->SetPreview(QStringLiteral("= 1024"));
-    QVERIFY(Aid->Preview && Aid->Preview->isVisible());
-    QCOMPARE(Aid->Preview->text(), QStringLiteral("= 1024"));
-    QVERIFY(Aid->Strip->isVisible());
-    QVERIFY(!InForm(H.Form, Aid->Preview).intersects(InForm(H.Form, H.Form->Log)));
-    Aid->SetPreview(QString());
-    QVERIFY(Aid->Preview->isHidden());
-    QVERIFY(!Aid->Strip->isVisible());
+    TCommandBox* Command = H.Form->CommandBox();
+    Command->SetPreview(QStringLiteral("= 1024"));
+    QVERIFY(Command->Preview && Command->Preview->isVisible());
+    QCOMPARE(Command->Preview->text(), QStringLiteral("= 1024"));
+    QVERIFY(Command->Strip->isVisible());
+    QVERIFY(!InForm(H.Form, Command->Preview).intersects(InForm(H.Form, H.Form->LogView()->Box())));
+    Command->SetPreview(QString());
+    QVERIFY(Command->Preview->isHidden());
+    QVERIFY(!Command->Strip->isVisible());
   }
 
   // ---- the side panels
@@ -172,26 +174,26 @@ class TLayoutTest : public QObject {
       H.Form->resize(900, 400);
       H.Form->show();
       QVERIFY(QTest::qWaitForWindowExposed(H.Form));
-      TConsoleAid* Aid = H.Form->Aid;
-      Aid->MShowVariables->trigger();
+      TVariablesPanel* Panel = H.Form->VariablesPanel();
+      H.Form->MShowVariables->trigger();
       QSplitter* Splitter = H.Form->Splitter;
       QList<int> Sizes = Splitter->sizes();
-      const int At = Splitter->indexOf(Aid->Variables);
+      const int At = Splitter->indexOf(Panel->Variables);
       const int Console = Splitter->indexOf(H.Form->PConsole);
       // The user widens the panel.
       Sizes[Console] -= 250 - Sizes[At];
       Sizes[At] = 250;
       Splitter->setSizes(Sizes);
-      QCOMPARE(Aid->Variables->width(), 250);
+      QCOMPARE(Panel->Variables->width(), 250);
       for (int Round = 0; Round < 2; ++Round) {
         H.Form->MShowScripts->trigger();
-        QCOMPARE(Aid->Variables->width(), 250);
+        QCOMPARE(Panel->Variables->width(), 250);
         QCOMPARE(H.Form->ScriptList()->width(), TMainForm::ScriptsWidth);
       }
       // A long value: the row's tooltip holds it whole.
       H.TypeLine(QStringLiteral("y:=0.1234567890123"));
       H.Run();
-      const QListWidgetItem* Y = Aid->Variables->findItems(QStringLiteral("y = "), Qt::MatchStartsWith).value(0);
+      const QListWidgetItem* Y = Panel->Variables->findItems(QStringLiteral("y = "), Qt::MatchStartsWith).value(0);
       QVERIFY(Y);
       QCOMPARE(Y->toolTip(), QStringLiteral("y = 0.1234567890123"));
     }
@@ -200,23 +202,23 @@ class TLayoutTest : public QObject {
 
   void VariablesPanelFollowsARunWithoutOutput() {
     TFormHarness H;
-    TConsoleAid* Aid = H.Form->Aid;
-    Aid->MShowVariables->trigger();
+    TVariablesPanel* Panel = H.Form->VariablesPanel();
+    H.Form->MShowVariables->trigger();
     // A loop that writes nothing: no line is added while it runs.
     H.TypeLine(QStringLiteral("s:=0"));
     H.Run();
     H.Console().ExecuteLines({"k:=0", "label 1", "s:=s+k", "k:=k+1", "if k<1000 then 1"}, "sum");
     QVERIFY(H.Console().Running());
     // While it runs, a timer reads the values at least ten times a second.
-    QTimer* Follow = Aid->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    QTimer* Follow = Panel->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
     QVERIFY(Follow);
     QVERIFY(Follow->isActive());
     QVERIFY(Follow->interval() <= 100);
     for (int I = 0; I < 300; ++I) H.Form->StepperTimer();
-    const int Before = Aid->VariablesRefreshes;
+    const int Before = Panel->VariablesRefreshes;
     QVERIFY(QMetaObject::invokeMethod(Follow, "timeout"));
-    QCOMPARE(Aid->VariablesRefreshes, Before + 1);
-    const QListWidgetItem* K = Aid->Variables->findItems(QStringLiteral("k = "), Qt::MatchStartsWith).value(0);
+    QCOMPARE(Panel->VariablesRefreshes, Before + 1);
+    const QListWidgetItem* K = Panel->Variables->findItems(QStringLiteral("k = "), Qt::MatchStartsWith).value(0);
     QVERIFY(K && K->text() != QStringLiteral("k = 0"));
     H.Run();
     QVERIFY(!Follow->isActive());
@@ -237,7 +239,7 @@ class TLayoutTest : public QObject {
     }
     QCOMPARE(TMainForm::FixedPitchFont(Proportional).pointSize(), 11);
     TFormHarness H;
-    QVERIFY(QFontInfo(H.Form->Log->font()).fixedPitch());
+    QVERIFY(QFontInfo(H.Form->LogView()->Box()->font()).fixedPitch());
     QVERIFY(QFontInfo(H.Box()->font()).fixedPitch());
   }
 
@@ -268,14 +270,14 @@ class TLayoutTest : public QObject {
     for (const auto& C : Cases) {
       QCOMPARE(C.Action->shortcut(), C.Key);
       QVERIFY(C.Action->isShortcutVisibleInContextMenu());
-      QVERIFY(H.Form->LogContext->actions().contains(C.Action));
+      QVERIFY(H.Form->LogView()->ContextMenu()->actions().contains(C.Action));
     }
     // The key that the menu names does what the command does.
     H.TypeLine(QStringLiteral("2/3"));
     H.Run();
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(H.Box(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(), H.Form->LogLineText(TConsole::LogNewest));
+    QCOMPARE(QGuiApplication::clipboard()->text(), H.Form->LogView()->LogLineText(TConsole::LogNewest));
     QCOMPARE(H.Box()->text(), QString());
   }
 

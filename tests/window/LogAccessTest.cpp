@@ -27,7 +27,7 @@ struct TCaught {
 // Feeds the form's accessibility events into a list instead of QAccessible (the offscreen
 // platform has no assistive technology that would switch QAccessible on).
 void Capture(TMainForm* Form, QList<TCaught>& Caught) {
-  Form->AccessibleUpdate = [&Caught](QAccessibleEvent& Event) {
+  Form->Accessible.Update = [&Caught](QAccessibleEvent& Event) {
     TCaught C{Event.type(), Event.object(), -1, QString(), nullptr, -1};
     if (Event.type() == QAccessible::TextInserted) {
       auto& Insert = static_cast<QAccessibleTextInsertEvent&>(Event);
@@ -129,7 +129,7 @@ class TLogAccessTest : public QObject {
     H.Run();
     H.TypeLine(QStringLiteral("1/0"));
     H.Run();
-    QAccessibleInterface* Log = QAccessible::queryAccessibleInterface(H.Form->Log);
+    QAccessibleInterface* Log = QAccessible::queryAccessibleInterface(H.Form->LogView()->Box());
     QVERIFY(Log);
     QCOMPARE(Log->role(), QAccessible::List);
     QCOMPARE(Log->text(QAccessible::Name), QStringLiteral("Console log"));
@@ -168,23 +168,23 @@ class TLogAccessTest : public QObject {
     TFormHarness H;
     ShowAndWait(H.Form);
     for (int I = 0; I < 100; ++I) H.Console().AddLogLine(clGreen, std::to_string(I));
-    QAccessibleInterface* Log = QAccessible::queryAccessibleInterface(H.Form->Log);
-    const int LineHeight = H.Form->LineHeight;
+    QAccessibleInterface* Log = QAccessible::queryAccessibleInterface(H.Form->LogView()->Box());
+    const int LineHeight = H.Form->LogView()->LineHeight();
     QVERIFY(LineHeight > 0);
     // Every line with any part inside the box, the top one maybe cut off.
-    const int Fit = (H.Form->Log->height() + LineHeight - 1) / LineHeight;
+    const int Fit = (H.Form->LogView()->Box()->height() + LineHeight - 1) / LineHeight;
     QCOMPARE(Log->childCount(), Fit);
     QCOMPARE(Log->child(Fit - 1)->text(QAccessible::Name), QStringLiteral("99"));
     QCOMPARE(Log->child(0)->text(QAccessible::Name), QString::number(100 - Fit));
     // Three notches older: the rows follow the scroll position.
-    QVERIFY(Wheel(H.Form->Log, 360));
+    QVERIFY(Wheel(H.Form->LogView()->Box(), 360));
     QCOMPARE(Log->childCount(), Fit);
     QCOMPARE(Log->child(Fit - 1)->text(QAccessible::Name), QStringLiteral("96"));
     QAccessibleInterface* Bottom = Log->child(Fit - 1);
     // A taller box shows more rows; the bottom one stays the one at the scroll position.
     H.Form->resize(H.Form->width(), H.Form->height() + 5 * LineHeight);
     QTest::qWait(0);
-    QCOMPARE(Log->childCount(), (H.Form->Log->height() + LineHeight - 1) / LineHeight);
+    QCOMPARE(Log->childCount(), (H.Form->LogView()->Box()->height() + LineHeight - 1) / LineHeight);
     QCOMPARE(Log->child(Log->childCount() - 1), Bottom);
     // The text interface keeps the whole log, shown or not.
     QVERIFY(AllText(Log).startsWith(QStringLiteral("Welcome to Wexo's Calculator!\n0\n1\n")));
@@ -195,7 +195,7 @@ class TLogAccessTest : public QObject {
     ShowAndWait(H.Form);
     QList<TCaught> Caught;
     Capture(H.Form, Caught);
-    QAccessibleInterface* Log = QAccessible::queryAccessibleInterface(H.Form->Log);
+    QAccessibleInterface* Log = QAccessible::queryAccessibleInterface(H.Form->LogView()->Box());
     QAccessibleInterface* Welcome = Log->child(0);
     const int Before = AllText(Log).size();
     H.TypeLine(QStringLiteral("2+2"));
@@ -204,7 +204,7 @@ class TLogAccessTest : public QObject {
     // once the line ran (Speak stands for the zero-time timer).
     QCOMPARE(OfType(Caught, QAccessible::TextInserted).size(), 1);
     QCOMPARE(OfType(Caught, QAccessible::ObjectCreated).size(), 1);
-    H.Form->Speech->Speak();
+    H.Form->LogView()->Speech->Speak();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     const QAccessible::Event Announced = QAccessible::Announcement;
 #else
@@ -219,7 +219,7 @@ class TLogAccessTest : public QObject {
     QVERIFY(Told >= 0 && Told < Result);
     const QList<TCaught> Inserted = OfType(Caught, QAccessible::TextInserted);
     QCOMPARE(Inserted.size(), 2);
-    QCOMPARE(Inserted[0].Object, H.Form->Log);
+    QCOMPARE(Inserted[0].Object, H.Form->LogView()->Box());
     QCOMPARE(Inserted[0].Text, QStringLiteral("2+2\n"));
     QCOMPARE(Inserted[0].Position, Before);
     QCOMPARE(Inserted[1].Text, QStringLiteral("4\n"));
@@ -246,11 +246,11 @@ class TLogAccessTest : public QObject {
     for (int I = 0; I < 40; ++I) H.Console().AddLogLine(clGreen, "old " + std::to_string(I));
     QList<TCaught> Caught;
     Capture(H.Form, Caught);
-    QAccessibleInterface* Log = QAccessible::queryAccessibleInterface(H.Form->Log);
+    QAccessibleInterface* Log = QAccessible::queryAccessibleInterface(H.Form->LogView()->Box());
     QVERIFY(Log->childCount() > 5);
     TRowModel Client(Log);
     auto Agrees = [&](const char* When) {
-      H.Form->Speech->Speak();  // what the zero-time timer tells after a line or a run
+      H.Form->LogView()->Speech->Speak();  // what the zero-time timer tells after a line or a run
       Client.Apply(Caught);
       Caught.clear();
       QVERIFY2(Client.Names == Names(Log), When);
@@ -266,11 +266,11 @@ class TLogAccessTest : public QObject {
     QCOMPARE(H.Tail(1), QStringList{"green 50"});
     Agrees("after the script's lines");
     // Scrolled three notches older and back, and a taller box.
-    QVERIFY(Wheel(H.Form->Log, 360));
+    QVERIFY(Wheel(H.Form->LogView()->Box(), 360));
     Agrees("after scrolling up");
-    QVERIFY(Wheel(H.Form->Log, -360));
+    QVERIFY(Wheel(H.Form->LogView()->Box(), -360));
     Agrees("after scrolling back");
-    H.Form->resize(H.Form->width(), H.Form->height() + 5 * H.Form->LineHeight);
+    H.Form->resize(H.Form->width(), H.Form->height() + 5 * H.Form->LogView()->LineHeight());
     QTest::qWait(0);
     Agrees("after resizing");
     H.TypeLine(QStringLiteral("7"));
@@ -284,7 +284,7 @@ class TLogAccessTest : public QObject {
     ShowAndWait(H.Form);
     QList<TCaught> Caught;
     Capture(H.Form, Caught);
-    QAccessibleInterface* Log = QAccessible::queryAccessibleInterface(H.Form->Log);
+    QAccessibleInterface* Log = QAccessible::queryAccessibleInterface(H.Form->LogView()->Box());
     QString Copy = AllText(Log);
     // Past 256 lines the oldest go; Windows-1252 text arrives decoded.
     for (int I = 0; I < 300; ++I)
@@ -301,7 +301,7 @@ class TLogAccessTest : public QObject {
     }
     QCOMPARE(Removed, 300 - 255);
     QCOMPARE(Copy, AllText(Log));
-    QCOMPARE(Copy, H.Form->LogText());
+    QCOMPARE(Copy, H.Form->LogView()->LogText());
     QVERIFY(Copy.startsWith(QStringLiteral("44\n45\n")));
     QVERIFY(Copy.contains(QString::fromUtf8("\ncaf\xC3\xA9\n")));
   }
@@ -313,7 +313,7 @@ class TLogAccessTest : public QObject {
     ShowAndWait(H.Form);
     QList<TCaught> Caught;
     Capture(H.Form, Caught);
-    QAccessibleInterface* Log = QAccessible::queryAccessibleInterface(H.Form->Log);
+    QAccessibleInterface* Log = QAccessible::queryAccessibleInterface(H.Form->LogView()->Box());
     QString Copy = AllText(Log);
     TRowModel Client(Log);
     auto Apply = [&] {
@@ -334,7 +334,7 @@ class TLogAccessTest : public QObject {
     // 120 lines into the run: nothing told yet; then the pace comes and tells all at once.
     while (H.Tail(1) != QStringList{"green 120"}) H.Form->StepperTimer();
     QVERIFY(Caught.isEmpty());
-    H.Form->Speech->Speak();
+    H.Form->LogView()->Speech->Speak();
     QCOMPARE(OfType(Caught, QAccessible::TextInserted).size(), 1);
     Apply();
     QCOMPARE(Copy, AllText(Log));
@@ -342,7 +342,7 @@ class TLogAccessTest : public QObject {
     // Past a full store to the input: told when the stepper stops, after its announcement.
     H.Run();
     QVERIFY(H.Console().Waiting());
-    H.Form->Speech->Speak();
+    H.Form->LogView()->Speech->Speak();
     QVERIFY(OfType(Caught, QAccessible::TextInserted).size() <= 2);
     Apply();
     QCOMPARE(Copy, AllText(Log));
@@ -350,7 +350,7 @@ class TLogAccessTest : public QObject {
     // The end report with the answer's announcement.
     H.TypeLine(QStringLiteral("7"));
     H.Run();
-    H.Form->Speech->Speak();
+    H.Form->LogView()->Speech->Speak();
     Apply();
     QCOMPARE(Copy, AllText(Log));
     QCOMPARE(Client.Names, Names(Log));
@@ -378,10 +378,10 @@ class TLogAccessTest : public QObject {
       QAccessibleInterface* I = QAccessible::queryAccessibleInterface(Object);
       return I ? I->text(QAccessible::Name) : QString();
     };
-    QCOMPARE(Name(H.Form->EInput), QStringLiteral("Command line"));
+    QCOMPARE(Name(H.Form->CommandBox()->Edit()), QStringLiteral("Command line"));
     QCOMPARE(Name(H.Form->ScriptList()), QStringLiteral("Scripts"));
-    QCOMPARE(Name(H.Form->Scroller), QStringLiteral("Log position"));
-    QCOMPARE(Name(H.Form->Log), QStringLiteral("Console log"));
+    QCOMPARE(Name(H.Form->LogView()->Scroller()), QStringLiteral("Log position"));
+    QCOMPARE(Name(H.Form->LogView()->Box()), QStringLiteral("Console log"));
     auto ItemNames = [](QWidget* Menu) {
       QStringList Names;
       QAccessibleInterface* I = QAccessible::queryAccessibleInterface(Menu);
@@ -394,7 +394,7 @@ class TLogAccessTest : public QObject {
              (QStringList{"Show Scripts", "Show Variables", "Abort Script",
                           QString::fromUtf8("New Script \u2026"),
                           "Copy Last Result", "Help"}));
-    QCOMPARE(ItemNames(H.Form->LogContext),
+    QCOMPARE(ItemNames(H.Form->LogView()->ContextMenu()),
              (QStringList{"Copy Line", "Copy All", QString::fromUtf8("Save Log As \u2026"),
                           "Copy Last Result", "Abort Script", "Zoom In", "Zoom Out",
                           "Normal Size", "Help", "Quit"}));

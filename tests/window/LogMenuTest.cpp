@@ -51,13 +51,13 @@ class TLogMenuTest : public QObject {
   void CopyAllAndSaveGiveTheWholeLogOldestFirst() {
     TFormHarness H;
     FillKnownLog(H);
-    H.Form->MCopyAll->trigger();
+    H.Form->LogView()->MCopyAll->trigger();
     QCOMPARE(Clipboard(), QString::fromUtf8(KnownLogUtf8));
 
     QTemporaryDir Dir;
     const QString Path = Dir.filePath(QStringLiteral("log.txt"));
-    H.Form->LogFileAsker = [&] { return Path; };
-    H.Form->MSaveLog->trigger();
+    H.Form->LogView()->LogFileAsker = [&] { return Path; };
+    H.Form->LogView()->MSaveLog->trigger();
     QFile File(Path);
     QVERIFY(File.open(QIODevice::ReadOnly));
     QCOMPARE(File.readAll(), QByteArray(KnownLogUtf8));
@@ -65,7 +65,7 @@ class TLogMenuTest : public QObject {
 
     // Saving again replaces the file with the log as it is now.
     H.Console().AddLogLine(clNavy, "more");
-    H.Form->MSaveLog->trigger();
+    H.Form->LogView()->MSaveLog->trigger();
     File.close();
     QVERIFY(File.open(QIODevice::ReadOnly));
     QCOMPARE(File.readAll(), QByteArray(KnownLogUtf8) + "more\n");
@@ -74,14 +74,14 @@ class TLogMenuTest : public QObject {
   void SaveCancelledOrFailing() {
     TFormHarness H;
     QTemporaryDir Dir;
-    H.Form->LogFileAsker = [] { return QString(); };
-    H.Form->MSaveLog->trigger();
+    H.Form->LogView()->LogFileAsker = [] { return QString(); };
+    H.Form->LogView()->MSaveLog->trigger();
     QVERIFY(H.Errors.isEmpty());
     QVERIFY(QDir(Dir.path()).isEmpty());
     // A folder that does not exist: the error box says so, the calculator goes on.
     const QString Path = Dir.filePath(QStringLiteral("missing/log.txt"));
-    H.Form->LogFileAsker = [&] { return Path; };
-    H.Form->MSaveLog->trigger();
+    H.Form->LogView()->LogFileAsker = [&] { return Path; };
+    H.Form->LogView()->MSaveLog->trigger();
     QCOMPARE(H.Errors.size(), 1);
     QVERIFY2(H.Errors[0].startsWith(QStringLiteral("Cannot save the log to ")),
              qPrintable(H.Errors[0]));
@@ -121,17 +121,17 @@ class TLogMenuTest : public QObject {
     FillKnownLog(H);
     H.Console().AddLogLine(clGreen, "na\xC3\xAFve");
     for (int I = 0; I < Scrolled; ++I) H.Console().WheelNotch(false);
-    const int LineHeight = H.Form->LineHeight;
+    const int LineHeight = H.Form->LogView()->LineHeight();
     QVERIFY(LineHeight > 0);
-    const int Top = H.Form->Log->height() - (Row + 1) * LineHeight;
+    const int Top = H.Form->LogView()->Box()->height() - (Row + 1) * LineHeight;
     const int Y = Top + (Pixel >= 0 ? Pixel : LineHeight - 1);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    RightClick(H.Form->Log, QPoint(5, Y));
-    QVERIFY(H.Form->LogContext->isVisible());
-    QCOMPARE(H.Form->MCopyLine->isEnabled(), OnALine);
-    QVERIFY(H.Form->MCopyAll->isEnabled());
-    H.Form->MCopyLine->trigger();
-    H.Form->LogContext->hide();
+    RightClick(H.Form->LogView()->Box(), QPoint(5, Y));
+    QVERIFY(H.Form->LogView()->ContextMenu()->isVisible());
+    QCOMPARE(H.Form->LogView()->MCopyLine->isEnabled(), OnALine);
+    QVERIFY(H.Form->LogView()->MCopyAll->isEnabled());
+    H.Form->LogView()->MCopyLine->trigger();
+    H.Form->LogView()->ContextMenu()->hide();
     QCOMPARE(Clipboard(), OnALine ? Line : QStringLiteral("before"));
   }
 
@@ -140,18 +140,18 @@ class TLogMenuTest : public QObject {
     H.Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(H.Form));
     // Widgets around the log that have no menu of their own.
-    for (QWidget* W : {H.Form->PInput, static_cast<QWidget*>(H.Form->PLog), H.Form->PConsole,
+    for (QWidget* W : {H.Form->CommandBox()->InputPane(), static_cast<QWidget*>(H.Form->LogView()), H.Form->PConsole,
                        static_cast<QWidget*>(H.Form->MainMenu)}) {
       RightClick(W, QPoint(2, 2));
-      QVERIFY2(!H.Form->LogContext->isVisible(), qPrintable(W->objectName()));
+      QVERIFY2(!H.Form->LogView()->ContextMenu()->isVisible(), qPrintable(W->objectName()));
     }
-    RightClick(H.Form->Log, QPoint(2, H.Form->Log->height() - 2));
-    QVERIFY(H.Form->LogContext->isVisible());
-    H.Form->LogContext->hide();
+    RightClick(H.Form->LogView()->Box(), QPoint(2, H.Form->LogView()->Box()->height() - 2));
+    QVERIFY(H.Form->LogView()->ContextMenu()->isVisible());
+    H.Form->LogView()->ContextMenu()->hide();
     // The menu keys in the command box leave the log's menu shut.
-    H.Form->EInput->setFocus();
-    QTest::keyClick(H.Form->EInput, Qt::Key_F10, Qt::ShiftModifier);
-    QVERIFY(!H.Form->LogContext->isVisible());
+    H.Form->CommandBox()->Edit()->setFocus();
+    QTest::keyClick(H.Form->CommandBox()->Edit(), Qt::Key_F10, Qt::ShiftModifier);
+    QVERIFY(!H.Form->LogView()->ContextMenu()->isVisible());
   }
 
   void MenuKeysOpenItForTheBottomLine_data() {
@@ -168,14 +168,14 @@ class TLogMenuTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(H.Form));
     FillKnownLog(H);
     H.Console().WheelNotch(false);  // the bottom line is now "naïve"
-    H.Form->Log->setFocus();
-    QTest::keyClick(H.Form->Log, Qt::Key(Key), Qt::KeyboardModifiers(Modifiers));
-    QVERIFY(H.Form->LogContext->isVisible());
+    H.Form->LogView()->Box()->setFocus();
+    QTest::keyClick(H.Form->LogView()->Box(), Qt::Key(Key), Qt::KeyboardModifiers(Modifiers));
+    QVERIFY(H.Form->LogView()->ContextMenu()->isVisible());
     // Opened at the line it copies.
-    const QPoint Anchor = H.Form->Log->mapFromGlobal(H.Form->LogContext->pos());
-    QCOMPARE(H.Form->LogLineAt(Anchor.y()), H.Console().ScrollPos());
-    H.Form->MCopyLine->trigger();
-    H.Form->LogContext->hide();
+    const QPoint Anchor = H.Form->LogView()->Box()->mapFromGlobal(H.Form->LogView()->ContextMenu()->pos());
+    QCOMPARE(H.Form->LogView()->LogLineAt(Anchor.y()), H.Console().ScrollPos());
+    H.Form->LogView()->MCopyLine->trigger();
+    H.Form->LogView()->ContextMenu()->hide();
     QCOMPARE(Clipboard(), QString::fromUtf8("na\xC3\xAFve"));
   }
 
@@ -183,32 +183,32 @@ class TLogMenuTest : public QObject {
     TFormHarness H;
     H.Form->show();
     QVERIFY(QTest::qWaitForWindowActive(H.Form));
-    QCOMPARE(QApplication::focusWidget(), H.Form->EInput);
-    QTest::keyClick(H.Form->EInput, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), H.Form->Log);
-    QTest::keyClick(H.Form->Log, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), H.Form->EInput);  // the list is hidden, the bar is not
+    QCOMPARE(QApplication::focusWidget(), H.Form->CommandBox()->Edit());
+    QTest::keyClick(H.Form->CommandBox()->Edit(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), H.Form->LogView()->Box());
+    QTest::keyClick(H.Form->LogView()->Box(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), H.Form->CommandBox()->Edit());  // the list is hidden, the bar is not
     H.Form->MShowScripts->trigger();
-    H.Form->Log->setFocus();
-    QTest::keyClick(H.Form->Log, Qt::Key_Tab);
+    H.Form->LogView()->Box()->setFocus();
+    QTest::keyClick(H.Form->LogView()->Box(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), H.Form->ScriptList());
 
     // A click leaves the focus where it was.
-    QTest::mouseClick(H.Form->Log, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseClick(H.Form->LogView()->Box(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     QCOMPARE(QApplication::focusWidget(), H.Form->ScriptList());
-    H.Form->Log->setFocus();
+    H.Form->LogView()->Box()->setFocus();
     // Typing in the log goes on in the command box, shortcut and Enter included.
-    QTest::keyClicks(H.Form->Log, QStringLiteral("*3"));
-    QCOMPARE(QApplication::focusWidget(), H.Form->EInput);
+    QTest::keyClicks(H.Form->LogView()->Box(), QStringLiteral("*3"));
+    QCOMPARE(QApplication::focusWidget(), H.Form->CommandBox()->Edit());
     QCOMPARE(H.Box()->text(), QStringLiteral("Ans*3"));
-    QTest::keyClick(H.Form->EInput, Qt::Key_Return);
+    QTest::keyClick(H.Form->CommandBox()->Edit(), Qt::Key_Return);
     H.Run();
     QCOMPARE(H.Tail(2), (QStringList{"navy Ans*3", "green 0"}));
     // Keys without text, and shortcuts, stay where they are.
-    H.Form->Log->setFocus();
-    QTest::keyClick(H.Form->Log, Qt::Key_Up);
-    QTest::keyClick(H.Form->Log, Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(QApplication::focusWidget(), H.Form->Log);
+    H.Form->LogView()->Box()->setFocus();
+    QTest::keyClick(H.Form->LogView()->Box(), Qt::Key_Up);
+    QTest::keyClick(H.Form->LogView()->Box(), Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), H.Form->LogView()->Box());
     QCOMPARE(H.Box()->text(), QString());
   }
 
@@ -220,12 +220,12 @@ class TLogMenuTest : public QObject {
     FillKnownLog(H);
     const QStringList Before = H.Tail(256);
     const int Position = H.Console().ScrollPos();
-    RightClick(H.Form->Log, QPoint(5, 5));
-    H.Form->MCopyAll->trigger();
-    H.Form->LogContext->hide();
+    RightClick(H.Form->LogView()->Box(), QPoint(5, 5));
+    H.Form->LogView()->MCopyAll->trigger();
+    H.Form->LogView()->ContextMenu()->hide();
     QCOMPARE(H.Tail(256), Before);
     QCOMPARE(H.Console().ScrollPos(), Position);
-    QCOMPARE(H.Form->Scroller->value(), Position);
+    QCOMPARE(H.Form->LogView()->Scroller()->value(), Position);
   }
 };
 

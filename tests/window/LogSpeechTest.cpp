@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "window/Aid.h"
+#include "window/CommandBox.h"
+#include "window/LogView.h"
+#include "window/Variables.h"
 #include "WindowTest.h"
 #include "window/LogAccessible.h"
 
@@ -27,7 +29,7 @@ struct TListener {
   QStringList Focus;  // the name of each object told to have the focus
 
   explicit TListener(TMainForm* Form) {
-    Form->AccessibleUpdate = [this, Form](QAccessibleEvent& Event) {
+    Form->Accessible.Update = [this, Form](QAccessibleEvent& Event) {
       QAccessibleInterface* Source = Event.accessibleInterface();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
       if (Event.type() == QAccessible::Announcement)
@@ -48,8 +50,8 @@ struct TListener {
 // Lets a timer that is due at once fire; one paced for later is left alone (tests do not
 // wait: TLogSpeech::Speak stands for the time having passed).
 void SpeakDue(TMainForm* Form) {
-  if (Form->Speech->Timer->isActive() && Form->Speech->Timer->interval() == 0)
-    Form->Speech->Speak();
+  if (Form->LogView()->Speech->Timer->isActive() && Form->LogView()->Speech->Timer->interval() == 0)
+    Form->LogView()->Speech->Speak();
 }
 
 }  // namespace
@@ -80,7 +82,7 @@ class TLogSpeechTest : public QObject {
     SpeakDue(H.Form);
     QCOMPARE(L.Said, QStringList{Said});
     // Nothing is told twice.
-    H.Form->Speech->Speak();
+    H.Form->LogView()->Speech->Speak();
     QCOMPARE(L.Said.size(), 1);
   }
 
@@ -121,22 +123,22 @@ class TLogSpeechTest : public QObject {
     H.Form->show();
     QVERIFY(QTest::qWaitForWindowActive(H.Form));
     H.Box()->setFocus();
-    const QString Own = QString::fromUtf8(TMainForm::CommandLineDescription);
+    const QString Own = QString::fromUtf8(TCommandBox::CommandLineDescription);
     QCOMPARE(H.Box()->accessibleDescription(), Own);
     H.Type(QStringLiteral("log("));
-    const QString Hint = H.Form->Aid->Hint->text();
+    const QString Hint = H.Form->CommandBox()->Hint->text();
     QVERIFY(Hint.startsWith(QStringLiteral("log(base,x)")));
     QCOMPARE(H.Box()->accessibleDescription(), Hint);
     H.Type(QStringLiteral("2,8)"));  // the caret left the call
     QCOMPARE(H.Box()->accessibleDescription(), QString());
     H.Enter();
     QCOMPARE(H.Box()->accessibleDescription(), QString());
-    H.Form->Log->setFocus();
+    H.Form->LogView()->Box()->setFocus();
     H.Box()->setFocus();
     QCOMPARE(H.Box()->accessibleDescription(), Own);
     // With the focus back while a hint shows, the hint stays the description.
     H.Type(QStringLiteral("sqrt("));
-    H.Form->Log->setFocus();
+    H.Form->LogView()->Box()->setFocus();
     H.Box()->setFocus();
     QVERIFY(H.Box()->accessibleDescription().startsWith(QStringLiteral("sqrt(")));
   }
@@ -158,10 +160,10 @@ class TLogSpeechTest : public QObject {
     H.Type(QStringLiteral("si"));
     QTest::keyClick(H.Box(), Qt::Key_Tab);
     QTest::keyClick(H.Box(), Qt::Key_Down);
-    QVERIFY(H.Form->Aid->PopupShown());
+    QVERIFY(H.Form->CommandBox()->PopupShown());
     QVERIFY(L.Focus.isEmpty());
     QTest::keyClick(H.Box(), static_cast<Qt::Key>(Key));
-    QVERIFY(!H.Form->Aid->PopupShown());
+    QVERIFY(!H.Form->CommandBox()->PopupShown());
     QVERIFY(H.Box()->hasFocus());
     QCOMPARE(L.Focus, QStringList{QStringLiteral("Command line")});
     QTest::keyClick(H.Box(), Qt::Key_Escape);  // no candidates shown: no news
@@ -197,8 +199,8 @@ class TLogSpeechTest : public QObject {
         H.Form->MShowScriptsClick();
         List = H.Form->Scripts;
       } else {
-        H.Form->Aid->MShowVariablesClick();
-        List = H.Form->Aid->Variables;
+        H.Form->MShowVariablesClick();
+        List = H.Form->VariablesPanel()->Variables;
       }
       List->setFocus(Qt::TabFocusReason);
       QVERIFY(L.Focus.isEmpty());  // not before the list's own focus event
@@ -249,13 +251,13 @@ class TLogSpeechTest : public QObject {
     while (H.Console().Running() && H.Tail(1) != QStringList{"green 10007"})
       H.Form->StepperTimer();
     QCOMPARE(H.Tail(1), QStringList{"green 10007"});
-    QTimer* Timer = H.Form->Speech->Timer;
+    QTimer* Timer = H.Form->LogView()->Speech->Timer;
     QVERIFY(Timer->isActive());
     QCOMPARE(Timer->interval(), TLogSpeech::RunInterval);
     SpeakDue(H.Form);
     QCOMPARE(L.Said.size(), 1);
     // The pace came: the number of lines and the newest, not each line.
-    H.Form->Speech->Speak();
+    H.Form->LogView()->Speech->Speak();
     QCOMPARE(L.Said.last(), QStringLiteral("10 lines, the last: 10007"));
     // The end: the rest of the output in one sentence, then the report, at once.
     H.Run();

@@ -47,7 +47,7 @@ class TLogViewTest : public QObject {
  private slots:
   void ScrollerStartsOneBelowTheWelcomeLine() {
     TFormHarness H;
-    QScrollBar* S = H.Form->Scroller;
+    QScrollBar* S = H.Form->LogView()->Scroller();
     QCOMPARE(S->minimum(), 254);
     QCOMPARE(S->maximum(), 255);
     QCOMPARE(S->value(), 255);
@@ -64,13 +64,13 @@ class TLogViewTest : public QObject {
   void FullLogKeepsTheNewest256() {
     TFormHarness H;
     AddLines(H.Console(), 300);
-    QCOMPARE(H.Form->Scroller->minimum(), 0);
-    QCOMPARE(H.Form->Scroller->maximum(), 255);
-    QCOMPARE(H.Form->Scroller->value(), 255);
+    QCOMPARE(H.Form->LogView()->Scroller()->minimum(), 0);
+    QCOMPARE(H.Form->LogView()->Scroller()->maximum(), 255);
+    QCOMPARE(H.Form->LogView()->Scroller()->value(), 255);
     QCOMPARE(H.Tail(256).first(), QStringLiteral("green 44"));
     QCOMPARE(H.Tail(1), QStringList{"green 299"});
     AddLines(H.Console(), 1);
-    QCOMPARE(H.Form->Scroller->minimum(), 0);
+    QCOMPARE(H.Form->LogView()->Scroller()->minimum(), 0);
   }
 
   void LongLineIsCutAt251() {
@@ -82,47 +82,47 @@ class TLogViewTest : public QObject {
   void WheelMovesOneLinePerNotchOverAnyControl() {
     TFormHarness H;
     AddLines(H.Console(), 10);
-    QScrollBar* S = H.Form->Scroller;
-    QVERIFY(Wheel(H.Form->EInput, 120));  // away from the user: one line older
+    QScrollBar* S = H.Form->LogView()->Scroller();
+    QVERIFY(Wheel(H.Form->CommandBox()->Edit(), 120));  // away from the user: one line older
     QCOMPARE(S->value(), 254);
     QCOMPARE(H.Console().ScrollPos(), 254);
-    QVERIFY(Wheel(H.Form->Log, 120));
+    QVERIFY(Wheel(H.Form->LogView()->Box(), 120));
     QVERIFY(Wheel(H.Form->ScriptList()->viewport(), 120));  // hidden or not, the list does not scroll
-    QVERIFY(Wheel(H.Form->Scroller, 120));
+    QVERIFY(Wheel(H.Form->LogView()->Scroller(), 120));
     QCOMPARE(S->value(), 251);
-    QVERIFY(Wheel(H.Form->EInput, -120));
+    QVERIFY(Wheel(H.Form->CommandBox()->Edit(), -120));
     QCOMPARE(S->value(), 252);
     // Two half notches of a smooth wheel make one line.
-    QVERIFY(Wheel(H.Form->Log, 60));
+    QVERIFY(Wheel(H.Form->LogView()->Box(), 60));
     QCOMPARE(S->value(), 252);
-    QVERIFY(Wheel(H.Form->Log, 60));
+    QVERIFY(Wheel(H.Form->LogView()->Box(), 60));
     QCOMPARE(S->value(), 251);
     // A new line brings the view back to the newest line.
     H.Console().AddLogLine(clNavy, "new");
     QCOMPARE(S->value(), 255);
     // Beyond either end nothing changes.
-    QVERIFY(Wheel(H.Form->Log, -120));
+    QVERIFY(Wheel(H.Form->LogView()->Box(), -120));
     QCOMPARE(S->value(), 255);
   }
 
   void WheelRightAfterStartShowsTheEmptyLog() {
     TFormHarness H;
-    QVERIFY(Wheel(H.Form->EInput, 120));
+    QVERIFY(Wheel(H.Form->CommandBox()->Edit(), 120));
     QCOMPARE(H.Console().ScrollPos(), 254);
-    QVERIFY(Wheel(H.Form->EInput, 120));
+    QVERIFY(Wheel(H.Form->CommandBox()->Edit(), 120));
     QCOMPARE(H.Console().ScrollPos(), 254);
-    QVERIFY(Wheel(H.Form->EInput, -120));
+    QVERIFY(Wheel(H.Form->CommandBox()->Edit(), -120));
     QCOMPARE(H.Console().ScrollPos(), 255);
   }
 
   void ScrollBarMovesTheConsole() {
     TFormHarness H;
     AddLines(H.Console(), 20);
-    H.Form->Scroller->setValue(240);
+    H.Form->LogView()->Scroller()->setValue(240);
     QCOMPARE(H.Console().ScrollPos(), 240);
-    H.Form->Scroller->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    H.Form->LogView()->Scroller()->triggerAction(QAbstractSlider::SliderSingleStepSub);
     QCOMPARE(H.Console().ScrollPos(), 239);
-    H.Form->Scroller->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    H.Form->LogView()->Scroller()->triggerAction(QAbstractSlider::SliderPageStepAdd);
     QCOMPARE(H.Console().ScrollPos(), 240);
   }
 
@@ -133,10 +133,10 @@ class TLogViewTest : public QObject {
     H.Console().AddLogLine(clNavy, "NNNNNNNNNN");
     H.Console().AddLogLine(clGreen, "GGGGGGGGGG");
     H.Console().AddLogLine(clMaroon, "MMMMMMMMMM");
-    const int LineHeight = H.Form->LineHeight;
+    const int LineHeight = H.Form->LogView()->LineHeight();
     QVERIFY(LineHeight > 0);  // measured by the synchronous repaint
-    const QImage Image = H.Form->Log->grab().toImage();
-    const int Bottom = H.Form->Log->height();
+    const QImage Image = H.Form->LogView()->Box()->grab().toImage();
+    const int Bottom = H.Form->LogView()->Box()->height();
     // Newest line at the bottom edge, older ones stacked above it.
     QVERIFY(InkOf(Image, Bottom - LineHeight, Bottom, clMaroon) > 20);
     QCOMPARE(InkOf(Image, Bottom - LineHeight, Bottom, clGreen), 0);
@@ -147,8 +147,8 @@ class TLogViewTest : public QObject {
     QCOMPARE(InkOf(Image, 0, Bottom - 4 * LineHeight, clMaroon), 0);
 
     // Scrolled to the minimum: the oldest line alone at the bottom edge.
-    H.Form->Scroller->setValue(H.Form->Scroller->minimum());
-    const QImage Oldest = H.Form->Log->grab().toImage();
+    H.Form->LogView()->Scroller()->setValue(H.Form->LogView()->Scroller()->minimum());
+    const QImage Oldest = H.Form->LogView()->Box()->grab().toImage();
     QVERIFY(InkOf(Oldest, Bottom - LineHeight, Bottom, clMaroon) > 20);
     QCOMPARE(InkOf(Oldest, 0, Bottom - LineHeight, clNavy), 0);
     QCOMPARE(InkOf(Oldest, 0, Bottom - LineHeight, clGreen), 0);
@@ -158,7 +158,7 @@ class TLogViewTest : public QObject {
     Larger.setPointSizeF(Larger.pointSizeF() * 3);
     H.Form->PConsole->setFont(Larger);
     H.Console().AddLogLine(clNavy, "bigger");
-    QCOMPARE(H.Form->LineHeight, LineHeight);
+    QCOMPARE(H.Form->LogView()->LineHeight(), LineHeight);
   }
 
   void AddedLinesLookAsIfTheLogWereDrawnWhole() {
@@ -171,22 +171,22 @@ class TLogViewTest : public QObject {
     // The log box alone: the command box's blinking caret may be due to change between
     // the two grabs on a slow run.
     const auto Screen = [&] {
-      const QPoint At = H.Form->Log->mapTo(H.Form, QPoint(0, 0));
+      const QPoint At = H.Form->LogView()->Box()->mapTo(H.Form, QPoint(0, 0));
       return H.Form->screen()
-          ->grabWindow(H.Form->winId(), At.x(), At.y(), H.Form->Log->width(), H.Form->Log->height())
+          ->grabWindow(H.Form->winId(), At.x(), At.y(), H.Form->LogView()->Box()->width(), H.Form->LogView()->Box()->height())
           .toImage();
     };
     const uint32_t Colors[] = {clNavy, clGreen, clMaroon};
     for (int I = 0; I < 300; ++I)
       H.Console().AddLogLine(Colors[I % 3], "line " + std::to_string(I) + " gyp|_ descends");
-    H.Form->Log->update(QRect(0, 0, 100, 40));
+    H.Form->LogView()->Box()->update(QRect(0, 0, 100, 40));
     H.Console().AddLogLine(clNavy, "while a part waits");
     H.Console().SetScrollPos(250);
     H.Console().AddLogLine(clGreen, "back at the newest line");
     H.Console().AddLogLine(clMaroon, "and one more");
     QApplication::processEvents();
     const QImage Moved = Screen();
-    H.Form->Log->repaint();
+    H.Form->LogView()->Box()->repaint();
     QCOMPARE(Screen(), Moved);
   }
 
@@ -195,9 +195,9 @@ class TLogViewTest : public QObject {
     H.Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(H.Form));
     for (int I = 0; I < 100; ++I) H.Console().AddLogLine(I % 2 ? clGreen : clNavy, "XXXX");
-    const int LineHeight = H.Form->LineHeight;
+    const int LineHeight = H.Form->LogView()->LineHeight();
     auto Drawn = [&] {
-      const QImage Image = H.Form->Log->grab().toImage();
+      const QImage Image = H.Form->LogView()->Box()->grab().toImage();
       int Lines = 0;
       for (int Bottom = Image.height(); Bottom > -LineHeight; Bottom -= LineHeight)
         Lines += InkOf(Image, Bottom - LineHeight, Bottom, clGreen) +

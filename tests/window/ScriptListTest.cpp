@@ -85,7 +85,7 @@ class TScriptListTest : public QObject {
     H.Form->ScriptList()->setCurrentRow(0);  // A
     const int Mark = H.LineCount();
     H.Form->MExecute->trigger();
-    QCOMPARE(QApplication::focusWidget(), H.Form->EInput);
+    QCOMPARE(QApplication::focusWidget(), H.Form->CommandBox()->Edit());
     QVERIFY(!H.Form->ScriptList()->isEnabled());
     H.Run();
     QCOMPARE(H.Since(Mark),

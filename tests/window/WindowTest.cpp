@@ -1,4 +1,5 @@
 // The window's make-up, start state, clipboard, help pages and closing.
+#include <QAccessible>
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
@@ -17,6 +18,7 @@
 
 #include "WindowTest.h"
 #include "console/Format.h"
+#include "window/LogAccessible.h"
 
 namespace {
 
@@ -71,13 +73,13 @@ class TWindowTest : public QObject {
     QVERIFY(F->ScriptList()->isHidden());
     QVERIFY(F->ScriptList()->isSortingEnabled());
     QVERIFY(!F->MTerminate->isEnabled());
-    QCOMPARE(F->EInput->height(), 23);
-    QCOMPARE(F->PInput->height(), 25);
+    QCOMPARE(F->CommandBox()->Edit()->height(), 23);
+    QCOMPARE(F->CommandBox()->InputPane()->height(), 25);
     // The console font is the system's fixed-width font at 8 points; the rest is not.
-    const QFont Console = F->Log->font();
+    const QFont Console = F->LogView()->Box()->font();
     QCOMPARE(Console.family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     QCOMPARE(Console.pointSizeF(), 8.0);
-    QCOMPARE(F->EInput->font(), Console);
+    QCOMPARE(F->CommandBox()->Edit()->font(), Console);
     QCOMPARE(F->font(), QApplication::font(F));
   }
 
@@ -98,7 +100,7 @@ class TWindowTest : public QObject {
     TFormHarness H;
     H.Form->show();
     QVERIFY(QTest::qWaitForWindowActive(H.Form));
-    QCOMPARE(QApplication::focusWidget(), H.Form->EInput);
+    QCOMPARE(QApplication::focusWidget(), H.Form->CommandBox()->Edit());
     QCOMPARE(H.Tail(256), QStringList{"maroon Welcome to Wexo's Calculator!"});
     // The client area is 314 device-independent pixels high and at least 480 wide (wider
     // when the menu bar needs it to show every command), the script list 121 wide.
@@ -118,16 +120,16 @@ class TWindowTest : public QObject {
     TMainForm* F = H.Form;
     F->show();
     QVERIFY(QTest::qWaitForWindowExposed(F));
-    const QFontMetrics Metrics(F->EInput->font());
+    const QFontMetrics Metrics(F->CommandBox()->Edit()->font());
     const int ThirtyChars = Metrics.horizontalAdvance(QString(30, QLatin1Char('0')));
     auto CheckUsable = [&](const char* When) {
       F->resize(1, 1);
       QTest::qWait(0);
       QVERIFY2(F->size() == F->minimumSize(), When);
-      QVERIFY2(F->EInput->width() >= ThirtyChars, When);
-      QVERIFY2(F->EInput->height() == 23, When);
-      QVERIFY2(F->Log->height() >= 4 * F->LogLineHeight(), When);
-      QVERIFY2(F->EInput->isVisible(), When);
+      QVERIFY2(F->CommandBox()->Edit()->width() >= ThirtyChars, When);
+      QVERIFY2(F->CommandBox()->Edit()->height() == 23, When);
+      QVERIFY2(F->LogView()->Box()->height() >= 4 * F->LogView()->LogLineHeight(), When);
+      QVERIFY2(F->CommandBox()->Edit()->isVisible(), When);
       // Still a working calculator.
       H.TypeLine(QStringLiteral("6*7"));
       H.Run();
@@ -166,7 +168,7 @@ class TWindowTest : public QObject {
     H.TypeLine(QStringLiteral("2^10"));
     H.Run();
     QGuiApplication::clipboard()->clear();
-    QTest::keyClick(H.Form->EInput, Qt::Key_C, Qt::AltModifier);
+    QTest::keyClick(H.Form->CommandBox()->Edit(), Qt::Key_C, Qt::AltModifier);
     QCOMPARE(Clipboard(), QStringLiteral("1024"));
     QCOMPARE(H.Box()->text(), QString());
   }
@@ -281,11 +283,11 @@ class TWindowTest : public QObject {
       Text = Box->text();
       Box->accept();
     });
-    QTest::keyClicks(Form.EInput, "1e999");
-    QTest::keyClick(Form.EInput, Qt::Key_Return);
+    QTest::keyClicks(Form.CommandBox()->Edit(), "1e999");
+    QTest::keyClick(Form.CommandBox()->Edit(), Qt::Key_Return);
     QCOMPARE(Title, QGuiApplication::applicationDisplayName());
     QCOMPARE(Text, QStringLiteral("Floating point overflow"));
-    QCOMPARE(Form.EInput->text(), QStringLiteral("1e999"));
+    QCOMPARE(Form.CommandBox()->Edit()->text(), QStringLiteral("1e999"));
   }
 
   void ClosingEndsEvenWhileAScriptWaits() {
@@ -297,6 +299,56 @@ class TWindowTest : public QObject {
     QVERIFY(H.Console().Waiting());
     QVERIFY(H.Form->close());  // no question, no refusal
     QVERIFY(!H.Form->isVisible());
+  }
+
+  // The window goes while a program prints, the candidates show and a screen reader
+  // reads every event it gets (the window's own and Qt's as the widgets go).
+  void DestroyedMidRunWithEverythingOpen_data() {
+    QTest::addColumn<bool>("CloseFirst");
+    QTest::newRow("closed, then destroyed") << true;
+    QTest::newRow("destroyed while shown") << false;
+  }
+
+  void DestroyedMidRunWithEverythingOpen() {
+    QFETCH(bool, CloseFirst);
+    // A screen reader: asks each event's object for its name, rows and text.
+    static int Read = 0;
+    Read = 0;
+    const auto Reader = [](QAccessibleEvent* Event) {
+      QAccessibleInterface* Source = Event->accessibleInterface();
+      if (!Source || !Source->isValid()) return;
+      Read += static_cast<int>(Source->text(QAccessible::Name).size());
+      for (int I = 0; I < Source->childCount(); ++I)
+        if (QAccessibleInterface* Row = Source->child(I)) Read += static_cast<int>(Row->text(QAccessible::Name).size());
+      if (QAccessibleTextInterface* Text = Source->textInterface())
+        Read += static_cast<int>(Text->text(0, Text->characterCount()).size());
+    };
+    // It hears what Qt tells too, as the widgets go.
+    const QAccessible::UpdateHandler Before = QAccessible::installUpdateHandler(Reader);
+    {
+      TFormHarness H;
+      H.Form->Accessible.Update = [Reader](QAccessibleEvent& Event) { Reader(&Event); };
+      H.Form->show();
+      QVERIFY(QTest::qWaitForWindowExposed(H.Form));
+      H.TypeLine(QStringLiteral("1+1"));  // the speech starts with the first line told
+      H.Run();
+      QVERIFY(H.Form->LogView()->Speech);
+      QVERIFY(H.Console().ExecuteLines({"n:=0", "label 1", "n:=n+1", "print n", "if n>0 then 1"}, "loop"));
+      H.Run(200);
+      QVERIFY(H.Console().Running());
+      QVERIFY(H.Form->LogView()->Speech->Pacing());
+      H.Type(QStringLiteral("s"));
+      QTest::keyClick(H.Box(), Qt::Key_Tab);
+      QVERIFY(H.Form->CommandBox()->PopupShown());
+      H.Form->MShowVariables->trigger();
+      QVERIFY(Read > 0);
+      if (CloseFirst) QVERIFY(H.Form->close());
+      delete H.Form;
+      H.Form = nullptr;
+    }
+    // Timers and posted events of the parts that went must not fire.
+    QTest::qWait(20);
+    QAccessible::installUpdateHandler(Before);
   }
 
   void DecodesUtf8ElseWindows1252_data() {

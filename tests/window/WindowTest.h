@@ -13,7 +13,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "window/CommandBox.h"
+#include "window/LogView.h"
 #include "window/Main.h"
+#include "window/Variables.h"
 #include "engine/fparse.h"
 
 using TTestFactory = std::function<QObject*()>;
@@ -53,20 +56,20 @@ struct TFormHarness {
   TFormHarness& operator=(const TFormHarness&) = delete;
 
   TConsole& Console() { return Form->Console; }
-  QLineEdit* Box() { return Form->EInput; }
+  QLineEdit* Box() { return Form->CommandBox()->Edit(); }
 
   // Real key events into the command box (QTest::keyClicks knows only ASCII).
   void Type(const QString& Text) {
     for (const QChar Ch : Text) {
       if (Ch.unicode() < 0x80) {
-        QTest::keyClick(Form->EInput, static_cast<char>(Ch.unicode()));
+        QTest::keyClick(Form->CommandBox()->Edit(), static_cast<char>(Ch.unicode()));
       } else {
-        QTest::sendKeyEvent(QTest::Click, Form->EInput, Qt::Key_unknown, QString(Ch),
+        QTest::sendKeyEvent(QTest::Click, Form->CommandBox()->Edit(), Qt::Key_unknown, QString(Ch),
                             Qt::NoModifier);
       }
     }
   }
-  void Enter() { QTest::keyClick(Form->EInput, Qt::Key_Return); }
+  void Enter() { QTest::keyClick(Form->CommandBox()->Edit(), Qt::Key_Return); }
   void TypeLine(const QString& Text) {
     Type(Text);
     Enter();

@@ -27,7 +27,10 @@
 #include <QWheelEvent>
 
 #include "engine/fparse.h"
+#include "window/CommandBox.h"
+#include "window/LogView.h"
 #include "window/Main.h"
+#include "window/Variables.h"
 
 namespace {
 
@@ -69,14 +72,14 @@ class TMonkey {
     Form.ScriptNameAsker = [this] {
       return Chance(3) ? QString() : QStringLiteral("new%1").arg(Pick(5));
     };
-    Form.LogFileAsker = [] { return QString(); };
+    Form.LogView()->LogFileAsker = [] { return QString(); };
     Form.SystemLocale = [this] { return Chance(2) ? QLocale(QLocale::German) : QLocale::c(); };
     Form.show();
   }
 
   // One random event; Name says what it was.
   void Event(std::string& Name) {
-    QLineEdit* Box = Form.EInput;
+    QLineEdit* Box = Form.CommandBox()->Edit();
     switch (Pick(22)) {
       case 0:
       case 1:
@@ -104,12 +107,12 @@ class TMonkey {
         if (Chance(8)) Text.insert(Pick(static_cast<int>(Text.size()) + 1), 1, '\0');
         Name = "paste \"" + Visible(Text) + "\"";
         QApplication::clipboard();
-        Form.PasteText(QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())));
+        Form.CommandBox()->PasteText(QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())));
         break;
       }
       case 6:
         Name = "Esc";
-        QTest::keyClick(Chance(4) ? Form.Log : static_cast<QWidget*>(Box), Qt::Key_Escape);
+        QTest::keyClick(Chance(4) ? Form.LogView()->Box() : static_cast<QWidget*>(Box), Qt::Key_Escape);
         break;
       case 7:
       case 8: {
@@ -144,14 +147,14 @@ class TMonkey {
                                 Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
         const Qt::Key Key = Keys[Pick(std::size(Keys))];
         Name = "log key " + std::to_string(Key);
-        QTest::keyClick(Form.Log, Key);
+        QTest::keyClick(Form.LogView()->Box(), Key);
         break;
       }
       case 12: {
         const int Delta = (Pick(5) - 2) * 60;
         const bool Ctrl = Chance(4);
         Name = "wheel " + std::to_string(Delta) + (Ctrl ? " with Ctrl" : "");
-        QWidget* Over = Chance(2) ? static_cast<QWidget*>(Form.Log) : Box;
+        QWidget* Over = Chance(2) ? static_cast<QWidget*>(Form.LogView()->Box()) : Box;
         const QPointF Pos(Over->width() / 2.0, Over->height() / 2.0);
         QWheelEvent Wheel(Pos, Over->mapToGlobal(Pos), QPoint(), QPoint(0, Delta), Qt::NoButton,
                           Ctrl ? Qt::ControlModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -186,16 +189,16 @@ class TMonkey {
         break;
       case 18:
         Name = "focus";
-        (Chance(2) ? static_cast<QWidget*>(Form.Log) : Box)->setFocus();
+        (Chance(2) ? static_cast<QWidget*>(Form.LogView()->Box()) : Box)->setFocus();
         break;
       case 19:
         Name = "paint";
-        Form.Log->repaint();
+        Form.LogView()->Box()->repaint();
         break;
       case 20:
         Name = "scroll bar";
-        Form.Scroller->setValue(Form.Scroller->minimum() +
-                                Pick(Form.Scroller->maximum() - Form.Scroller->minimum() + 1));
+        Form.LogView()->Scroller()->setValue(Form.LogView()->Scroller()->minimum() +
+                                Pick(Form.LogView()->Scroller()->maximum() - Form.LogView()->Scroller()->minimum() + 1));
         break;
       default:
         Name = "events";
@@ -212,15 +215,15 @@ class TMonkey {
       if (Line.Length > TConsole::LogTextMax) return "a log line longer than the store";
     if (C.HistoryFirst < 0 || C.HistoryFirst > C.HistoryPos || C.HistoryPos > TConsole::HistoryFresh)
       return "history positions out of order";
-    const QString Text = Form.EInput->text();
+    const QString Text = Form.CommandBox()->Edit()->text();
     if (Text.contains(QLatin1Char('\n')) || Text.contains(QLatin1Char('\r')))
       return "a line break in the command box";
     if (Form.MTerminate->isEnabled() != C.Running())
       return "Abort Script enabled while no program runs, or disabled while one does";
     if (C.ScrollPos() < C.ScrollMin() || C.ScrollPos() > TConsole::LogNewest)
       return "scroll position outside its range";
-    if (Form.Scroller->value() != C.ScrollPos() || Form.Scroller->minimum() != C.ScrollMin() ||
-        Form.Scroller->maximum() != TConsole::LogNewest)
+    if (Form.LogView()->Scroller()->value() != C.ScrollPos() || Form.LogView()->Scroller()->minimum() != C.ScrollMin() ||
+        Form.LogView()->Scroller()->maximum() != TConsole::LogNewest)
       return "scroll bar differs from the console";
     if (Form.Stepper->isActive() != C.StepperOn) return "timer differs from the console";
     if (C.StepperOn && !C.Running()) return "timer on without a program";
@@ -228,7 +231,7 @@ class TMonkey {
     if (Form.ConsoleFontSize() < TMainForm::ConsoleFontMin ||
         Form.ConsoleFontSize() > TMainForm::ConsoleFontMax)
       return "console font outside its range";
-    if (Form.EInput->placeholderText() != Form.InputHint()) return "stale hint in the command box";
+    if (Form.CommandBox()->Edit()->placeholderText() != TCommandBox::InputHint(Form.Console)) return "stale hint in the command box";
     return nullptr;
   }
 

@@ -14,7 +14,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "window/CommandBox.h"
+#include "window/LogView.h"
 #include "window/Main.h"
+#include "window/Variables.h"
 #include "engine/fparse.h"
 
 namespace {
@@ -115,20 +118,20 @@ class TScaleTest : public QObject {
     Form.ErrorShower = [](const QString&) {};
     Form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Form));
-    QCOMPARE(Form.Log->devicePixelRatioF(), Scale);
+    QCOMPARE(Form.LogView()->Box()->devicePixelRatioF(), Scale);
 
     const std::string Text = "Wexo's Q&A: 2^10 %gy@";
     Form.Console.AddLogLine(clMaroon, Text);
     Form.Console.AddLogLine(clGreen, Text);
     Form.Console.AddLogLine(clNavy, Text);
-    const int LineHeight = Form.LineHeight;
+    const int LineHeight = Form.LogView()->LineHeight();
     QVERIFY(LineHeight > 0);
     // The line height is the font's at the design resolution, whatever the scale.
-    QCOMPARE(LineHeight, QFontMetrics(Form.Log->font()).height());
+    QCOMPARE(LineHeight, QFontMetrics(Form.LogView()->Box()->font()).height());
 
-    const QImage Image = Form.Log->grab().toImage();
-    QVERIFY(std::abs(Image.width() - Form.Log->width() * Scale) <= 1);
-    QVERIFY(std::abs(Image.height() - Form.Log->height() * Scale) <= 1);
+    const QImage Image = Form.LogView()->Box()->grab().toImage();
+    QVERIFY(std::abs(Image.width() - Form.LogView()->Box()->width() * Scale) <= 1);
+    QVERIFY(std::abs(Image.height() - Form.LogView()->Box()->height() * Scale) <= 1);
 
     // The welcome line is maroon too: take the maroon ink of the third line from the bottom.
     const int Bottom = Image.height();
@@ -148,7 +151,7 @@ class TScaleTest : public QObject {
     QVERIFY(std::abs(Green.Box.top() - MaroonTop - Pitch) <= 1);
 
     // Glyphs are as tall and the line as wide as the font says at this scale.
-    const QFontMetricsF Metrics(Form.Log->font());
+    const QFontMetricsF Metrics(Form.LogView()->Box()->font());
     const QRectF Tight = Metrics.tightBoundingRect(QString::fromStdString(Text));
     for (const TInk* Ink : {&Green, &Navy, &Maroon}) {
       QVERIFY2(std::abs(Ink->Box.width() - Tight.width() * Scale) <= 2 + Scale,

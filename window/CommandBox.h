@@ -1,0 +1,138 @@
+// The command box: the edit line the user types into, and the strip above it that shows
+// what the console core's aids (console/Assist.h) say while the user types: the
+// candidates of a function name (Tab), the hint of the call around the caret and the
+// preview of what Enter will give. The box sends typed lines, history keys and pasted
+// lines to the console; its text is read and written only through Text() and SetText().
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QString>
+#include <QWidget>
+
+#include "window/Shared.h"
+
+class QEvent;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class TConsole;
+
+class TCommandBox : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The box's hint while it is empty, by what the console does.
+  static constexpr const char* IdleHint = "Type an expression, e.g. 2^10 - F1 for help";
+  static constexpr const char* RunningHint = "running - Esc stops";
+  // The box's accessible description while no call hint shows.
+  static constexpr const char* CommandLineDescription =
+      "Type an expression or a statement and press Enter";
+  // The key that puts the offered rewrite into the box, as the preview names it.
+  static constexpr std::string_view RewriteKeyName = "Ctrl+Enter";
+
+  // Console must outlive the box; Accessible is where its events go.
+  TCommandBox(TConsole& Console, const TAccessibleEvents& Accessible, QWidget* Parent = nullptr);
+
+  // The edit line (the control that takes the focus and the keys) and the pane that
+  // holds it below the strip.
+  QLineEdit* Edit() const { return FEdit; }
+  QWidget* InputPane() const { return FInputPane; }
+
+  // ---- the text: every read and write of the box's text goes through these two
+  QString Text() const;
+  // Replaces the whole text; the caret goes to Caret (a position in Text), or to the end.
+  void SetText(const QString& Text, int Caret = -1);
+
+  // ---- what the console and the window tell the box
+  // The console kept a line that is to be typed again (the box shows it, caret at end).
+  void LineKept(std::string_view Line);
+  // The stepper went on or off: the preview and the hint follow.
+  void StepperChanged(bool On);
+  // The hint for what the console does now, when it changed.
+  void UpdateInputHint();
+  // The hint while the box is empty: "answer for x" while an input waits, else whether a
+  // program runs. A screen reader is told the same.
+  static QString InputHint(const TConsole& Console);
+  // Esc: the candidates go when they show (true), else nothing happens (false).
+  bool ClosePopupByKey();
+  // The text typed elsewhere (the focused log) goes on here, with the focus.
+  void TypeAhead(QKeyEvent* Key);
+  // Puts Text at the caret.
+  void Insert(const QString& Text);
+  // The console font changed: the box grows with a font that no longer fits.
+  void FontChanged();
+
+  // ---- paste: text put into the box at the caret (replacing the selection), as a paste
+  // does: each line ended by a break is entered, the rest stays in the box.
+  void PasteText(const QString& Text);
+
+  // ---- completion, hint and preview
+  // Tab in the box: true when it completed (or offered) a name, false when Tab is to move
+  // the focus as usual.
+  bool CompleteAtCaret();
+  // The candidates, shown while several are offered; made when first needed.
+  QListWidget* Popup = nullptr;
+  bool PopupShown() const;
+  // Form and meaning of the call around the caret; made when first needed.
+  QLabel* Hint = nullptr;
+  // What the line in the box would give, shown below the hint; hidden while empty.
+  QLabel* Preview = nullptr;
+  // Sets the preview's text (a label a screen reader reaches by flat review).
+  void SetPreview(const QString& Text);
+  // Previews the line in the box (PreviewLine), with the rewrite it offers and its key.
+  void UpdatePreview();
+  // Ctrl+Enter: the offered rewrite replaces the box's text; false when none is offered.
+  bool TakeRewrite();
+  // The strip above the edit line that holds the candidates, the hint and the preview:
+  // shown while any of them is, and the log gives up its height then, so nothing covers
+  // the newest line.
+  QWidget* Strip = nullptr;
+
+ signals:
+  // Something failed that the window's error box is to say.
+  void ErrorRaised(const QString& Message);
+  // The box's own menu is about to show: the window adds its commands.
+  void ContextMenuMade(QMenu* Menu);
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+ private:
+  // The keys of the edit line; true when taken.
+  bool KeyPress(QKeyEvent* Key);
+  // A character typed (Enter as '\r'): the operator shortcut, or the line entered; true
+  // when the key was consumed.
+  bool TypedChar(char Key);
+  // Up and Down: the history; true when consumed.
+  bool HistoryKey(int Key);
+  // The paste paths that would bypass PasteText; true when handled.
+  bool PasteEvent(QEvent* Event);
+  void UpdateHint();
+  // The edit line's accessible description: the call hint while it shows.
+  void UpdateDescription();
+  void OfferCandidates(const std::vector<std::string_view>& Names);
+  void FilterCandidates();
+  void PickCandidate(const QString& Name);
+  void ClosePopup();
+  // The box's text as bytes and the caret as a byte offset, and back.
+  std::string BoxBytes(size_t& Caret) const;
+  void SetBox(const std::string& Text, size_t Caret);
+  // Shows the strip while something in it shows.
+  void UpdateStrip();
+  // A new label of the strip, not shown yet; the caller puts it into the strip's layout.
+  QLabel* StripLabel(const QString& Name, const QString& AccessibleName);
+  void Guard(const std::function<void()>& Handler);
+
+  TConsole& FConsole;
+  const TAccessibleEvents& FAccessible;
+  QWidget* FInputPane = nullptr;
+  QLineEdit* FEdit = nullptr;
+  // The rewrite the preview offers for the box's text, empty when none.
+  std::string FRewrite;
+};
