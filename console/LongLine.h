@@ -27,6 +27,9 @@ class TLongLine {
   static constexpr size_t Margin = 256;
   // A window grown beyond this by typing is cut back to WindowSize.
   static constexpr size_t WindowMax = 2 * WindowSize;
+  // How far before the caret the aids that follow each key (the call hint, the filter of
+  // offered names) read a long line, so that a key costs the same anywhere in it.
+  static constexpr size_t LookBack = 65536;
 
   static bool IsLong(size_t Length) { return Length > Threshold; }
 

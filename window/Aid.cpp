@@ -23,6 +23,7 @@
 #include "console/ConsoleText.h"
 #include "engine/fparse.h"
 #include "window/LogView.h"
+#include "window/LongLine.h"
 #include "window/Main.h"
 
 namespace {
@@ -93,14 +94,24 @@ TConsoleAid::TConsoleAid(TMainForm* Form) : QObject(Form), FForm(Form) {
 // Completion and hint
 
 std::string TConsoleAid::BoxBytes(size_t& Caret) const {
-  const QString Text = FForm->EInput->text();
-  Caret = EncodeConsoleText(Text.left(FForm->EInput->cursorPosition())).size();
+  const QString Text = FForm->InputLine->Text();
+  Caret = EncodeConsoleText(Text.left(FForm->InputLine->Caret())).size();
   return EncodeConsoleText(Text);
 }
 
+std::string TConsoleAid::BytesBeforeCaret(size_t& Caret) const {
+  const TLongLineBox* Line = FForm->InputLine;
+  if (!Line->IsLong()) return BoxBytes(Caret);
+  // A long line is read only so far back, so that each key costs the same anywhere in it.
+  const int End = Line->Caret();
+  const int Start = std::max(0, End - static_cast<int>(TLongLine::LookBack));
+  const std::string Text = EncodeConsoleText(Line->Mid(Start, End - Start));
+  Caret = Text.size();
+  return Text;
+}
+
 void TConsoleAid::SetBox(const std::string& Text, size_t Caret) {
-  FForm->EInput->setText(DecodeConsoleText(Text));
-  FForm->EInput->setCursorPosition(TextOffset(Text, Caret));
+  FForm->InputLine->SetText(DecodeConsoleText(Text), TextOffset(Text, Caret));
 }
 
 bool TConsoleAid::CompleteAtCaret() {
@@ -147,7 +158,7 @@ void TConsoleAid::OfferCandidates(const std::vector<std::string_view>& Names) {
 void TConsoleAid::FilterCandidates() {
   if (!PopupShown()) return;
   size_t Caret = 0;
-  const std::string Text = BoxBytes(Caret);
+  const std::string Text = BytesBeforeCaret(Caret);
   size_t Start = Caret;
   while (Start > 0 && std::isalnum(static_cast<unsigned char>(Text[Start - 1]))) --Start;
   const std::vector<std::string_view> Names =
@@ -242,8 +253,11 @@ void TConsoleAid::UpdatePreview() {
     SetPreview({});
     return;
   }
+  // A line of more units than MaxPreviewLength has more bytes too, and PreviewLine shows
+  // nothing for it: a long line is not encoded on every key to learn that.
   size_t Caret = 0;
-  const TPreview Shown = PreviewLine(BoxBytes(Caret));
+  const bool Long = FForm->InputLine->Length() > static_cast<int>(MaxPreviewLength);
+  const TPreview Shown = Long ? TPreview{} : PreviewLine(BoxBytes(Caret));
   FRewrite = Shown.Rewrite;
   QString Text = FromBytes(Shown.Text);
   if (!FRewrite.empty())
@@ -261,7 +275,7 @@ bool TConsoleAid::TakeRewrite() {
 
 void TConsoleAid::UpdateHint() {
   size_t Caret = 0;
-  const std::string Text = BoxBytes(Caret);
+  const std::string Text = BytesBeforeCaret(Caret);
   const TFunctionHint* H = CallAtCaret(Text, Caret);
   if (!H) {
     if (Hint && !Hint->isHidden()) {
@@ -464,7 +478,7 @@ void TConsoleAid::RefreshVariables() {
 
 void TConsoleAid::VariableActivated(QListWidgetItem* Item) {
   if (!Item) return;
-  FForm->EInput->insert(Item->data(Qt::UserRole).toString());
+  FForm->InputLine->Insert(Item->data(Qt::UserRole).toString());
   FForm->EInput->setFocus();
 }
 

@@ -95,6 +95,9 @@ class TConsoleAid : public QObject {
   void ClosePopup();
   // The box's text as bytes and the caret as a byte offset, and back.
   std::string BoxBytes(size_t& Caret) const;
+  // What the aids that follow each key read: the box's text up to the caret (of a long
+  // line only its last TLongLine::LookBack units), Caret its end.
+  std::string BytesBeforeCaret(size_t& Caret) const;
   void SetBox(const std::string& Text, size_t Caret);
   // Shows the strip while something in it shows.
   void UpdateStrip();

@@ -17,6 +17,7 @@
 #include "console/Contrast.h"
 #include "console/TypedLines.h"
 #include "window/LogView.h"
+#include "window/LongLine.h"
 #include "window/Main.h"
 
 namespace {
@@ -81,7 +82,7 @@ void TMainForm::EscapePressed() {
     Console.DropPendingLines();
     MTerminateClick();
   } else {
-    EInput->clear();
+    InputLine->Clear();
   }
 }
 
@@ -121,23 +122,21 @@ void TMainForm::PasteText(const QString& Text) {
   const QString Rest = DecodeConsoleText(Split.Rest);
   if (Split.Lines.empty()) {
     // No complete line: the text goes into the box whole, at the caret.
-    EInput->insert(Rest);
+    InputLine->Insert(Rest);
     return;
   }
   // The first line goes on from the text before the caret; the rest of the box follows
   // the last, unfinished, line.
-  const QString Box = EInput->text();
-  const int Start = EInput->hasSelectedText() ? EInput->selectionStart() : EInput->cursorPosition();
-  const int End = EInput->hasSelectedText() ? EInput->selectionEnd() : Start;
+  const QString Box = InputLine->Text();
+  const int Start = InputLine->SelectionStart();
+  const int End = InputLine->SelectionEnd();
   Split.Lines.front().insert(0, EncodeConsoleText(Box.left(Start)));
-  EInput->setText(Rest + Box.mid(End));
-  EInput->setCursorPosition(static_cast<int>(Rest.size()));
+  InputLine->SetText(Rest + Box.mid(End), static_cast<int>(Rest.size()));
   Guarded([&] { Console.QueueLines(std::move(Split.Lines)); });
 }
 
 void TMainForm::LineKept(std::string_view Line) {
-  EInput->setText(DecodeConsoleText(Line));
-  EInput->end(false);
+  InputLine->SetText(DecodeConsoleText(Line));
 }
 
 bool TMainForm::InputPasteEvent(QEvent* Event) {
@@ -177,6 +176,7 @@ bool TMainForm::InputPasteEvent(QEvent* Event) {
           PasteText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
         });
       }
+      InputLine->AdaptMenu(Menu);
       AddWindowCommands(Menu);
       Menu->popup(Request->globalPos());
       return true;

@@ -45,6 +45,7 @@
 #include "window/Aid.h"
 #include "window/LogAccessible.h"
 #include "window/LogView.h"
+#include "window/LongLine.h"
 
 namespace {
 
@@ -263,6 +264,8 @@ void TMainForm::BuildComponents() {
   EInput->setAccessibleName(QStringLiteral("Command line"));
   EInput->setAccessibleDescription(QString::fromUtf8(CommandLineDescription));
   EInput->installEventFilter(this);
+  // Made before anything else watches the box (its filter then comes before the form's).
+  InputLine = new TLongLineBox(EInput);
   // Pasted lines are taken whole, as typed ones are compiled whole.
   EInput->setMaxLength(std::numeric_limits<int>::max());
   EInput->setPlaceholderText(QString::fromUtf8(IdleHint));
@@ -453,32 +456,30 @@ void TMainForm::Guarded(const std::function<void()>& Handler) {
 // Command line
 
 bool TMainForm::EInputKeyPress(char Key) {
-  const std::string Box = EncodeConsoleText(EInput->text());
+  // The shortcut acts on an empty box only: a long line is not encoded for every key.
   std::string NewText;
-  if (TConsole::OperatorShortcut(Key, Box, NewText)) {
-    EInput->setText(DecodeConsoleText(NewText));
-    EInput->end(false);
+  if (InputLine->Length() == 0 && TConsole::OperatorShortcut(Key, {}, NewText)) {
+    InputLine->SetText(DecodeConsoleText(NewText));
     return true;
   }
   if (Key == '\r') {
+    const std::string Box = EncodeConsoleText(InputLine->Text());
     bool Clear = false;
     Guarded([&] { Clear = Console.Enter(Box); });
-    if (Clear) EInput->clear();
+    if (Clear) InputLine->Clear();
   }
   return false;  // Enter, too, goes on to the edit box
 }
 
 bool TMainForm::EInputKeyDown(int Key) {
-  std::string Box = EncodeConsoleText(EInput->text());
+  if (Key != Qt::Key_Up && Key != Qt::Key_Down) return false;
+  std::string Box = EncodeConsoleText(InputLine->Text());
   bool Consumed = false;
   if (Key == Qt::Key_Up)
     Consumed = Console.HistoryUp(Box);
   else if (Key == Qt::Key_Down)
     Consumed = Console.HistoryDown(Box);
-  if (Consumed) {
-    EInput->setText(DecodeConsoleText(Box));
-    EInput->end(false);
-  }
+  if (Consumed) InputLine->SetText(DecodeConsoleText(Box));
   return Consumed;
 }
 

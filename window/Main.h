@@ -37,6 +37,7 @@ class QWheelEvent;
 class QWidget;
 class TConsoleAid;
 class TLogSpeech;
+class TLongLineBox;
 
 // Console text is 8-bit, read as ConsoleText.h says (UTF-8, else Windows-1252).
 QString DecodeConsoleText(std::string_view Bytes);
@@ -88,6 +89,9 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   QScrollBar* Scroller = nullptr;
   QWidget* PInput = nullptr;
   QLineEdit* EInput = nullptr;
+  // The command box's whole line, its caret and selection: read and written through
+  // this, never through EInput's own text(), which holds only a window of a long line.
+  TLongLineBox* InputLine = nullptr;
   QMenuBar* MainMenu = nullptr;
   QAction* MShowScripts = nullptr;
   QAction* MTerminate = nullptr;

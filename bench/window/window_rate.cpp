@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include "window/Aid.h"
+#include "window/LongLine.h"
 #include "window/Main.h"
 
 namespace {
@@ -79,12 +80,16 @@ double PaintCostMicros(TMainForm& Form, int Lines) {
 // Milliseconds from a key typed at the end of a box holding Line to its preview painted
 // (the key handled, the preview computed, the strip laid out and painted): the 99th
 // percentile of Keys keystrokes, a digit and a Backspace in turn.
-double PreviewKeyMillis(TMainForm& Form, const std::string& Line, int Keys) {
+// The line comes into the empty box as a paste does; PasteMillis receives how long that
+// took, until painted.
+double PreviewKeyMillis(TMainForm& Form, const std::string& Line, int Keys, double& PasteMillis) {
   QLineEdit* Box = Form.EInput;
   Box->setFocus();
-  Box->setText(QString::fromStdString(Line));
-  Box->end(false);
+  QElapsedTimer Paste;
+  Paste.start();
+  Form.PasteText(QString::fromStdString(Line));
   QApplication::processEvents();
+  PasteMillis = static_cast<double>(Paste.nsecsElapsed()) / 1e6;
   std::vector<double> Times;
   Times.reserve(static_cast<size_t>(Keys));
   for (int I = 0; I < Keys; ++I) {
@@ -100,7 +105,7 @@ double PreviewKeyMillis(TMainForm& Form, const std::string& Line, int Keys) {
     QApplication::processEvents();  // layout and paint of the strip
     Times.push_back(static_cast<double>(Clock.nsecsElapsed()) / 1e6);
   }
-  Box->clear();
+  Form.InputLine->Clear();
   QApplication::processEvents();
   std::sort(Times.begin(), Times.end());
   return Times[std::min(Times.size() - 1, Times.size() * 99 / 100)];
@@ -156,9 +161,10 @@ int main(int argc, char* argv[]) {
                                 {"a million nested parentheses", &Nested, 100}};
   double Worst = 0;
   for (const TPreviewLine& L : Lines) {
-    const double Ms = PreviewKeyMillis(Form, *L.Line, L.Keys);
-    std::printf("key to painted preview, %-30s p99 %7.2f ms (%zu bytes)\n", L.Name, Ms,
-                L.Line->size());
+    double Paste = 0;
+    const double Ms = PreviewKeyMillis(Form, *L.Line, L.Keys, Paste);
+    std::printf("key to painted preview, %-30s p99 %7.2f ms (%zu bytes, pasted in %.1f ms)\n",
+                L.Name, Ms, L.Line->size(), Paste);
     Worst = std::max(Worst, Ms);
   }
   std::printf("rate_silent=%.1f\nrate_print=%.1f\npaint_us=%.2f\nrate_panel=%.1f\n"
