@@ -59,6 +59,8 @@ class TLongLine {
   bool Recentre();
   // Puts the window around the caret whether or not it needs to move.
   void CentreOnCaret();
+  // Makes the window the whole line (the box holds all of a line that became short).
+  void WindowAll() { SetWindow(0, FText.size()); }
 
   // ---- what the box did
   // The user moved the caret or changed the selection in the box (box positions). When

@@ -37,6 +37,7 @@ bool IsAny(const QKeyEvent* Key, std::initializer_list<QKeySequence::StandardKey
 TLongLineBox::TLongLineBox(QLineEdit* Box) : QObject(Box), FBox(Box) {
   setObjectName(QStringLiteral("LongLine"));
   Box->installEventFilter(this);
+  connect(Box, &QLineEdit::textEdited, this, [this] { FEdited = true; });
   connect(Box, &QLineEdit::textChanged, this, &TLongLineBox::BoxTextChanged);
   connect(Box, &QLineEdit::cursorPositionChanged, this, &TLongLineBox::BoxCaretMoved);
   connect(Box, &QLineEdit::selectionChanged, this, &TLongLineBox::BoxCaretMoved);
@@ -46,7 +47,7 @@ TLongLineBox::TLongLineBox(QLineEdit* Box) : QObject(Box), FBox(Box) {
 // The whole line
 
 QString TLongLineBox::Text() const {
-  if (!FLong) return FBox->text();
+  if (!IsLong()) return FBox->text();
   if (!FWholeValid) {
     FWhole = FromUtf16(FLine.Text());
     FWholeValid = true;
@@ -55,11 +56,11 @@ QString TLongLineBox::Text() const {
 }
 
 int TLongLineBox::Length() const {
-  return FLong ? static_cast<int>(FLine.Text().size()) : static_cast<int>(FBox->text().size());
+  return IsLong() ? static_cast<int>(FLine.Text().size()) : static_cast<int>(FBox->text().size());
 }
 
 QString TLongLineBox::Mid(int Start, int Count) const {
-  if (!FLong) return FBox->text().mid(Start, Count);
+  if (!IsLong()) return FBox->text().mid(Start, Count);
   const auto From = std::min(static_cast<size_t>(std::max(0, Start)), FLine.Text().size());
   return FromUtf16(std::u16string_view(FLine.Text()).substr(From, static_cast<size_t>(std::max(0, Count))));
 }
@@ -67,59 +68,63 @@ QString TLongLineBox::Mid(int Start, int Count) const {
 void TLongLineBox::SetText(const QString& Text, int Caret) {
   const size_t At = Caret < 0 ? static_cast<size_t>(Text.size()) : static_cast<size_t>(Caret);
   if (!TLongLine::IsLong(static_cast<size_t>(Text.size()))) {
-    FLong = false;
+    FMode = TMode::Plain;
     FWholeValid = false;
     FBox->setText(Text);
     FBox->setCursorPosition(static_cast<int>(std::min(At, static_cast<size_t>(Text.size()))));
     return;
   }
   FLine.Reset(ToUtf16(Text), At);
-  FLong = true;
+  FMode = TMode::Long;
   FWhole = Text;
   FWholeValid = true;
   Show();
 }
 
 void TLongLineBox::Clear() {
-  if (!FLong) {
+  if (FMode == TMode::Plain) {
     FBox->clear();
     return;
   }
-  SetText(QString());
+  // As the box's clear(): one step that undo takes back.
+  FLine.Select(0, FLine.Text().size());
+  FLine.ReplaceSelection(std::u16string_view());
+  Sync();
 }
 
 void TLongLineBox::Insert(const QString& Text) {
-  if (!FLong) {
+  if (!IsLong()) {
     const qsizetype Selected = FBox->hasSelectedText() ? FBox->selectedText().size() : 0;
     if (!TLongLine::IsLong(static_cast<size_t>(FBox->text().size() - Selected + Text.size()))) {
       FBox->insert(Text);
       return;
     }
     // The line becomes long: the box gets only the window, never the whole text.
-    const QString Box = FBox->text();
-    FLine.Reset(ToUtf16(Box), static_cast<size_t>(FBox->cursorPosition()));
-    FLine.Select(static_cast<size_t>(BoxAnchor(FBox)), static_cast<size_t>(FBox->cursorPosition()));
-    FLong = true;
+    if (FMode == TMode::Plain) {
+      FLine.Reset(ToUtf16(FBox->text()), static_cast<size_t>(FBox->cursorPosition()));
+      FLine.Select(static_cast<size_t>(BoxAnchor(FBox)), static_cast<size_t>(FBox->cursorPosition()));
+    }
+    FMode = TMode::Long;
   }
   FLine.ReplaceSelection(ToUtf16(Text));
   Sync();
 }
 
 int TLongLineBox::Caret() const {
-  return FLong ? static_cast<int>(FLine.Caret()) : FBox->cursorPosition();
+  return IsLong() ? static_cast<int>(FLine.Caret()) : FBox->cursorPosition();
 }
 
 bool TLongLineBox::HasSelection() const {
-  return FLong ? FLine.HasSelection() : FBox->hasSelectedText();
+  return IsLong() ? FLine.HasSelection() : FBox->hasSelectedText();
 }
 
 int TLongLineBox::SelectionStart() const {
-  if (!FLong) return FBox->hasSelectedText() ? FBox->selectionStart() : FBox->cursorPosition();
+  if (!IsLong()) return FBox->hasSelectedText() ? FBox->selectionStart() : FBox->cursorPosition();
   return static_cast<int>(FLine.SelectionStart());
 }
 
 int TLongLineBox::SelectionEnd() const {
-  if (!FLong) return FBox->hasSelectedText() ? FBox->selectionEnd() : FBox->cursorPosition();
+  if (!IsLong()) return FBox->hasSelectedText() ? FBox->selectionEnd() : FBox->cursorPosition();
   return static_cast<int>(FLine.SelectionEnd());
 }
 
@@ -140,51 +145,61 @@ void TLongLineBox::Show() {
 }
 
 void TLongLineBox::Leave() {
-  FLong = false;
+  FMode = TMode::Tracked;
   FWholeValid = false;
-  FShowing = true;
-  FBox->setText(FromUtf16(FLine.Text()));
-  const int Caret = static_cast<int>(FLine.Caret());
-  const int Anchor = static_cast<int>(FLine.Anchor());
-  if (Anchor == Caret)
-    FBox->setCursorPosition(Caret);
-  else
-    FBox->setSelection(Anchor, Caret - Anchor);
-  FShowing = false;
+  FLine.WindowAll();
+  Show();
+}
+
+void TLongLineBox::BecomeLong() {
+  FMode = TMode::Long;
+  FWholeValid = false;
+  FLine.CentreOnCaret();
+  Show();
 }
 
 void TLongLineBox::Sync() {
   FWholeValid = false;
-  if (TLongLine::IsLong(FLine.Text().size()))
+  if (!TLongLine::IsLong(FLine.Text().size()))
+    Leave();
+  else if (IsLong())
     Show();
   else
-    Leave();
+    BecomeLong();
 }
 
 void TLongLineBox::BoxTextChanged() {
+  const bool Edited = FEdited;
+  FEdited = false;
   if (FShowing) return;
   const QString Box = FBox->text();
-  if (!FLong) {
-    // The box's own edit made a short line long: from now on it shows a window.
-    if (!TLongLine::IsLong(static_cast<size_t>(Box.size()))) return;
-    const auto Caret = static_cast<size_t>(FBox->cursorPosition());
-    const auto Anchor = static_cast<size_t>(BoxAnchor(FBox));
-    FLine.Reset(ToUtf16(Box), Caret);
-    FLine.Select(Anchor, Caret);
-    FLine.CentreOnCaret();
-    FLong = true;
-    FWholeValid = false;
-    Show();
-    return;
+  const auto Caret = static_cast<size_t>(FBox->cursorPosition());
+  const auto Anchor = static_cast<size_t>(BoxAnchor(FBox));
+  // The box's text set by code that went past SetText (its setText, clear): that is the
+  // whole line now.
+  if (!Edited && FMode != TMode::Plain) FMode = TMode::Plain;
+  switch (FMode) {
+    case TMode::Plain:
+      // The box's own edit made a short line long: from now on it shows a window.
+      if (!TLongLine::IsLong(static_cast<size_t>(Box.size()))) return;
+      FLine.Reset(ToUtf16(Box), Caret);
+      FLine.Select(Anchor, Caret);
+      BecomeLong();
+      return;
+    case TMode::Tracked:
+      FLine.BoxEdited(ToUtf16(Box), Caret, Anchor);
+      if (TLongLine::IsLong(FLine.Text().size())) BecomeLong();
+      return;
+    case TMode::Long:
+      FLine.BoxEdited(ToUtf16(Box), Caret, Anchor);
+      FWholeValid = false;
+      if (!TLongLine::IsLong(FLine.Text().size())) Leave();
+      return;
   }
-  FLine.BoxEdited(ToUtf16(Box), static_cast<size_t>(FBox->cursorPosition()),
-                  static_cast<size_t>(BoxAnchor(FBox)));
-  FWholeValid = false;
-  if (!TLongLine::IsLong(FLine.Text().size())) Leave();
 }
 
 void TLongLineBox::BoxCaretMoved() {
-  if (FShowing || !FLong) return;
+  if (FShowing || FMode == TMode::Plain) return;
   FLine.BoxSelection(static_cast<size_t>(FBox->cursorPosition()),
                      static_cast<size_t>(BoxAnchor(FBox)), FBox->hasSelectedText());
 }
@@ -224,6 +239,19 @@ void TLongLineBox::SelectAll() {
 
 bool TLongLineBox::LongKey(QEvent* Event) {
   auto* Key = static_cast<QKeyEvent*>(Event);
+  if (FMode == TMode::Tracked) {
+    // The box holds the whole line; only undo and redo are the model's.
+    if (FBox->isReadOnly()) return false;
+    if (Key->matches(QKeySequence::Undo)) {
+      Undo();
+      return true;
+    }
+    if (Key->matches(QKeySequence::Redo)) {
+      Redo();
+      return true;
+    }
+    return false;
+  }
   // Before the box sees the key, the window leaves the caret room to move in.
   if (FLine.Recentre()) {
     const QSignalBlocker Quiet(FBox);
@@ -280,9 +308,9 @@ bool TLongLineBox::LongKey(QEvent* Event) {
 }
 
 bool TLongLineBox::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == FBox && FLong) {
+  if (Watched == FBox && FMode != TMode::Plain) {
     if (Event->type() == QEvent::KeyPress && LongKey(Event)) return true;
-    if (Event->type() == QEvent::InputMethod && FLine.Recentre()) {
+    if (Event->type() == QEvent::InputMethod && IsLong() && FLine.Recentre()) {
       const QSignalBlocker Quiet(FBox);
       Show();
     }
@@ -291,7 +319,7 @@ bool TLongLineBox::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TLongLineBox::AdaptMenu(QMenu* Menu) {
-  if (!FLong) return;
+  if (FMode == TMode::Plain) return;
   for (QAction* Action : Menu->actions()) {
     const QString Name = Action->objectName();
     void (TLongLineBox::*Command)() = nullptr;

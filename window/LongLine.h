@@ -3,7 +3,9 @@
 // is longer than TLongLine::Threshold the box holds only a window of it around the caret
 // (console/LongLine.h keeps the whole line, the window, the caret, the selection and the
 // undo steps), and this adapter keeps the two in step. A shorter line the box holds whole
-// and handles as it always does.
+// and handles as it always does; once it was long, the model goes on following it (the
+// box holding all of it) until the text is set anew, so that undo reaches back over the
+// edits made while it was long.
 //
 // Whoever reads or writes the command box's text goes through Text() and SetText() (and
 // the caret and selection below), never through the QLineEdit's own text(): for a long
@@ -34,7 +36,7 @@ class TLongLineBox : public QObject {
   explicit TLongLineBox(QLineEdit* Box);
 
   // Whether the box shows a window of a long line now.
-  bool IsLong() const { return FLong; }
+  bool IsLong() const { return FMode == TMode::Long; }
   // The whole line, its length and a part of it.
   QString Text() const;
   int Length() const;
@@ -69,8 +71,10 @@ class TLongLineBox : public QObject {
   void Sync();
   // Puts the model's window, caret and selection into the box.
   void Show();
-  // The line became short: the box holds it whole again.
+  // The line became short: the box holds it whole again, the model still follows it.
   void Leave();
+  // The box's text (Plain) or the model's (Tracked) became long: the box shows a window.
+  void BecomeLong();
   void Undo();
   void Redo();
   void Copy() const;
@@ -78,11 +82,19 @@ class TLongLineBox : public QObject {
   void SelectAll();
   void DeleteSelection();
 
+  enum class TMode {
+    Plain,    // a short line, the box's own
+    Tracked,  // a short line that was long: the box holds it whole, the model follows
+    Long,     // the box holds the model's window
+  };
   QLineEdit* FBox;
   TLongLine FLine;
-  bool FLong = false;
+  TMode FMode = TMode::Plain;
   // Set while the adapter itself changes the box, whose signals it then ignores.
   bool FShowing = false;
+  // The box said its text changes by an edit of the user's (typing, its undo, insert()),
+  // not by its setText() or clear().
+  bool FEdited = false;
   // The whole line as a QString, made when first asked for after a change.
   mutable QString FWhole;
   mutable bool FWholeValid = false;

@@ -151,24 +151,28 @@ int main(int argc, char* argv[]) {
   const std::string Nested = std::string(1000000, '(') + "1" + std::string(1000000, ')');
   struct TPreviewLine {
     const char* Name;
+    const char* Key;  // of its figure for bench/window-bench.sh
     const std::string* Line;
     int Keys;
   };
   const std::string Short = "2^10";
-  const TPreviewLine Lines[] = {{"a short line", &Short, 400},
-                                {"the longest previewed sum", &Sum, 400},
-                                {"a pasted megabyte", &Megabyte, 100},
-                                {"a million nested parentheses", &Nested, 100}};
+  const TPreviewLine Lines[] = {{"a short line", "short", &Short, 400},
+                                {"the longest previewed sum", "sum", &Sum, 400},
+                                {"a pasted megabyte", "megabyte", &Megabyte, 400},
+                                {"a million nested parentheses", "nested", &Nested, 400}};
   double Worst = 0;
+  std::string Figures;
   for (const TPreviewLine& L : Lines) {
     double Paste = 0;
     const double Ms = PreviewKeyMillis(Form, *L.Line, L.Keys, Paste);
     std::printf("key to painted preview, %-30s p99 %7.2f ms (%zu bytes, pasted in %.1f ms)\n",
                 L.Name, Ms, L.Line->size(), Paste);
     Worst = std::max(Worst, Ms);
+    Figures += std::string("preview_") + L.Key + "_ms=" + std::to_string(Ms) + "\n";
   }
   std::printf("rate_silent=%.1f\nrate_print=%.1f\npaint_us=%.2f\nrate_panel=%.1f\n"
-              "preview_p99_ms=%.2f\n",
-              Silent.PerSecond(), Printing.PerSecond(), Paint, Panel.PerSecond(), Worst);
+              "preview_p99_ms=%.2f\n%s",
+              Silent.PerSecond(), Printing.PerSecond(), Paint, Panel.PerSecond(), Worst,
+              Figures.c_str());
   return 0;
 }
