@@ -62,7 +62,8 @@ int TLongLineBox::Length() const {
 QString TLongLineBox::Mid(int Start, int Count) const {
   if (!IsLong()) return FBox->text().mid(Start, Count);
   const auto From = std::min(static_cast<size_t>(std::max(0, Start)), FLine.Text().size());
-  return FromUtf16(std::u16string_view(FLine.Text()).substr(From, static_cast<size_t>(std::max(0, Count))));
+  return FromUtf16(
+      std::u16string_view(FLine.Text()).substr(From, static_cast<size_t>(std::max(0, Count))));
 }
 
 void TLongLineBox::SetText(const QString& Text, int Caret) {
@@ -102,7 +103,8 @@ void TLongLineBox::Insert(const QString& Text) {
     // The line becomes long: the box gets only the window, never the whole text.
     if (FMode == TMode::Plain) {
       FLine.Reset(ToUtf16(FBox->text()), static_cast<size_t>(FBox->cursorPosition()));
-      FLine.Select(static_cast<size_t>(BoxAnchor(FBox)), static_cast<size_t>(FBox->cursorPosition()));
+      FLine.Select(static_cast<size_t>(BoxAnchor(FBox)),
+                   static_cast<size_t>(FBox->cursorPosition()));
     }
     FMode = TMode::Long;
   }

@@ -38,13 +38,13 @@ TEST(LongLineWindow, LiesAroundTheCaretAndHoldsTheLinesEnds) {
   struct TCase {
     size_t Length, Caret, Start, WindowLength;
   } Cases[] = {
-      {N, 0, 0, W},                      // the start: the window begins there
-      {N, 10, 0, W},                     //
-      {N, N / 2, N / 2 - W / 2, W},      // the middle: the caret in the window's middle
-      {N, N - 10, N - W, W},             // near the end: the window still full
-      {N, N, N - W, W},                  // the end
-      {W + 100, W / 2 + 50, 50, W},      // a line a little longer than the window
-      {100, 50, 0, 100},                 // a line shorter than the window: all of it
+      {N, 0, 0, W},                  // the start: the window begins there
+      {N, 10, 0, W},                 //
+      {N, N / 2, N / 2 - W / 2, W},  // the middle: the caret in the window's middle
+      {N, N - 10, N - W, W},         // near the end: the window still full
+      {N, N, N - W, W},              // the end
+      {W + 100, W / 2 + 50, 50, W},  // a line a little longer than the window
+      {100, 50, 0, 100},             // a line shorter than the window: all of it
   };
   for (const TCase& C : Cases) {
     TLongLine Line;
@@ -60,7 +60,7 @@ TEST(LongLineWindow, MovesOnlyWhenTheCaretNearsAnEdgeWithTextBeyond) {
   const size_t N = 100000;
   struct TCase {
     const char* What;
-    size_t Caret;     // in the line, the window at [N/2 - W/2, N/2 + W/2)
+    size_t Caret;  // in the line, the window at [N/2 - W/2, N/2 + W/2)
     bool Moves;
   } Cases[] = {
       {"middle", N / 2, false},
@@ -94,8 +94,8 @@ TEST(LongLineWindow, NeverSplitsASurrogatePair) {
   // U+1F600 is two units; a leading "x" makes every other boundary split a pair.
   std::u16string Text = u"x";
   for (int I = 0; I < 5000; ++I) Text += u"\U0001F600";
-  for (size_t Caret : {size_t{0}, size_t{1}, size_t{2}, size_t{1025}, size_t{1026},
-                       size_t{5000}, size_t{5001}, Text.size() - 1, Text.size()}) {
+  for (size_t Caret : {size_t{0}, size_t{1}, size_t{2}, size_t{1025}, size_t{1026}, size_t{5000},
+                       size_t{5001}, Text.size() - 1, Text.size()}) {
     TLongLine Line;
     Line.Reset(Text, Caret);
     const size_t Start = Line.WindowStart(), End = Start + Line.WindowLength();
@@ -164,7 +164,8 @@ TEST(LongLineEdit, RandomEditsThroughTheBoxKeepTheLine) {
       }
       default: {  // a caret move of up to the margin
         const size_t Move = Random() % M;
-        const size_t To = Random() % 2 ? std::min(Length, Caret + Move) : Caret - std::min(Caret, Move);
+        const size_t To =
+            Random() % 2 ? std::min(Length, Caret + Move) : Caret - std::min(Caret, Move);
         Line.BoxSelection(To, To, false);
         break;
       }
