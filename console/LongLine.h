@@ -21,7 +21,7 @@ class TLongLine {
   static constexpr size_t Threshold = 4096;
   // The window a recentre chooses: this long, the caret in its middle (or the line's
   // end inside it).
-  static constexpr size_t WindowSize = 2048;
+  static constexpr size_t WindowSize = 1024;
   // A caret this near a window edge with more of the line beyond it moves the window,
   // so that any key moves the caret at most this far before the next recentre.
   static constexpr size_t Margin = 256;
@@ -29,7 +29,7 @@ class TLongLine {
   static constexpr size_t WindowMax = 2 * WindowSize;
   // How far before the caret the aids that follow each key (the call hint, the filter of
   // offered names) read a long line, so that a key costs the same anywhere in it.
-  static constexpr size_t LookBack = 65536;
+  static constexpr size_t LookBack = 8192;
 
   static bool IsLong(size_t Length) { return Length > Threshold; }
 

@@ -49,8 +49,8 @@ TRate Measure(TMainForm& Form, const std::vector<std::string>& Lines) {
 
 // A loop of about Commands commands (three a pass) that writes nothing.
 std::vector<std::string> SilentLoop(int Commands) {
-  return {"n:=0", "label 1", "n:=n+1", "if n<" + std::to_string(std::max(1, Commands / 3)) +
-                                           " then 1"};
+  return {"n:=0", "label 1", "n:=n+1",
+          "if n<" + std::to_string(std::max(1, Commands / 3)) + " then 1"};
 }
 
 // Commands lines that each print a line: every command adds a log line and a repaint.
@@ -81,8 +81,10 @@ double PaintCostMicros(TMainForm& Form, int Lines) {
 // (the key handled, the preview computed, the strip laid out and painted): the 99th
 // percentile of Keys keystrokes, a digit and a Backspace in turn.
 // The line comes into the empty box as a paste does; PasteMillis receives how long that
-// took, until painted.
-double PreviewKeyMillis(TMainForm& Form, const std::string& Line, int Keys, double& PasteMillis) {
+// took, until painted, and MedianMillis the median key (which a loaded machine disturbs
+// less than the 99th percentile).
+double PreviewKeyMillis(TMainForm& Form, const std::string& Line, int Keys, double& PasteMillis,
+                        double& MedianMillis) {
   QLineEdit* Box = Form.EInput;
   Box->setFocus();
   QElapsedTimer Paste;
@@ -108,6 +110,7 @@ double PreviewKeyMillis(TMainForm& Form, const std::string& Line, int Keys, doub
   Form.InputLine->Clear();
   QApplication::processEvents();
   std::sort(Times.begin(), Times.end());
+  MedianMillis = Times[Times.size() / 2];
   return Times[std::min(Times.size() - 1, Times.size() * 99 / 100)];
 }
 
@@ -124,11 +127,11 @@ int main(int argc, char* argv[]) {
   std::printf("platform %s, about %d commands per run\n",
               qPrintable(QGuiApplication::platformName()), Commands);
   const TRate Silent = Measure(Form, SilentLoop(Commands));
-  std::printf("%-30s %8lld ticks %7.3f s %8.0f commands/s\n", "loop without output:",
-              Silent.Ticks, Silent.Seconds, Silent.PerSecond());
+  std::printf("%-30s %8lld ticks %7.3f s %8.0f commands/s\n", "loop without output:", Silent.Ticks,
+              Silent.Seconds, Silent.PerSecond());
   const TRate Printing = Measure(Form, PrintingScript(Commands));
-  std::printf("%-30s %8lld ticks %7.3f s %8.0f commands/s\n", "a log line every command:",
-              Printing.Ticks, Printing.Seconds, Printing.PerSecond());
+  std::printf("%-30s %8lld ticks %7.3f s %8.0f commands/s\n",
+              "a log line every command:", Printing.Ticks, Printing.Seconds, Printing.PerSecond());
   const double Paint = PaintCostMicros(Form, PaintLines);
   std::printf("%-30s %8.1f µs (log %d px high, line %d px)\n", "an added log line:", Paint,
               Form.Log->height(), Form.LineHeight);
@@ -163,16 +166,18 @@ int main(int argc, char* argv[]) {
   double Worst = 0;
   std::string Figures;
   for (const TPreviewLine& L : Lines) {
-    double Paste = 0;
-    const double Ms = PreviewKeyMillis(Form, *L.Line, L.Keys, Paste);
-    std::printf("key to painted preview, %-30s p99 %7.2f ms (%zu bytes, pasted in %.1f ms)\n",
-                L.Name, Ms, L.Line->size(), Paste);
+    double Paste = 0, Median = 0;
+    const double Ms = PreviewKeyMillis(Form, *L.Line, L.Keys, Paste, Median);
+    std::printf(
+        "key to painted preview, %-30s p99 %7.2f ms, median %5.2f ms (%zu bytes, pasted in %.1f "
+        "ms)\n",
+        L.Name, Ms, Median, L.Line->size(), Paste);
     Worst = std::max(Worst, Ms);
     Figures += std::string("preview_") + L.Key + "_ms=" + std::to_string(Ms) + "\n";
   }
-  std::printf("rate_silent=%.1f\nrate_print=%.1f\npaint_us=%.2f\nrate_panel=%.1f\n"
-              "preview_p99_ms=%.2f\n%s",
-              Silent.PerSecond(), Printing.PerSecond(), Paint, Panel.PerSecond(), Worst,
-              Figures.c_str());
+  std::printf(
+      "rate_silent=%.1f\nrate_print=%.1f\npaint_us=%.2f\nrate_panel=%.1f\n"
+      "preview_p99_ms=%.2f\n%s",
+      Silent.PerSecond(), Printing.PerSecond(), Paint, Panel.PerSecond(), Worst, Figures.c_str());
   return 0;
 }

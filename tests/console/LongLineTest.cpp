@@ -114,7 +114,7 @@ TEST(LongLineEdit, AnEditInTheWindowChangesTheLineThere) {
       {"a character typed at the window's start", {0, 0, u"x"}},
       {"a character typed at the window's end", {W, W, u"x"}},
       {"one deleted", {700, 701, u""}},
-      {"a run replaced", {100, 1900, u"abc"}},
+      {"a run replaced", {100, W - 100, u"abc"}},
       {"the same digit typed beside itself", {701, 701, u"1"}},
   };
   for (const TCase& C : Cases) {
