@@ -49,8 +49,8 @@ TRate Measure(TMainForm& Form, const std::vector<std::string>& Lines) {
 
 // A loop of about Commands commands (three a pass) that writes nothing.
 std::vector<std::string> SilentLoop(int Commands) {
-  return {"n:=0", "label 1", "n:=n+1",
-          "if n<" + std::to_string(std::max(1, Commands / 3)) + " then 1"};
+  return {"n:=0", "label 1", "n:=n+1", "if n<" + std::to_string(std::max(1, Commands / 3)) +
+                                           " then 1"};
 }
 
 // Commands lines that each print a line: every command adds a log line and a repaint.
@@ -127,11 +127,11 @@ int main(int argc, char* argv[]) {
   std::printf("platform %s, about %d commands per run\n",
               qPrintable(QGuiApplication::platformName()), Commands);
   const TRate Silent = Measure(Form, SilentLoop(Commands));
-  std::printf("%-30s %8lld ticks %7.3f s %8.0f commands/s\n", "loop without output:", Silent.Ticks,
-              Silent.Seconds, Silent.PerSecond());
+  std::printf("%-30s %8lld ticks %7.3f s %8.0f commands/s\n", "loop without output:",
+              Silent.Ticks, Silent.Seconds, Silent.PerSecond());
   const TRate Printing = Measure(Form, PrintingScript(Commands));
-  std::printf("%-30s %8lld ticks %7.3f s %8.0f commands/s\n",
-              "a log line every command:", Printing.Ticks, Printing.Seconds, Printing.PerSecond());
+  std::printf("%-30s %8lld ticks %7.3f s %8.0f commands/s\n", "a log line every command:",
+              Printing.Ticks, Printing.Seconds, Printing.PerSecond());
   const double Paint = PaintCostMicros(Form, PaintLines);
   std::printf("%-30s %8.1f µs (log %d px high, line %d px)\n", "an added log line:", Paint,
               Form.Log->height(), Form.LineHeight);
@@ -168,16 +168,15 @@ int main(int argc, char* argv[]) {
   for (const TPreviewLine& L : Lines) {
     double Paste = 0, Median = 0;
     const double Ms = PreviewKeyMillis(Form, *L.Line, L.Keys, Paste, Median);
-    std::printf(
-        "key to painted preview, %-30s p99 %7.2f ms, median %5.2f ms (%zu bytes, pasted in %.1f "
-        "ms)\n",
-        L.Name, Ms, Median, L.Line->size(), Paste);
+    std::printf("key to painted preview, %-30s p99 %7.2f ms, median %5.2f ms (%zu bytes, "
+                "pasted in %.1f ms)\n",
+                L.Name, Ms, Median, L.Line->size(), Paste);
     Worst = std::max(Worst, Ms);
     Figures += std::string("preview_") + L.Key + "_ms=" + std::to_string(Ms) + "\n";
   }
-  std::printf(
-      "rate_silent=%.1f\nrate_print=%.1f\npaint_us=%.2f\nrate_panel=%.1f\n"
-      "preview_p99_ms=%.2f\n%s",
-      Silent.PerSecond(), Printing.PerSecond(), Paint, Panel.PerSecond(), Worst, Figures.c_str());
+  std::printf("rate_silent=%.1f\nrate_print=%.1f\npaint_us=%.2f\nrate_panel=%.1f\n"
+              "preview_p99_ms=%.2f\n%s",
+              Silent.PerSecond(), Printing.PerSecond(), Paint, Panel.PerSecond(), Worst,
+              Figures.c_str());
   return 0;
 }
