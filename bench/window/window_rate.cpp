@@ -172,7 +172,9 @@ int main(int argc, char* argv[]) {
                 "pasted in %.1f ms)\n",
                 L.Name, Ms, Median, L.Line->size(), Paste);
     Worst = std::max(Worst, Ms);
-    Figures += std::string("preview_") + L.Key + "_ms=" + std::to_string(Ms) + "\n";
+    char Figure[64];
+    std::snprintf(Figure, sizeof Figure, "preview_%s_ms=%.2f\n", L.Key, Ms);
+    Figures += Figure;
   }
   std::printf("rate_silent=%.1f\nrate_print=%.1f\npaint_us=%.2f\nrate_panel=%.1f\n"
               "preview_p99_ms=%.2f\n%s",
