@@ -130,6 +130,10 @@ for round in $(seq 1 "$rate_rounds"); do
   panel=$(field rate_panel <<<"$ours")
   preview=$(field preview_p99_ms <<<"$ours")
   [ -n "$preview" ] && echo "$preview" >>"$work/preview"
+  for line in short sum megabyte nested; do
+    value=$(field "preview_${line}_ms" <<<"$ours")
+    [ -n "$value" ] && echo "$value" >>"$work/preview_$line"
+  done
   [ -n "$timer" ] && [ -n "$silent" ] && [ -n "$print" ] && [ -n "$paint" ] && [ -n "$panel" ] ||
     fail "no figures from round $round: $peer / $ours"
   echo "rate round $round: bare timer $timer/s, script $silent/s silent, $print/s printing," \
@@ -197,6 +201,13 @@ preview=$(median <"$work/preview")
 echo "  key to painted preview:    $preview ms, the worst 99th percentile of a short line, the" \
   "longest previewed line, a pasted megabyte and a million nested parentheses" \
   "(goal at most 16 ms, $(verdict "$preview" 1 16 max))"
+declare -A preview_name=([short]="a short line" [sum]="the longest previewed sum (999 bytes)"
+  [megabyte]="a pasted megabyte" [nested]="10^6 nested parentheses") preview_ms=()
+for line in short sum megabyte nested; do
+  [ -s "$work/preview_$line" ] || continue
+  preview_ms[$line]=$(median <"$work/preview_$line")
+  echo "                             ${preview_name[$line]}: ${preview_ms[$line]} ms"
+done
 
 row() { printf 'ROW\t%s\t%s\t%s\t%s\t%s\n' "$@"; }
 row "start to window shown" "$ms_ours" "bare Qt window" "$ms_peer" "ms"
@@ -210,4 +221,8 @@ row "script commands per second (a line per command)" "$print" "bare 1 ms QTimer
 row "script commands per second (variables panel open)" "$panel" "bare 1 ms QTimer ticks/s" "$timer" "/s"
 row "paint cost per added log line" "$paint" "" "" "µs"
 row "key to painted preview (worst p99 of four lines)" "$preview" "" "" "ms"
+for line in short sum megabyte nested; do
+  [ -n "${preview_ms[$line]:-}" ] &&
+    row "key to painted preview, p99: ${preview_name[$line]}" "${preview_ms[$line]}" "" "" "ms"
+done
 exit 0

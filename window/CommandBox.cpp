@@ -22,7 +22,9 @@
 #include "console/Assist.h"
 #include "console/Console.h"
 #include "console/TypedLines.h"
+#include "console/LongLine.h"
 #include "window/LogAccessible.h"
+#include "window/LongLine.h"
 
 namespace {
 
@@ -72,6 +74,9 @@ TCommandBox::TCommandBox(TConsole& Console, const TAccessibleEvents& Accessible,
   FEdit->setPlaceholderText(QString::fromUtf8(IdleHint));
   InputLayout->addWidget(FEdit);
 
+  // The whole line is kept before anything else hears of a change, and its filter sees
+  // the keys first.
+  FLine = new TLongLineBox(FEdit);
   // The window filters the edit line too, for the keys that act anywhere in it; its
   // filter is installed after this one, so those keys are taken before the box sees them.
   FEdit->installEventFilter(this);
@@ -85,19 +90,20 @@ TCommandBox::TCommandBox(TConsole& Console, const TAccessibleEvents& Accessible,
 // The text
 
 QString TCommandBox::Text() const {
-  return FEdit->text();
+  return FLine->Text();
 }
 
 void TCommandBox::SetText(const QString& Text, int Caret) {
-  FEdit->setText(Text);
-  if (Caret >= 0) FEdit->setCursorPosition(Caret);
+  FLine->SetText(Text, Caret);
+}
+
+void TCommandBox::Clear() {
+  FLine->Clear();
 }
 
 void TCommandBox::Insert(const QString& Text) {
-  const QString Box = this->Text();
-  const int Start = FEdit->hasSelectedText() ? FEdit->selectionStart() : FEdit->cursorPosition();
-  const int End = FEdit->hasSelectedText() ? FEdit->selectionEnd() : Start;
-  SetText(Box.left(Start) + Text + Box.mid(End), Start + static_cast<int>(Text.size()));
+  // As the box's own insert(): it can be undone.
+  FLine->Insert(Text);
   // As if typed: shown candidates follow the word before the caret.
   FilterCandidates();
 }
@@ -114,21 +120,23 @@ void TCommandBox::Guard(const std::function<void()>& Handler) {
 // Keys
 
 bool TCommandBox::TypedChar(char Key) {
-  const std::string Box = EncodeConsoleText(Text());
+  // The shortcut acts on an empty box only: a long line is not encoded for every key.
   std::string NewText;
-  if (TConsole::OperatorShortcut(Key, Box, NewText)) {
+  if (FLine->Length() == 0 && TConsole::OperatorShortcut(Key, {}, NewText)) {
     SetText(DecodeConsoleText(NewText));
     return true;
   }
   if (Key == '\r') {
+    const std::string Box = EncodeConsoleText(Text());
     bool Clear = false;
     Guard([&] { Clear = FConsole.Enter(Box); });
-    if (Clear) SetText(QString());
+    if (Clear) FLine->Clear();
   }
   return false;  // Enter, too, goes on to the edit line
 }
 
 bool TCommandBox::HistoryKey(int Key) {
+  if (Key != Qt::Key_Up && Key != Qt::Key_Down) return false;
   std::string Box = EncodeConsoleText(Text());
   bool Consumed = false;
   if (Key == Qt::Key_Up)
@@ -230,8 +238,8 @@ void TCommandBox::PasteText(const QString& Text) {
   // The first line goes on from the text before the caret; the rest of the box follows
   // the last, unfinished, line.
   const QString Box = this->Text();
-  const int Start = FEdit->hasSelectedText() ? FEdit->selectionStart() : FEdit->cursorPosition();
-  const int End = FEdit->hasSelectedText() ? FEdit->selectionEnd() : Start;
+  const int Start = FLine->SelectionStart();
+  const int End = FLine->SelectionEnd();
   Split.Lines.front().insert(0, EncodeConsoleText(Box.left(Start)));
   SetText(Rest + Box.mid(End), static_cast<int>(Rest.size()));
   Guard([&] { FConsole.QueueLines(std::move(Split.Lines)); });
@@ -274,6 +282,7 @@ bool TCommandBox::PasteEvent(QEvent* Event) {
           PasteText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
         });
       }
+      FLine->AdaptMenu(Menu);
       emit ContextMenuMade(Menu);
       Menu->popup(Request->globalPos());
       return true;
@@ -314,8 +323,18 @@ void TCommandBox::FontChanged() {
 
 std::string TCommandBox::BoxBytes(size_t& Caret) const {
   const QString Box = Text();
-  Caret = EncodeConsoleText(Box.left(FEdit->cursorPosition())).size();
+  Caret = EncodeConsoleText(Box.left(FLine->Caret())).size();
   return EncodeConsoleText(Box);
+}
+
+std::string TCommandBox::BytesBeforeCaret(size_t& Caret) const {
+  if (!FLine->IsLong()) return BoxBytes(Caret);
+  // A long line is read only so far back, so that each key costs the same anywhere in it.
+  const int End = FLine->Caret();
+  const int Start = std::max(0, End - static_cast<int>(TLongLine::LookBack));
+  const std::string Text = EncodeConsoleText(FLine->Mid(Start, End - Start));
+  Caret = Text.size();
+  return Text;
 }
 
 void TCommandBox::SetBox(const std::string& Text, size_t Caret) {
@@ -366,7 +385,7 @@ void TCommandBox::OfferCandidates(const std::vector<std::string_view>& Names) {
 void TCommandBox::FilterCandidates() {
   if (!PopupShown()) return;
   size_t Caret = 0;
-  const std::string Text = BoxBytes(Caret);
+  const std::string Text = BytesBeforeCaret(Caret);
   size_t Start = Caret;
   while (Start > 0 && std::isalnum(static_cast<unsigned char>(Text[Start - 1]))) --Start;
   const std::vector<std::string_view> Names =
@@ -465,8 +484,11 @@ void TCommandBox::UpdatePreview() {
     SetPreview({});
     return;
   }
+  // A line of more units than MaxPreviewLength has more bytes too, and PreviewLine shows
+  // nothing for it: a long line is not encoded on every key to learn that.
   size_t Caret = 0;
-  const TPreview Shown = PreviewLine(BoxBytes(Caret));
+  const bool Long = FLine->Length() > static_cast<int>(MaxPreviewLength);
+  const TPreview Shown = Long ? TPreview{} : PreviewLine(BoxBytes(Caret));
   FRewrite = Shown.Rewrite;
   QString Text = FromBytes(Shown.Text);
   if (!FRewrite.empty())
@@ -484,7 +506,7 @@ bool TCommandBox::TakeRewrite() {
 
 void TCommandBox::UpdateHint() {
   size_t Caret = 0;
-  const std::string Text = BoxBytes(Caret);
+  const std::string Text = BytesBeforeCaret(Caret);
   const TFunctionHint* H = CallAtCaret(Text, Caret);
   if (!H) {
     if (Hint && !Hint->isHidden()) {

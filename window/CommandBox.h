@@ -22,6 +22,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class TConsole;
+class TLongLineBox;
 
 class TCommandBox : public QWidget {
   Q_OBJECT
@@ -44,10 +45,14 @@ class TCommandBox : public QWidget {
   QLineEdit* Edit() const { return FEdit; }
   QWidget* InputPane() const { return FInputPane; }
 
-  // ---- the text: every read and write of the box's text goes through these two
+  // ---- the text: every read and write of the box's text goes through these two (and
+  // Line() for the caret and selection); the edit line itself holds only a window of a
+  // long line
   QString Text() const;
   // Replaces the whole text; the caret goes to Caret (a position in Text), or to the end.
   void SetText(const QString& Text, int Caret = -1);
+  // The whole line, its caret and selection, however long it is.
+  TLongLineBox* Line() const { return FLine; }
 
   // ---- what the console and the window tell the box
   // The console kept a line that is to be typed again (the box shows it, caret at end).
@@ -63,8 +68,10 @@ class TCommandBox : public QWidget {
   bool ClosePopupByKey();
   // The text typed elsewhere (the focused log) goes on here, with the focus.
   void TypeAhead(QKeyEvent* Key);
-  // Puts Text at the caret.
+  // Puts Text at the caret (replacing the selection), and empties the box; both as the
+  // edit line's own insert() and clear(), which can be undone.
   void Insert(const QString& Text);
+  void Clear();
   // The console font changed: the box grows with a font that no longer fits.
   void FontChanged();
 
@@ -122,6 +129,9 @@ class TCommandBox : public QWidget {
   void ClosePopup();
   // The box's text as bytes and the caret as a byte offset, and back.
   std::string BoxBytes(size_t& Caret) const;
+  // What the aids that follow each key read: the box's text up to the caret (of a long
+  // line only its last TLongLine::LookBack units), Caret its end.
+  std::string BytesBeforeCaret(size_t& Caret) const;
   void SetBox(const std::string& Text, size_t Caret);
   // Shows the strip while something in it shows.
   void UpdateStrip();
@@ -133,6 +143,7 @@ class TCommandBox : public QWidget {
   const TAccessibleEvents& FAccessible;
   QWidget* FInputPane = nullptr;
   QLineEdit* FEdit = nullptr;
+  TLongLineBox* FLine = nullptr;
   // The rewrite the preview offers for the box's text, empty when none.
   std::string FRewrite;
 };

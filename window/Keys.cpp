@@ -73,7 +73,7 @@ void TMainForm::EscapePressed() {
     Console.DropPendingLines();
     MTerminateClick();
   } else {
-    FCommandBox->SetText(QString());
+    FCommandBox->Clear();
   }
 }
 

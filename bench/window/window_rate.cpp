@@ -24,6 +24,7 @@
 #include "window/CommandBox.h"
 #include "window/LogView.h"
 #include "window/Variables.h"
+#include "window/LongLine.h"
 #include "window/Main.h"
 
 namespace {
@@ -81,12 +82,18 @@ double PaintCostMicros(TMainForm& Form, int Lines) {
 // Milliseconds from a key typed at the end of a box holding Line to its preview painted
 // (the key handled, the preview computed, the strip laid out and painted): the 99th
 // percentile of Keys keystrokes, a digit and a Backspace in turn.
-double PreviewKeyMillis(TMainForm& Form, const std::string& Line, int Keys) {
+// The line comes into the empty box as a paste does; PasteMillis receives how long that
+// took, until painted, and MedianMillis the median key (which a loaded machine disturbs
+// less than the 99th percentile).
+double PreviewKeyMillis(TMainForm& Form, const std::string& Line, int Keys, double& PasteMillis,
+                        double& MedianMillis) {
   QLineEdit* Box = Form.CommandBox()->Edit();
   Box->setFocus();
-  Box->setText(QString::fromStdString(Line));
-  Box->end(false);
+  QElapsedTimer Paste;
+  Paste.start();
+  Form.CommandBox()->PasteText(QString::fromStdString(Line));
   QApplication::processEvents();
+  PasteMillis = static_cast<double>(Paste.nsecsElapsed()) / 1e6;
   std::vector<double> Times;
   Times.reserve(static_cast<size_t>(Keys));
   for (int I = 0; I < Keys; ++I) {
@@ -102,9 +109,10 @@ double PreviewKeyMillis(TMainForm& Form, const std::string& Line, int Keys) {
     QApplication::processEvents();  // layout and paint of the strip
     Times.push_back(static_cast<double>(Clock.nsecsElapsed()) / 1e6);
   }
-  Box->clear();
+  Form.CommandBox()->SetText(QString());
   QApplication::processEvents();
   std::sort(Times.begin(), Times.end());
+  MedianMillis = Times[Times.size() / 2];
   return Times[std::min(Times.size() - 1, Times.size() * 99 / 100)];
 }
 
@@ -148,23 +156,31 @@ int main(int argc, char* argv[]) {
   const std::string Nested = std::string(1000000, '(') + "1" + std::string(1000000, ')');
   struct TPreviewLine {
     const char* Name;
+    const char* Key;  // of its figure for bench/window-bench.sh
     const std::string* Line;
     int Keys;
   };
   const std::string Short = "2^10";
-  const TPreviewLine Lines[] = {{"a short line", &Short, 400},
-                                {"the longest previewed sum", &Sum, 400},
-                                {"a pasted megabyte", &Megabyte, 100},
-                                {"a million nested parentheses", &Nested, 100}};
+  const TPreviewLine Lines[] = {{"a short line", "short", &Short, 400},
+                                {"the longest previewed sum", "sum", &Sum, 400},
+                                {"a pasted megabyte", "megabyte", &Megabyte, 400},
+                                {"a million nested parentheses", "nested", &Nested, 400}};
   double Worst = 0;
+  std::string Figures;
   for (const TPreviewLine& L : Lines) {
-    const double Ms = PreviewKeyMillis(Form, *L.Line, L.Keys);
-    std::printf("key to painted preview, %-30s p99 %7.2f ms (%zu bytes)\n", L.Name, Ms,
-                L.Line->size());
+    double Paste = 0, Median = 0;
+    const double Ms = PreviewKeyMillis(Form, *L.Line, L.Keys, Paste, Median);
+    std::printf("key to painted preview, %-30s p99 %7.2f ms, median %5.2f ms (%zu bytes, "
+                "pasted in %.1f ms)\n",
+                L.Name, Ms, Median, L.Line->size(), Paste);
     Worst = std::max(Worst, Ms);
+    char Figure[64];
+    std::snprintf(Figure, sizeof Figure, "preview_%s_ms=%.2f\n", L.Key, Ms);
+    Figures += Figure;
   }
   std::printf("rate_silent=%.1f\nrate_print=%.1f\npaint_us=%.2f\nrate_panel=%.1f\n"
-              "preview_p99_ms=%.2f\n",
-              Silent.PerSecond(), Printing.PerSecond(), Paint, Panel.PerSecond(), Worst);
+              "preview_p99_ms=%.2f\n%s",
+              Silent.PerSecond(), Printing.PerSecond(), Paint, Panel.PerSecond(), Worst,
+              Figures.c_str());
   return 0;
 }

@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 
 #include "WindowTest.h"
+#include "window/LongLine.h"
 #include "console/Contrast.h"
 #include "window/LogView.h"
 
@@ -295,7 +296,7 @@ class TKeysTest : public QObject {
     H.Box()->clear();
     const QString Long(40000, QLatin1Char('1'));
     Paste(H, Long);
-    QCOMPARE(H.Box()->text(), Long);
+    QCOMPARE(H.Form->CommandBox()->Text(), Long);
     H.Box()->clear();
     Paste(H, QString::fromUtf8("5\n6\0" "7\n", 6));  // a null character ends the text
     H.Run();

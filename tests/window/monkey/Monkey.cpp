@@ -1,6 +1,7 @@
 // The monkey: drives the real window (offscreen) with a seeded random stream of keys,
-// pastes, menu commands, script runs and aborts, resizes, zooms and palette changes, and
-// checks the window's invariants after every event.
+// pastes (some longer than the command box shows whole), editing keys, menu commands, script
+// runs and aborts, resizes, zooms and palette changes, and checks the window's invariants
+// after every event.
 //   window_monkey [--seed N] [--events N]
 // Prints the events per second and the longest run of events without a broken invariant;
 // exits 1 at the first broken one, naming the seed, the event's number and the event.
@@ -26,9 +27,11 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "console/LongLine.h"
 #include "engine/fparse.h"
 #include "window/CommandBox.h"
 #include "window/LogView.h"
+#include "window/LongLine.h"
 #include "window/Main.h"
 #include "window/Variables.h"
 
@@ -80,7 +83,7 @@ class TMonkey {
   // One random event; Name says what it was.
   void Event(std::string& Name) {
     QLineEdit* Box = Form.CommandBox()->Edit();
-    switch (Pick(22)) {
+    switch (Pick(24)) {
       case 0:
       case 1:
       case 2: {
@@ -200,6 +203,36 @@ class TMonkey {
         Form.LogView()->Scroller()->setValue(Form.LogView()->Scroller()->minimum() +
                                 Pick(Form.LogView()->Scroller()->maximum() - Form.LogView()->Scroller()->minimum() + 1));
         break;
+      case 21: {
+        // A line around the length from which the box shows a window of it.
+        const int Length = static_cast<int>(TLongLine::Threshold) - 50 + Pick(3000);
+        Name = "paste " + std::to_string(Length) + " characters";
+        QString Text(Length, QLatin1Char('1'));
+        for (int I = 1; I < Length; I += 2 + Pick(3)) Text[I] = QLatin1Char('+');
+        Form.CommandBox()->PasteText(Text);
+        break;
+      }
+      case 22: {
+        struct TEditKey {
+          Qt::Key Key;
+          Qt::KeyboardModifiers Mods;
+        } const Keys[] = {
+            {Qt::Key_Home, Qt::NoModifier},       {Qt::Key_End, Qt::NoModifier},
+            {Qt::Key_Home, Qt::ShiftModifier},    {Qt::Key_End, Qt::ShiftModifier},
+            {Qt::Key_Left, Qt::NoModifier},       {Qt::Key_Right, Qt::NoModifier},
+            {Qt::Key_Left, Qt::ShiftModifier},    {Qt::Key_Right, Qt::ControlModifier},
+            {Qt::Key_Backspace, Qt::NoModifier},  {Qt::Key_Delete, Qt::NoModifier},
+            {Qt::Key_A, Qt::ControlModifier},     {Qt::Key_X, Qt::ControlModifier},
+            {Qt::Key_Z, Qt::ControlModifier},     {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+        };
+        const TEditKey& K = Keys[Pick(std::size(Keys))];
+        // Caret moves come in runs, so that they cross the window's edges.
+        const int Times = K.Key == Qt::Key_Left || K.Key == Qt::Key_Right ? 1 + Pick(600) : 1;
+        Name = "edit key " + std::to_string(K.Key) + " with " + std::to_string(K.Mods) + ", " +
+               std::to_string(Times) + " times";
+        for (int I = 0; I < Times; ++I) QTest::keyClick(Box, K.Key, K.Mods);
+        break;
+      }
       default:
         Name = "events";
         QApplication::processEvents();
@@ -215,7 +248,20 @@ class TMonkey {
       if (Line.Length > TConsole::LogTextMax) return "a log line longer than the store";
     if (C.HistoryFirst < 0 || C.HistoryFirst > C.HistoryPos || C.HistoryPos > TConsole::HistoryFresh)
       return "history positions out of order";
-    const QString Text = Form.CommandBox()->Edit()->text();
+    const TLongLineBox* Line = Form.CommandBox()->Line();
+    const QString Text = Line->Text();
+    if (Line->IsLong()) {
+      const TLongLine& Model = Line->Model();
+      if (!TLongLine::IsLong(Model.Text().size())) return "a short line shown through a window";
+      const std::u16string_view Window = Model.Window();
+      if (Form.CommandBox()->Edit()->text() !=
+          QString(reinterpret_cast<const QChar*>(Window.data()), static_cast<qsizetype>(Window.size())))
+        return "the command box differs from the long line's window";
+      if (static_cast<size_t>(Form.CommandBox()->Edit()->cursorPosition()) != Model.BoxCaret())
+        return "the command box's caret differs from the long line's";
+    } else if (Text != Form.CommandBox()->Edit()->text()) {
+      return "the command box's text differs from the whole line";
+    }
     if (Text.contains(QLatin1Char('\n')) || Text.contains(QLatin1Char('\r')))
       return "a line break in the command box";
     if (Form.MTerminate->isEnabled() != C.Running())
