@@ -74,8 +74,8 @@ TCommandBox::TCommandBox(TConsole& Console, const TAccessibleEvents& Accessible,
   FEdit->setPlaceholderText(QString::fromUtf8(IdleHint));
   InputLayout->addWidget(FEdit);
 
-  // The whole line is kept before anything else hears of a change, and its filter sees
-  // the keys first.
+  // Made before anything else connects to the edit line's signals: the whole line is up
+  // to date when they hear of a change. Its key filter comes after this box's own.
   FLine = new TLongLineBox(FEdit);
   // The window filters the edit line too, for the keys that act anywhere in it; its
   // filter is installed after this one, so those keys are taken before the box sees them.
