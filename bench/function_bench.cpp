@@ -21,15 +21,11 @@
 namespace {
 
 // 1024 arguments of row K, the same for every evaluator: uniform in the row's domain.
-constexpr size_t kArgCount = 1024;
+constexpr size_t kArgCount = RowArgumentCount;
 const std::vector<double>& Arguments(size_t K) {
   static std::vector<std::vector<double>> Cache(std::size(FunctionRows));
   std::vector<double>& A = Cache[K];
-  if (A.empty()) {
-    std::mt19937_64 Gen(12345 + K);
-    std::uniform_real_distribution<double> D(FunctionRows[K].Low, FunctionRows[K].High);
-    for (size_t I = 0; I < kArgCount; ++I) A.push_back(D(Gen));
-  }
+  if (A.empty()) A = RowArguments(K);
   return A;
 }
 

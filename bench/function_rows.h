@@ -4,6 +4,10 @@
 // back from each benchmark's label.
 #pragma once
 
+#include <cstddef>
+#include <random>
+#include <vector>
+
 struct TFunctionRow {
   const char* Nomira;
   const char* MuParser;
@@ -39,3 +43,16 @@ inline constexpr TFunctionRow FunctionRows[] = {
     {"x", "x", "x", -1e3, 1e3},
     {"x*2.5", "x*2.5", "x*2.5", -1e3, 1e3},
 };
+
+// The arguments every evaluator gets for row K: RowArgumentCount draws, uniform in the
+// row's domain, from a generator seeded by K (the bench and the instruction counter
+// evaluate the same values).
+inline constexpr size_t RowArgumentCount = 1024;
+inline std::vector<double> RowArguments(size_t K) {
+  std::vector<double> A;
+  A.reserve(RowArgumentCount);
+  std::mt19937_64 Gen(12345 + K);
+  std::uniform_real_distribution<double> D(FunctionRows[K].Low, FunctionRows[K].High);
+  for (size_t I = 0; I < RowArgumentCount; ++I) A.push_back(D(Gen));
+  return A;
+}

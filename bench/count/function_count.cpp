@@ -25,15 +25,11 @@
 
 namespace {
 
-constexpr size_t kArgCount = 1024;
+const size_t kArgCount = RowArgumentCount;
 
-// The function benchmark's arguments for row K (the same generator and seed).
+// The function benchmark's arguments for row K.
 std::vector<double> Arguments(size_t K) {
-  std::vector<double> A;
-  std::mt19937_64 Gen(12345 + K);
-  std::uniform_real_distribution<double> D(FunctionRows[K].Low, FunctionRows[K].High);
-  for (size_t I = 0; I < kArgCount; ++I) A.push_back(D(Gen));
-  return A;
+  return RowArguments(K);
 }
 
 volatile double Sink;
