@@ -405,6 +405,10 @@ void TLogSpeech::StepperChanged(bool On) {
   if (On) {
     // From here the log is told at the pace of the announcements.
     Pace();
+    // The line that says a run starts waits for the run: a quick run is told in one
+    // announcement with its report. Told as two, a screen reader that is behind with its
+    // events may take the report first, or drop the start.
+    if (FDue && Timer->isActive() && Timer->remainingTime() < StartGrace) Timer->start(StartGrace);
     return;
   }
   // Off: the run ended (its report follows in the same call) or waits for input. Told

@@ -38,6 +38,9 @@ class TLogSpeech : public QObject {
   // than MostLines lines at once are told as their number and the newest line.
   static constexpr int RunInterval = 3000;
   static constexpr int MostLines = 4;
+  // A run's start is told once the run has gone on this many milliseconds, or with its
+  // end-of-run report if it ended by then.
+  static constexpr int StartGrace = 1000;
   // Notifications kept for a screen reader that is behind with its events.
   static constexpr int KeptNotices = 32;
 

@@ -239,7 +239,8 @@ def main():
           lambda t: t.startswith("Wexo's Calculator"), mark)
 
     # A script that writes a hundred lines: started from the script list with Enter, its
-    # output paced, its end report at once.
+    # output paced, its end report at once. A run as quick as this one is told in one
+    # announcement, from its start to its report.
     mark = orca.mark()
     keys("alt+s")
     tab_to(lambda t: t == "Scripts.", mark)
@@ -248,7 +249,6 @@ def main():
           lambda t: t.startswith(script), mark)
     mark = orca.mark()
     keys("Return")
-    expected.append("compiling and executing script " + script)
     got = heard("the script ran to its end report, \"4321\"",
                 lambda t: t.startswith("notification ") and t.endswith("4321."), mark, 30)
     said = [t for _, t in orca.said(mark)]
@@ -258,8 +258,11 @@ def main():
     run = [t for t in said if t.startswith("notification ")]
     keys("alt+s")  # the list hidden again, as at the start
     if got:
-        # What the run told between its start and its report, as Orca said it.
-        expected.extend(t[len("notification "):-1] for t in run[1:run.index(got[1]) + 1])
+        # What the run told from its start to its report, as Orca said it.
+        told = run[:run.index(got[1]) + 1]
+        check(told[0].startswith(notice("compiling and executing script " + script)[:-1]),
+              "the run was told from its start (%r)" % told[0])
+        expected.extend(t[len("notification "):-1] for t in told)
 
     # Every announcement once, in order, and nothing else announced.
     told = [t for _, t in orca.said(start) if t.startswith("notification ")]

@@ -244,27 +244,69 @@ class TLogSpeechTest : public QObject {
     QVERIFY(H.Console().ExecuteLines(
         {"i:=0", "label 1", "i:=i+1", "writeln i*1000+7", "if i<100 then 1", "r:=4321"},
         "hundred"));
-    // The line that says the script starts is told at once.
+    // The line that says the script starts waits a moment for the run.
     SpeakDue(H.Form);
-    QCOMPARE(L.Said, QStringList{"compiling and executing script hundred"});
-    // Output waits for the pace, however many lines come meanwhile.
+    QVERIFY(L.Said.isEmpty());
+    QTimer* Timer = H.Form->LogView()->Speech->Timer;
+    QCOMPARE(Timer->interval(), TLogSpeech::StartGrace);
     while (H.Console().Running() && H.Tail(1) != QStringList{"green 10007"})
       H.Form->StepperTimer();
     QCOMPARE(H.Tail(1), QStringList{"green 10007"});
-    QTimer* Timer = H.Form->LogView()->Speech->Timer;
+    QCOMPARE(Timer->interval(), TLogSpeech::StartGrace);
+    // The run goes on: its start is told with the output so far.
+    H.Form->LogView()->Speech->Speak();
+    QCOMPARE(L.Said, QStringList{"compiling and executing script hundred. 10 lines, the last: 10007"});
+    // Output waits for the pace, however many lines come meanwhile.
+    while (H.Console().Running() && H.Tail(1) != QStringList{"green 20007"})
+      H.Form->StepperTimer();
     QVERIFY(Timer->isActive());
     QCOMPARE(Timer->interval(), TLogSpeech::RunInterval);
     SpeakDue(H.Form);
     QCOMPARE(L.Said.size(), 1);
     // The pace came: the number of lines and the newest, not each line.
     H.Form->LogView()->Speech->Speak();
-    QCOMPARE(L.Said.last(), QStringLiteral("10 lines, the last: 10007"));
+    QCOMPARE(L.Said.last(), QStringLiteral("10 lines, the last: 20007"));
     // The end: the rest of the output in one sentence, then the report, at once.
     H.Run();
     QCOMPARE(H.Tail(1), QStringList{"maroon 4321"});
     SpeakDue(H.Form);
     QCOMPARE(L.Said.size(), 3);
-    QCOMPARE(L.Said.last(), QStringLiteral("90 lines, the last: 100007. 4321"));
+    QCOMPARE(L.Said.last(), QStringLiteral("80 lines, the last: 100007. 4321"));
+  }
+
+  // A run that ends before its start was told: one announcement, start to report. A
+  // script that does not compile never runs: its start and its error are told at once.
+  void QuickRunIsToldInOneAnnouncement_data() {
+    QTest::addColumn<QStringList>("Lines");
+    QTest::addColumn<QString>("Said");
+    QTest::newRow("quick run") << QStringList{"i:=0", "label 1", "i:=i+1", "writeln i*1000+7",
+                                              "if i<100 then 1", "r:=4321"}
+                               << "compiling and executing script hundred. 100 lines, the last: "
+                                  "100007. 4321";
+    QTest::newRow("no output") << QStringList{"r:=4321"}
+                               << "compiling and executing script hundred. 4321";
+  }
+  void QuickRunIsToldInOneAnnouncement() {
+    QFETCH(QStringList, Lines);
+    QFETCH(QString, Said);
+    TFormHarness H;
+    TListener L(H.Form);
+    std::vector<std::string> Script;
+    for (const QString& Line : Lines) Script.push_back(Line.toStdString());
+    QVERIFY(H.Console().ExecuteLines(Script, "hundred"));
+    SpeakDue(H.Form);
+    H.Run();
+    SpeakDue(H.Form);
+    QCOMPARE(L.Said, QStringList{Said});
+  }
+
+  void ScriptThatDoesNotCompileIsToldAtOnce() {
+    TFormHarness H;
+    TListener L(H.Form);
+    QVERIFY(!H.Console().ExecuteLines({"goto"}, "broken"));
+    SpeakDue(H.Form);
+    QCOMPARE(L.Said.size(), 1);
+    QVERIFY(L.Said[0].startsWith(QStringLiteral("compiling and executing script broken. ")));
   }
 
   void WaitingInputIsToldWithTheOutputBeforeIt() {
