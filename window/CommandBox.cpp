@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "console/Assist.h"
@@ -434,16 +435,26 @@ void TCommandBox::UpdateStrip() {
   updateGeometry();
 }
 
-void TCommandBox::UpdateDescription() {
+void TCommandBox::UpdateDescription(bool Told) {
   // The call hint is what a screen reader hears of the box while it shows, as it appears
-  // (NotifyDescription: Qt 6.4's own event does not carry the text). The preview is not:
-  // it changes with every key, and a screen reader would read it out after each one. With
-  // no hint the description is empty rather than the box's own again, which would be read
-  // out as news after each line; the box gets its own back with the focus.
-  const QString Description = Hint && !Hint->isHidden() ? Hint->text() : QString();
+  // (NotifyDescription: Qt 6.4's own event does not carry the text). The preview changes
+  // with every key, and a screen reader speaks a new description at once, cutting off
+  // the echo of the key: it joins once typing paused, and leaves silently when the line
+  // changes. With neither the description is empty rather than the box's own again,
+  // which would be read out as news after each line; the box gets its own back with the
+  // focus.
+  const QString HintText = Hint && !Hint->isHidden() ? Hint->text() : QString();
+  const QString PreviewText = Preview && !Preview->isHidden() ? Preview->text() : QString();
+  if (Told) FDescribedPreview = PreviewText;
+  if (HintText != FDescribedHint || FDescribedPreview != PreviewText) FDescribedPreview.clear();
+  Told = Told || (HintText != FDescribedHint && !HintText.isEmpty());
+  FDescribedHint = HintText;
+  QString Description = HintText;
+  if (!FDescribedPreview.isEmpty())
+    Description += (Description.isEmpty() ? QString() : QStringLiteral(". ")) + FDescribedPreview;
   if (FEdit->accessibleDescription() == Description) return;
   FEdit->setAccessibleDescription(Description);
-  if (!Description.isEmpty()) NotifyDescription(FAccessible, FEdit, Description);
+  if (Told && !Description.isEmpty()) NotifyDescription(FAccessible, FEdit, Description);
 }
 
 QLabel* TCommandBox::StripLabel(const QString& Name, const QString& AccessibleName) {
@@ -470,6 +481,13 @@ void TCommandBox::SetPreview(const QString& Text) {
     Preview->setTextFormat(Qt::PlainText);
     Strip->layout()->addWidget(Preview);
   }
+  if (!PreviewPaused) {
+    PreviewPaused = new QTimer(this);
+    PreviewPaused->setSingleShot(true);
+    PreviewPaused->setInterval(PreviewPause);
+    connect(PreviewPaused, &QTimer::timeout, this, [this] { UpdateDescription(true); });
+  }
+  PreviewPaused->start();  // again with every change of the line
   Preview->setText(Text);
   Preview->show();
   UpdateStrip();

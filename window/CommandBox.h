@@ -22,6 +22,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class TConsole;
+class QTimer;
 class TLongLineBox;
 
 class TCommandBox : public QWidget {
@@ -90,8 +91,11 @@ class TCommandBox : public QWidget {
   QLabel* Hint = nullptr;
   // What the line in the box would give, shown below the hint; hidden while empty.
   QLabel* Preview = nullptr;
-  // Sets the preview's text (a label a screen reader reaches by flat review).
+  // Sets the preview's text. It joins the box's accessible description once typing has
+  // paused for PreviewPause milliseconds (PreviewPaused), not with every key.
   void SetPreview(const QString& Text);
+  static constexpr int PreviewPause = 700;
+  QTimer* PreviewPaused = nullptr;
   // Previews the line in the box (PreviewLine), with the rewrite it offers and its key.
   void UpdatePreview();
   // Ctrl+Enter: the offered rewrite replaces the box's text; false when none is offered.
@@ -121,8 +125,10 @@ class TCommandBox : public QWidget {
   // The paste paths that would bypass PasteText; true when handled.
   bool PasteEvent(QEvent* Event);
   void UpdateHint();
-  // The edit line's accessible description: the call hint while it shows.
-  void UpdateDescription();
+  // The edit line's accessible description: the call hint while it shows, and the
+  // preview once typing paused. Told to a screen reader when the hint changes or the
+  // preview joins (Told).
+  void UpdateDescription(bool Told = false);
   void OfferCandidates(const std::vector<std::string_view>& Names);
   void FilterCandidates();
   void PickCandidate(const QString& Name);
@@ -146,4 +152,7 @@ class TCommandBox : public QWidget {
   TLongLineBox* FLine = nullptr;
   // The rewrite the preview offers for the box's text, empty when none.
   std::string FRewrite;
+  // The hint and the preview as the description holds them.
+  QString FDescribedHint;
+  QString FDescribedPreview;
 };

@@ -7,8 +7,8 @@ hide a screen reader that waits).
 Each typed line: the next one is typed as soon as the answer of the one before was
 spoken; every answer must be spoken within 2 s of Enter. At the end, the announcements
 Orca made ("notification ...") must be the expected ones, each once, in order. Between
-the lines: the completion list's names as they are selected, the call hint as the
-command line's description, the reason a line failed, the rows of the variables panel,
+the lines: the completion list's names as they are selected, the preview (after a pause
+in typing) and the call hint as the command line's description, the reason a line failed, the rows of the variables panel,
 the New Script dialog, a waiting input and a script's paced output with its end report.
 Prints one line per check, and "latency" figures; exits 1 when any check failed.
     orca_alone.py ORCA_DEBUG_LOG SCRIPT_NAME WINDOW_ID
@@ -137,7 +137,8 @@ def main():
     def line(typed, answer):
         """Types a line and Enter; the answer must be spoken within LIMIT seconds."""
         mark = orca.mark()
-        xdotool("type", "--delay", "60", typed)
+        if typed:
+            xdotool("type", "--delay", "60", typed)
         xdotool("key", "Return")
         entered = now_of_day()
         expected.append(answer)
@@ -173,6 +174,12 @@ def main():
                           ("2+", invalid + '. nothing after "+"'),
                           ("7*(1", invalid + '. missing ")": this "(" is never closed'), ("5*5", "25")]:
         line(typed, answer)
+
+    # The preview as the command line's description, heard once typing paused.
+    mark = orca.mark()
+    xdotool("type", "--delay", "60", "7*6")
+    heard("a pause after «7*6»: Orca reads the preview, \"= 42\"", lambda t: "= 42" in t, mark)
+    line("", "42")
 
     # The call hint as the command line's description, heard as it appears while typing.
     mark = orca.mark()

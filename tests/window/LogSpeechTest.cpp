@@ -143,6 +143,38 @@ class TLogSpeechTest : public QObject {
     QVERIFY(H.Box()->accessibleDescription().startsWith(QStringLiteral("sqrt(")));
   }
 
+  // The preview joins the description once typing paused: a screen reader speaks a new
+  // description at once and would cut off the echo of each key. It leaves as soon as the
+  // line changes; the call hint stays.
+  void PreviewJoinsTheDescriptionWhenTypingPauses() {
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowActive(H.Form));
+    H.Box()->setFocus();
+    TCommandBox* Box = H.Form->CommandBox();
+    H.Type(QStringLiteral("7*6"));
+    QCOMPARE(Box->Preview->text(), QStringLiteral("= 42"));
+    QCOMPARE(H.Box()->accessibleDescription(), QString());
+    QTRY_COMPARE(H.Box()->accessibleDescription(), QStringLiteral("= 42"));
+    H.Type(QStringLiteral("+"));
+    QCOMPARE(H.Box()->accessibleDescription(), QString());
+    QTRY_COMPARE(H.Box()->accessibleDescription(), Box->Preview->text());
+    H.Enter();
+    QCOMPARE(H.Box()->accessibleDescription(), QString());
+    // With a call hint: the hint at once, the preview after it once typing paused.
+    H.Type(QStringLiteral("sqrt("));
+    const QString Hint = Box->Hint->text();
+    QCOMPARE(H.Box()->accessibleDescription(), Hint);
+    QTRY_COMPARE(H.Box()->accessibleDescription(), Hint + ". " + Box->Preview->text());
+    QVERIFY(Box->Preview->text().contains(QStringLiteral("never closed")));
+    const QString Described = H.Box()->accessibleDescription();
+    H.Type(QStringLiteral("9"));  // the preview still says the same
+    QCOMPARE(H.Box()->accessibleDescription(), Described);
+    H.Type(QStringLiteral(")"));  // the caret left the call, and the line is whole
+    QCOMPARE(H.Box()->accessibleDescription(), QString());
+    QTRY_COMPARE(H.Box()->accessibleDescription(), QStringLiteral("= 3"));
+  }
+
   // Qt tells the current candidate as the focus though the command line keeps it; once
   // the candidates go, the focus is told to be in the command line again, once.
   void FocusIsToldBackInTheCommandLineWhenTheCandidatesGo_data() {
