@@ -41,21 +41,29 @@ constexpr long double ReduceLimit = FastTrigLimit;
 
 // The kernels: the leading terms at extended precision, the small tail (terms from
 // r^7 for the sine and r^6 for the cosine, below 1/5000 and 1/700 of the result) in
-// double arithmetic, where its rounding stays below 2^-64 of the result. That keeps the
-// slow loads of extended constants to two per kernel.
-inline double TailPoly(const double (&C)[7], double X) {
-  double R = C[0];
-  for (int I = 1; I < 7; ++I) R = R * X + C[I];
-  return R;
+// double arithmetic but for its first coefficient, which is added at extended
+// precision. That keeps the slow loads of extended constants to two per kernel.
+//
+// The rest of the tail, X (C[5] + C[4] X + ... + C[0] X^5) for X = r^2 in
+// [0, (pi/4)^2], by Estrin's scheme: three independent pairs beside X^2 and X^4, so the
+// chain is four products and sums deep instead of Horner's six (it is the longest chain
+// of the kernel: the extended reduction runs beside it). The rest is below 1/100 of the
+// tail and within 3 ulp of double of its exact value, so its rounding stays below 2^-64
+// of the result.
+inline double TailRest(const double (&C)[7], double X) {
+  const double X2 = X * X;
+  const double X4 = X2 * X2;
+  const double Q = (C[4] * X + C[5]) + X2 * (C[2] * X + C[3]) + X4 * (C[0] * X + C[1]);
+  return X * Q;
 }
 
 inline long double SinKernel(long double R, long double R2, double R2d) {
-  const double Tail = TailPoly(SinTail, R2d);
+  const long double Tail = SinTail[6] + static_cast<long double>(TailRest(SinTail, R2d));
   return R + R * R2 * (SinC3 + R2 * (SinC5 + R2 * Tail));
 }
 
 inline long double CosKernel(long double R2, double R2d) {
-  const double Tail = TailPoly(CosTail, R2d);
+  const long double Tail = CosTail[6] + static_cast<long double>(TailRest(CosTail, R2d));
   return 1.0L + R2 * (CosC2 + R2 * (CosC4 + R2 * Tail));
 }
 
