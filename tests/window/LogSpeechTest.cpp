@@ -349,7 +349,8 @@ class TLogSpeechTest : public QObject {
     H.Run();
     QVERIFY(H.Console().Waiting());
     SpeakDue(H.Form);
-    QCOMPARE(L.Said.last(), QStringLiteral("5. answer for x"));
+    // It came to the input at once: one announcement from its start.
+    QCOMPARE(L.Said, QStringList{"compiling and executing script ask. 5. answer for x"});
     // A wrong answer: the message and that the input still waits.
     H.TypeLine(QStringLiteral("("));
     SpeakDue(H.Form);
