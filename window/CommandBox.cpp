@@ -435,7 +435,7 @@ void TCommandBox::UpdateStrip() {
   updateGeometry();
 }
 
-void TCommandBox::UpdateDescription(bool Told) {
+void TCommandBox::UpdateDescription(bool Paused) {
   // The call hint is what a screen reader hears of the box while it shows, as it appears
   // (NotifyDescription: Qt 6.4's own event does not carry the text). The preview changes
   // with every key, and a screen reader speaks a new description at once, cutting off
@@ -445,16 +445,16 @@ void TCommandBox::UpdateDescription(bool Told) {
   // focus.
   const QString HintText = Hint && !Hint->isHidden() ? Hint->text() : QString();
   const QString PreviewText = Preview && !Preview->isHidden() ? Preview->text() : QString();
-  if (Told) FDescribedPreview = PreviewText;
+  if (Paused) FDescribedPreview = PreviewText;
   if (HintText != FDescribedHint || FDescribedPreview != PreviewText) FDescribedPreview.clear();
-  Told = Told || (HintText != FDescribedHint && !HintText.isEmpty());
+  const bool Tell = Paused || (HintText != FDescribedHint && !HintText.isEmpty());
   FDescribedHint = HintText;
   QString Description = HintText;
   if (!FDescribedPreview.isEmpty())
     Description += (Description.isEmpty() ? QString() : QStringLiteral(". ")) + FDescribedPreview;
   if (FEdit->accessibleDescription() == Description) return;
   FEdit->setAccessibleDescription(Description);
-  if (Told && !Description.isEmpty()) NotifyDescription(FAccessible, FEdit, Description);
+  if (Tell && !Description.isEmpty()) NotifyDescription(FAccessible, FEdit, Description);
 }
 
 QLabel* TCommandBox::StripLabel(const QString& Name, const QString& AccessibleName) {

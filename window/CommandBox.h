@@ -21,8 +21,8 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
-class TConsole;
 class QTimer;
+class TConsole;
 class TLongLineBox;
 
 class TCommandBox : public QWidget {
@@ -126,9 +126,9 @@ class TCommandBox : public QWidget {
   bool PasteEvent(QEvent* Event);
   void UpdateHint();
   // The edit line's accessible description: the call hint while it shows, and the
-  // preview once typing paused. Told to a screen reader when the hint changes or the
-  // preview joins (Told).
-  void UpdateDescription(bool Told = false);
+  // preview once typing paused (Paused: the preview joins now). Told to a screen reader
+  // when a new hint shows or the preview joins.
+  void UpdateDescription(bool Paused = false);
   void OfferCandidates(const std::vector<std::string_view>& Names);
   void FilterCandidates();
   void PickCandidate(const QString& Name);
