@@ -4,8 +4,8 @@
 #  1. Orca alone on the accessibility bus, as a blind user has it: orca_alone.py types
 #     at human pace with xdotool and reads only Orca's debug log ("SPEECH OUTPUT: '...'"):
 #     every answer spoken within 2 s of Enter, once, in order, and the window's other
-#     parts (completion, call hint, preview, failure reason, variables panel, New Script dialog,
-#     a waiting input, a script's paced output and its end report).
+#     parts (completion, call hint, preview, failure reason, variables panel, New Script
+#     dialog, a waiting input, a script's paced output and its end report).
 #  2. Then an AT-SPI client (atspi_client.py) joins: the rows follow the log, flat
 #     review meets each line once, "&Abort Script" tells its state.
 #   orca-e2e.sh PATH/TO/nomira ARTIFACT_DIR

@@ -8,8 +8,9 @@ Each typed line: the next one is typed as soon as the answer of the one before w
 spoken; every answer must be spoken within 2 s of Enter. At the end, the announcements
 Orca made ("notification ...") must be the expected ones, each once, in order. Between
 the lines: the completion list's names as they are selected, the preview (after a pause
-in typing) and the call hint as the command line's description, the reason a line failed, the rows of the variables panel,
-the New Script dialog, a waiting input and a script's paced output with its end report.
+in typing) and the call hint as the command line's description, the reason a line
+failed, the rows of the variables panel, the New Script dialog, a waiting input and a
+script's paced output with its end report.
 Prints one line per check, and "latency" figures; exits 1 when any check failed.
     orca_alone.py ORCA_DEBUG_LOG SCRIPT_NAME WINDOW_ID
 There is no window manager: after a dialog closes, the window is given the keyboard focus

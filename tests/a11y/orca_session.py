@@ -4,9 +4,9 @@
 Does what /usr/bin/orca --debug-file does, with two differences that a test needs:
 the debug log is written line by line (the test reads it while Orca runs; orca writes
 it through a block buffer, so a log read meanwhile ends up to 8 KB behind what was
-already spoken, often at "Starting unfocused generation"), and Orca
-does not refuse to start because another Orca of the same user runs elsewhere (other
-test sessions have their own display and bus).
+already spoken, often at "Starting unfocused generation"), and Orca does not refuse to
+start because another Orca of the same user runs elsewhere (other test sessions have
+their own display and bus).
     orca_session.py DEBUG_LOG PREFS_DIR
 """
 import sys
