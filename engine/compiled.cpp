@@ -12,7 +12,8 @@
 //     family operators (+ - * / and comparisons) and the function entries marked
 //     NonFinite show every failure as a non-finite value, which marks the run Suspect;
 //     Never cannot fail; only cPow and the entries marked Flags (sech, csch, root) make
-//     the run test the exception flags once at its end (NeedsFlags). A domain failure
+//     the run test the exception flags once at its end (the program closes with
+//     cEndFlags instead of cEnd). A domain failure
 //     of a function's own sets MathFailed, which the caller tests. An entry with a wrong
 //     rule would pass a failed call's finite value on as clean: FastPaths.EveryFunctions
 //     EntryAgreesWithTheCheckedEvaluation calls every row where it fails.
@@ -22,20 +23,22 @@
 //     keeps it only when it did not fail and the row is Foldable (never the random
 //     functions, whose draws must happen at run time; the evaluator restores
 //     RandomSeed before a checked re-run). (FastPaths.AgreeWith... compares the seed.)
-//  5. A fused handler (cOpC .. cOpCV) may assume that its leaf operands are exactly the
-//     constant or variable cell in the instruction: fusion happens only when the left
-//     operand's code is a single leaf instruction, so no operand's evaluation is skipped
-//     or reordered (left before right, as EvalNode does).
+//  5. A fused handler (cOpC .. cOpCV, cFunc1V) may assume that its leaf operands are
+//     exactly the constant or variable cell in the instruction: fusion happens only when
+//     the left operand's code is a single leaf instruction (for a call, its operand's),
+//     so no operand's evaluation is skipped or reordered (left before right, as EvalNode
+//     does). (FusedOperandsAgree..., and EveryFunctionsEntryAgrees... with each function
+//     called on a bare variable.)
 //  6. A program is keyed by its root and dropped when the root is freed, so a stale
 //     program never runs for a new tree at the same address (FastPaths.AFreedTreeNever
 //     RunsAsAnotherTreeAtTheSameAddress).
-//  7. The stack lives in T (top) and S[1..Top]; MaxStack is counted at translation, so
+//  7. The stack lives in T (top) and below Sp; MaxStack is counted at translation, so
 //     the run does no bounds test; programs of 32 slots and more use a heap buffer
 //     (DeepNesting.EvaluatesExactlyTypedAndInALoop, 10^6 levels). Translation keeps its
 //     own work stack: no recursion, whatever the nesting.
 //  8. Speed, not meaning (guarded by the "evaluate parsed" and function rows of
-//     `make bench`, never by a unit test): Run, RunCompiled and EvaluateExpression each
-//     start a 64-byte cache line (gnu::aligned(64)), so that the loop of a script does
+//     `make bench`, never by a unit test): RunProgram and EvaluateExpression each start
+//     a 64-byte cache line (gnu::aligned(64)), so that the loop of a script does
 //     not speed up or slow down when unrelated code grows and shifts them across line
 //     boundaries; this file is built with -fno-crossjumping (engine/CMakeLists.txt), so
 //     that GCC keeps one indirect jump at the end of every handler (threaded dispatch,
@@ -89,6 +92,7 @@ enum TCode : uint8_t {
   cJumpIf1,   // left operand non-zero decides (|): result 1, jump past the right operand
   cBool,      // right operand of & or |: non-zero -> 1
   cFunc1,
+  cFunc1V,    // a one-argument call on a variable (cell Cell), pushing its result
   cFunc2,
   cOp,        // family member K: both operands on the stack; cOp + K
   // Fused forms, each a block of the seven members: the right operand a constant
@@ -101,24 +105,29 @@ enum TCode : uint8_t {
   cOpVV = cOpVC + FamilySize,
   cOpCV = cOpVV + FamilySize,
   cEnd = cOpCV + FamilySize,  // closes every program, so the loop needs no bounds test
+  cEndFlags,                  // closes a program that must test the exception flags
 };
 
 struct TInstr {
   TCode Code;
-  int32_t Arg;  // variable cell, table row or jump target
+  uint8_t Cell;  // cFunc1V: the variable's cell
+  int32_t Arg;   // variable cell, table row or jump target
   union {
     double Value;
-    double (*Call1)(double X);            // cFunc1: the row's entry (Func1Kernel)
+    double (*Call1)(double X);            // cFunc1, cFunc1V: the row's entry (Func1Kernel)
     double (*Call2)(double A, double B);  // cFunc2: the row's entry (Func2Kernel)
   };
 };
 
+}  // namespace
+
 struct TCompiled {
   std::vector<TInstr> Code;
   int32_t MaxStack = 0;
-  bool NeedsFlags = false;
   bool Constant = false;  // folded into one constant: Code[0].Value is the result
 };
+
+namespace {
 
 // The rest of a slot: its root is in CompiledHeads.
 struct TSlot {
@@ -135,7 +144,7 @@ void Clear(size_t K) {
   S.Program.reset();
   S.Failed = false;
   S.Uses = 0;
-  CompiledHeads[K] = TCompiledHead{nullptr, false, 0};
+  CompiledHeads[K] = TCompiledHead{nullptr, false, 0, nullptr};
 }
 
 int OperatorCode(int32_t OpChar) {
@@ -182,9 +191,21 @@ void FoldOrFuse(std::vector<TInstr>& Code, PExprNode N) {
     ClearFpuFlags();
     if (!Failed) {
       Code.resize(Len - Operands - 1);
-      Code.push_back({cConst, 0, V});
+      Code.push_back({cConst, 0, 0, V});
       return;
     }
+  }
+  if (Op.Code == cFunc1) {
+    // A call whose operand is one variable reads the variable itself: the code before
+    // the call ends in a leaf only when the operand is that leaf.
+    if (Code[Len - 2].Code == cVar) {
+      TInstr Call = Op;
+      Call.Code = cFunc1V;
+      Call.Cell = static_cast<uint8_t>(Code[Len - 2].Arg);
+      Code.resize(Len - 2);
+      Code.push_back(Call);
+    }
+    return;
   }
   if (Op.Code < cOp || Op.Code >= cOpC) return;
   const TInstr Right = Code[Len - 2];
@@ -192,23 +213,23 @@ void FoldOrFuse(std::vector<TInstr>& Code, PExprNode N) {
   const int Family = Op.Code - cOp;
   // The left operand is one instruction when the code before the right one ends in a
   // leaf: every other subtree's code ends with the instruction of its root.
-  const TInstr Left = Len >= 3 ? Code[Len - 3] : TInstr{cEnd, 0, 0};
+  const TInstr Left = Len >= 3 ? Code[Len - 3] : TInstr{cEnd, 0, 0, 0};
   const bool LeftLeaf = Left.Code == cConst || Left.Code == cVar;
   if (LeftLeaf && !(Left.Code == cConst && Right.Code == cConst)) {
     Code.resize(Len - 3);
     if (Left.Code == cVar && Right.Code == cConst)
-      Code.push_back({static_cast<TCode>(cOpVC + Family), Left.Arg, Right.Value});
+      Code.push_back({static_cast<TCode>(cOpVC + Family), 0, Left.Arg, Right.Value});
     else if (Left.Code == cVar)
-      Code.push_back({static_cast<TCode>(cOpVV + Family), Left.Arg | (Right.Arg << 8), 0});
+      Code.push_back({static_cast<TCode>(cOpVV + Family), 0, Left.Arg | (Right.Arg << 8), 0});
     else
-      Code.push_back({static_cast<TCode>(cOpCV + Family), Right.Arg, Left.Value});
+      Code.push_back({static_cast<TCode>(cOpCV + Family), 0, Right.Arg, Left.Value});
     return;
   }
   Code.resize(Len - 2);
   if (Right.Code == cConst)
-    Code.push_back({static_cast<TCode>(cOpC + Family), 0, Right.Value});
+    Code.push_back({static_cast<TCode>(cOpC + Family), 0, 0, Right.Value});
   else
-    Code.push_back({static_cast<TCode>(cOpV + Family), Right.Arg, 0});
+    Code.push_back({static_cast<TCode>(cOpV + Family), 0, Right.Arg, 0});
 }
 
 // Post-order translation with a stack of our own (trees can be a million nodes deep
@@ -235,7 +256,7 @@ std::unique_ptr<TCompiled> Compile(PExprNode Root) {
     switch (N->Kind) {
       case nkConst:
         ++Depth;
-        Push({cConst, 0, N->Value});
+        Push({cConst, 0, 0, N->Value});
         Stack.pop_back();
         break;
       case nkVariable: {
@@ -243,7 +264,7 @@ std::unique_ptr<TCompiled> Compile(PExprNode Root) {
           return nullptr;
         }
         ++Depth;
-        Push({cVar, VarCell(N->VarName), 0});
+        Push({cVar, 0, VarCell(N->VarName), 0});
         Stack.pop_back();
         break;
       }
@@ -257,7 +278,7 @@ std::unique_ptr<TCompiled> Compile(PExprNode Root) {
           const TFunc1Entry& E = Func1Table[static_cast<size_t>(N->Index)];
           // A row with a handler of its own would be called through it: not here.
           if (E.Handler != Func1Handler) return nullptr;
-          TInstr Call{cFunc1, N->Index, 0};
+          TInstr Call{cFunc1, 0, N->Index, 0};
           Call.Call1 = Func1Kernel(E.Id).Compute;
           Push(Call);
           FoldOrFuse(P->Code, N);
@@ -278,7 +299,7 @@ std::unique_ptr<TCompiled> Compile(PExprNode Root) {
           const TFunc2Entry& E = Func2Table[static_cast<size_t>(N->Index)];
           if (E.Handler != Func2Handler) return nullptr;
           --Depth;
-          TInstr Call{cFunc2, N->Index, 0};
+          TInstr Call{cFunc2, 0, N->Index, 0};
           Call.Call2 = Func2Kernel(E.Id).Compute;
           Push(Call);
           FoldOrFuse(P->Code, N);
@@ -298,16 +319,16 @@ std::unique_ptr<TCompiled> Compile(PExprNode Root) {
           if (Code == cJumpIf0 || Code == cJumpIf1) {
             F.Jump = P->Code.size();
             --Depth;  // on the way through, the left operand is dropped
-            Push({static_cast<TCode>(Code), 0, 0});
+            Push({static_cast<TCode>(Code), 0, 0, 0});
           }
           Stack.push_back({N->Right, 0, 0});
         } else {
           if (Code == cJumpIf0 || Code == cJumpIf1) {
-            Push({cBool, 0, 0});
+            Push({cBool, 0, 0, 0});
             P->Code[F.Jump].Arg = static_cast<int32_t>(P->Code.size());
           } else {
             --Depth;
-            Push({static_cast<TCode>(Code), 0, 0});
+            Push({static_cast<TCode>(Code), 0, 0, 0});
             FoldOrFuse(P->Code, N);
           }
           Stack.pop_back();
@@ -320,14 +341,16 @@ std::unique_ptr<TCompiled> Compile(PExprNode Root) {
   }
   // Only powers and the calls whose failure the value may not show (TFailRule::Flags)
   // need the flags tested, when they were not folded away.
+  bool NeedsFlags = false;
   for (const TInstr& I : P->Code) {
     const size_t Row = static_cast<size_t>(I.Arg);
-    if (I.Code == cPow || (I.Code == cFunc1 && Func1Kernel(Func1Table[Row].Id).Fail == TFailRule::Flags) ||
+    const bool Call1 = I.Code == cFunc1 || I.Code == cFunc1V;
+    if (I.Code == cPow || (Call1 && Func1Kernel(Func1Table[Row].Id).Fail == TFailRule::Flags) ||
         (I.Code == cFunc2 && Func2Kernel(Func2Table[Row].Id).Fail == TFailRule::Flags))
-      P->NeedsFlags = true;
+      NeedsFlags = true;
   }
   P->Constant = P->Code.size() == 1 && P->Code[0].Code == cConst;
-  P->Code.push_back({cEnd, 0, 0});
+  P->Code.push_back({NeedsFlags ? cEndFlags : cEnd, 0, 0, 0});
   return P;
 }
 
@@ -354,12 +377,15 @@ constexpr int PowerRow = [] {
   return -1;
 }();
 
+}  // namespace
+
 // The handlers' identical tails must stay apart (no cross-jumping: see CMakeLists.txt).
-// Starts a cache line, as do RunCompiled and EvaluateExpression: where the loop of a
-// script spends its time should not move with the size of unrelated code.
-[[gnu::noinline, gnu::aligned(64)]] double Run(const TCompiled& P, bool& Suspect) {
-  // The top of the stack lives in T; the values under it in S[1..Top]. Most programs
-  // need a few slots; deep ones use a buffer that grows as needed.
+// Starts a cache line, as does EvaluateExpression: where the loop of a script spends its
+// time should not move with the size of unrelated code.
+[[gnu::noinline, gnu::aligned(64)]] TCompiledResult RunProgram(const TCompiled& P) {
+  bool Suspect = false;
+  // The top of the stack lives in T; the values under it from Base up to below Sp. Most
+  // programs need a few slots; deep ones use a buffer that grows as needed.
   double Small[32];
   double* Base = Small;
   if (P.MaxStack >= 32) {
@@ -367,8 +393,7 @@ constexpr int PowerRow = [] {
     if (Storage.size() < static_cast<size_t>(P.MaxStack) + 1) Storage.resize(P.MaxStack + 1);
     Base = Storage.data();
   }
-  double* S = Base - 1;
-  size_t Top = 0;
+  double* Sp = Base;
   double T = 0;
   const double* V = Vars.Cells;
   const TInstr* Code = P.Code.data();
@@ -377,29 +402,29 @@ constexpr int PowerRow = [] {
   // which predicts better than one shared jump. The table follows the order of TCode.
 #define NOMIRA_LABELS(F) &&F##0, &&F##1, &&F##2, &&F##3, &&F##4, &&F##5, &&F##6
   static const void* const Handlers[] = {
-      &&LConst, &&LVar, &&LPow, &&LJumpIf0, &&LJumpIf1, &&LBool, &&LFunc1, &&LFunc2,
-      NOMIRA_LABELS(LS), NOMIRA_LABELS(LC), NOMIRA_LABELS(LV), NOMIRA_LABELS(LVC),
-      NOMIRA_LABELS(LVV), NOMIRA_LABELS(LCV), &&LEnd,
+      &&LConst, &&LVar, &&LPow, &&LJumpIf0, &&LJumpIf1, &&LBool, &&LFunc1, &&LFunc1V,
+      &&LFunc2, NOMIRA_LABELS(LS), NOMIRA_LABELS(LC), NOMIRA_LABELS(LV), NOMIRA_LABELS(LVC),
+      NOMIRA_LABELS(LVV), NOMIRA_LABELS(LCV), &&LEnd, &&LEndFlags,
   };
 #undef NOMIRA_LABELS
-  static_assert(std::size(Handlers) == cEnd + 1 && cOp == 8 && FamilySize == 7);
+  static_assert(std::size(Handlers) == cEndFlags + 1 && cOp == 9 && FamilySize == 7);
 #define NOMIRA_NEXT goto* Handlers[(++I)->Code]
   goto* Handlers[I->Code];
-#define NOMIRA_FAMILY(K)                                                   \
-  LS##K : T = Apply<K>(S[Top--], T, Suspect);                               \
-  NOMIRA_NEXT;                                                              \
-  LC##K : T = Apply<K>(T, I->Value, Suspect);                               \
-  NOMIRA_NEXT;                                                              \
-  LV##K : T = Apply<K>(T, V[I->Arg], Suspect);                              \
-  NOMIRA_NEXT;                                                              \
-  LVC##K : S[++Top] = T;                                                    \
-  T = Apply<K>(V[I->Arg], I->Value, Suspect);                               \
-  NOMIRA_NEXT;                                                              \
-  LVV##K : S[++Top] = T;                                                    \
-  T = Apply<K>(V[I->Arg & 0xFF], V[I->Arg >> 8], Suspect);                  \
-  NOMIRA_NEXT;                                                              \
-  LCV##K : S[++Top] = T;                                                    \
-  T = Apply<K>(I->Value, V[I->Arg], Suspect);                               \
+#define NOMIRA_FAMILY(K)                                   \
+  LS##K : T = Apply<K>(*--Sp, T, Suspect);                 \
+  NOMIRA_NEXT;                                             \
+  LC##K : T = Apply<K>(T, I->Value, Suspect);              \
+  NOMIRA_NEXT;                                             \
+  LV##K : T = Apply<K>(T, V[I->Arg], Suspect);             \
+  NOMIRA_NEXT;                                             \
+  LVC##K : *Sp++ = T;                                      \
+  T = Apply<K>(V[I->Arg], I->Value, Suspect);              \
+  NOMIRA_NEXT;                                             \
+  LVV##K : *Sp++ = T;                                      \
+  T = Apply<K>(V[I->Arg & 0xFF], V[I->Arg >> 8], Suspect); \
+  NOMIRA_NEXT;                                             \
+  LCV##K : *Sp++ = T;                                      \
+  T = Apply<K>(I->Value, V[I->Arg], Suspect);              \
   NOMIRA_NEXT;
   NOMIRA_FAMILY(0)
   NOMIRA_FAMILY(1)
@@ -410,15 +435,15 @@ constexpr int PowerRow = [] {
   NOMIRA_FAMILY(6)
 #undef NOMIRA_FAMILY
 LConst:
-  S[++Top] = T;
+  *Sp++ = T;
   T = I->Value;
   NOMIRA_NEXT;
 LVar:
-  S[++Top] = T;
+  *Sp++ = T;
   T = V[I->Arg];
   NOMIRA_NEXT;
 LPow:
-  T = Operators[PowerRow].Apply(S[Top--], T);
+  T = Operators[PowerRow].Apply(*--Sp, T);
   NOMIRA_NEXT;
 LJumpIf0:
   if (T == 0) {
@@ -426,7 +451,7 @@ LJumpIf0:
     I = Code + I->Arg;
     goto* Handlers[I->Code];
   }
-  T = S[Top--];
+  T = *--Sp;
   NOMIRA_NEXT;
 LJumpIf1:
   if (T != 0) {
@@ -434,7 +459,7 @@ LJumpIf1:
     I = Code + I->Arg;
     goto* Handlers[I->Code];
   }
-  T = S[Top--];
+  T = *--Sp;
   NOMIRA_NEXT;
 LBool:
   T = T != 0 ? 1 : 0;
@@ -443,16 +468,25 @@ LFunc1:
   T = I->Call1(T);
   if (!std::isfinite(T)) Suspect = true;
   NOMIRA_NEXT;
-LFunc2:
-  T = I->Call2(S[Top--], T);
+LFunc1V:
+  *Sp++ = T;
+  T = I->Call1(V[I->Cell]);
   if (!std::isfinite(T)) Suspect = true;
   NOMIRA_NEXT;
+LFunc2:
+  T = I->Call2(*--Sp, T);
+  if (!std::isfinite(T)) Suspect = true;
+  NOMIRA_NEXT;
+LEndFlags: {
+  // A copy goes through memory, so that T itself stays in a register in every handler.
+  double Done = T;
+  FpuBarrier(Done);
+  return {Done, Suspect || FpuFailed() ? TCompiledRun::Suspect : TCompiledRun::Clean};
+}
 LEnd:
-  return T;
+  return {T, Suspect ? TCompiledRun::Suspect : TCompiledRun::Clean};
 #undef NOMIRA_NEXT
 }
-
-}  // namespace
 
 void RegisterParsedTree(PExprNode Root) {
   if (Root == nullptr) return;
@@ -481,24 +515,19 @@ namespace {
   } else if (S.Program->Constant) {
     Head.Folded = true;
     Head.Value = S.Program->Code[0].Value;
+  } else {
+    Head.Program = S.Program.get();
   }
   return S.Program.get();
 }
 
 }  // namespace
 
-[[gnu::aligned(64)]] TCompiledResult RunCompiled(size_t Slot) {
-  const TCompiled* P = Cache[Slot].Program.get();
-  if (P == nullptr) {
-    if ((P = CompileOnUse(Slot)) == nullptr) return {0, TCompiledRun::None};
-    // A tree that folds is answered from CompiledHeads from now on.
-    if (P->Constant) return {P->Code[0].Value, TCompiledRun::Clean};
-  }
-  bool Suspect = false;
-  double V = Run(*P, Suspect);
-  if (P->NeedsFlags) {
-    FpuBarrier(V);
-    if (FpuFailed()) Suspect = true;
-  }
-  return {V, Suspect ? TCompiledRun::Suspect : TCompiledRun::Clean};
+TCompiledResult RunCompiled(size_t Slot) {
+  const TCompiled* P = CompileOnUse(Slot);
+  if (P == nullptr) return {0, TCompiledRun::None};
+  // From now on the evaluator answers a folded tree from its head, and runs any other
+  // program directly.
+  if (P->Constant) return {P->Code[0].Value, TCompiledRun::Clean};
+  return RunProgram(*P);
 }

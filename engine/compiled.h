@@ -20,14 +20,19 @@ inline size_t CompiledSlotOf(PExprNode P) {
   return static_cast<size_t>(H >> (64 - CompiledSlotBits));
 }
 
+struct TCompiled;
+
 // Beside each slot of the cache: the root registered in it (null when the slot is
-// empty) and, once its program folded into one constant, that constant. The evaluator
-// reads them inline: a folded tree is answered without a call, and a tree that is not
-// registered goes straight to the tree walk. An empty slot is never folded.
+// empty), once its program folded into one constant, that constant, and otherwise the
+// program once it is made. The evaluator reads them inline: a folded tree is answered
+// without a call, a compiled one is run with one call, and a tree that is not
+// registered goes straight to the tree walk. An empty slot is never folded and has no
+// program.
 struct TCompiledHead {
   PExprNode Root;
   bool Folded;
   double Value;
+  const TCompiled* Program;
 };
 extern TCompiledHead CompiledHeads[size_t{1} << CompiledSlotBits];
 
@@ -48,6 +53,8 @@ struct TCompiledResult {
   TCompiledRun Run;
 };
 
-// Runs the compiled form of the root registered in Slot, which is not folded, when it
-// has one (or it is worth making now).
+// Runs a program that its head holds.
+TCompiledResult RunProgram(const TCompiled& P);
+// The first evaluations of the root registered in Slot, which has no program yet: runs
+// its compiled form when it is worth making now.
 TCompiledResult RunCompiled(size_t Slot);

@@ -332,6 +332,25 @@ TEST(FastPaths, EveryFunctionsEntryAgreesWithTheCheckedEvaluation) {
     FreeExpression(T);
     if (HasFailure()) break;
   }
+  // A call on a bare variable reads the variable itself: one program, run for values
+  // where the function fails, overflows, meets an infinity or is fine.
+  static const double Values[] = {0,     -0.0,  1,      -1,     0.5,   2,     1e-20, -2e-20,
+                                  1e-310, 710,  -711,   745,    11357, -11358, 1e19, -1e19,
+                                  1e308, -1e308, HUGE_VAL, -HUGE_VAL};
+  for (const TFunc1Entry& E : Func1Table) {
+    if (E.Name == "NULL") continue;
+    const std::string Text = std::string(E.Name) + "(v)";
+    PExprNode T = ParseExpression(Text);
+    ASSERT_FALSE(ParseFailed) << Text;
+    for (const double V : Values) {
+      Vars['v'] = V;
+      const TEvalResult Checked = EvaluateFrom(EvaluateExpressionChecked, T, 11);
+      for (int Run = 0; Run < 2; ++Run)
+        EXPECT_EQ(EvaluateFrom(EvaluateExpression, T, 11), Checked) << Text << " at " << V;
+    }
+    FreeExpression(T);
+    if (HasFailure()) break;
+  }
 }
 
 TEST(FastPaths, LeftoverFlagsFromOutsideDoNotFailAnEvaluation) {
