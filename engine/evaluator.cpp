@@ -204,6 +204,11 @@ struct TFastStep {
   }
 };
 
+// Out of line, so that a tree with a compiled form does not pay for the walk's frame.
+[[gnu::noinline]] double FastEvaluate(PExprNode Tree, TFastStep& Step) {
+  return WalkTree(Tree, Step);
+}
+
 }  // namespace
 
 double EvalNode(PExprNode Node) {
@@ -211,75 +216,56 @@ double EvalNode(PExprNode Node) {
   return WalkTree(Node, Step);
 }
 
-namespace {
-
-// The checked evaluation, which decides whenever a faster one may have failed. The
-// random draws start again from Seed, the generator's state when the evaluation began.
-[[gnu::noinline]] double EvaluateAgain(PExprNode Tree, uint32_t Seed) {
-  RandomSeed = Seed;
-  MathFailed = false;
-  const double V = EvalNode(Tree);
-  ClearFpuFlags();
-  Vars[AnsVar] = V;
-  return V;
-}
-
-// A tree without a program yet: its first runs, which may compile it, else the tree
-// walk without a flag test per node. Out of line, so that a compiled tree does not pay
-// for this frame.
-[[gnu::noinline]] double EvaluateWithoutProgram(PExprNode Tree) {
-  const uint32_t Seed = RandomSeed;
-  const size_t Slot = CompiledSlotOf(Tree);
-  if (CompiledHeads[Slot].Root == Tree) {
-    const TCompiledResult R = RunCompiled(Slot);
-    if (R.Run == TCompiledRun::Clean && !MathFailed) {
-      Vars[AnsVar] = R.Value;
-      return R.Value;
-    }
-    if (R.Run != TCompiledRun::None) return EvaluateAgain(Tree, Seed);
-  }
-  TFastStep Fast;
-  double V = WalkTree(Tree, Fast);
-  FpuBarrier(V);
-  // A flag left over from work outside the evaluator also sends us down the checked
-  // path, which is exact whatever the flags held before; afterwards they are clear.
-  if (!Fast.Broken && !Fast.Suspect && !MathFailed && !(Fast.NeedsFlags && FpuFailed())) {
-    Vars[AnsVar] = V;
-    return V;
-  }
-  return EvaluateAgain(Tree, Seed);
-}
-
-}  // namespace
-
 // Starts a cache line, like the compiled form's RunProgram: the speed of a script's loop
 // should not move with the size of unrelated code.
 [[gnu::aligned(64)]] double EvaluateExpression(PExprNode Tree) {
   MathFailed = false;
-  // A registered tree is answered at once when it folded into one constant, else by its
-  // program when it has one. (A null tree may meet an empty slot, which is never folded
-  // and has no program.)
-  const TCompiledHead& Head = CompiledHeads[CompiledSlotOf(Tree)];
+  const uint32_t Seed = RandomSeed;
+  double V;
+  // A registered tree: answered at once when it folded into one constant, else by its
+  // program once it has one, or by its first runs, which make the program on the second.
+  // (A null tree may meet an empty slot, which is never folded and has no program.)
+  TCompiledRun Run = TCompiledRun::None;
+  const size_t Slot = CompiledSlotOf(Tree);
+  const TCompiledHead& Head = CompiledHeads[Slot];
   if (Head.Root == Tree) {
     if (Head.Folded) {
       Vars[AnsVar] = Head.Value;
       return Head.Value;
     }
-    if (Head.Program != nullptr) {
-      const uint32_t Seed = RandomSeed;
-      const TCompiledResult R = RunProgram(*Head.Program);
-      if (R.Run == TCompiledRun::Clean && !MathFailed) {
-        Vars[AnsVar] = R.Value;
-        return R.Value;
-      }
-      return EvaluateAgain(Tree, Seed);
+    const TCompiledResult R = Head.Program != nullptr ? RunProgram(*Head.Program) : RunCompiled(Slot);
+    Run = R.Run;
+    if (Run == TCompiledRun::Clean && !MathFailed) {
+      Vars[AnsVar] = R.Value;
+      return R.Value;
     }
   }
-  return EvaluateWithoutProgram(Tree);
+  // Otherwise the fast path, and the checked evaluation when anything may have failed.
+  if (Run == TCompiledRun::None) {
+    TFastStep Fast;
+    V = FastEvaluate(Tree, Fast);
+    FpuBarrier(V);
+    // A flag left over from work outside the evaluator also sends us down the checked
+    // path, which is exact whatever the flags held before; afterwards they are clear.
+    if (!Fast.Broken && !Fast.Suspect && !MathFailed && !(Fast.NeedsFlags && FpuFailed())) {
+      Vars[AnsVar] = V;
+      return V;
+    }
+  }
+  RandomSeed = Seed;
+  MathFailed = false;
+  V = EvalNode(Tree);
+  ClearFpuFlags();
+  Vars[AnsVar] = V;
+  return V;
 }
 
 double EvaluateExpressionChecked(PExprNode Tree) {
-  return EvaluateAgain(Tree, RandomSeed);
+  MathFailed = false;
+  const double V = EvalNode(Tree);
+  ClearFpuFlags();
+  Vars[AnsVar] = V;
+  return V;
 }
 
 void FreeExpression(PExprNode& Tree) {
