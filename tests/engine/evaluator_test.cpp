@@ -334,9 +334,9 @@ TEST(FastPaths, EveryFunctionsEntryAgreesWithTheCheckedEvaluation) {
   }
   // A call on a bare variable reads the variable itself: one program, run for values
   // where the function fails, overflows, meets an infinity or is fine.
-  static const double Values[] = {0,     -0.0,  1,      -1,     0.5,   2,     1e-20, -2e-20,
-                                  1e-310, 710,  -711,   745,    11357, -11358, 1e19, -1e19,
-                                  1e308, -1e308, HUGE_VAL, -HUGE_VAL};
+  static const double Values[] = {0,      -0.0,   1,     -1,     0.5,      2,        1e-20,
+                                  -2e-20, 1e-310, 710,   -711,   745,      11357,    -11358,
+                                  1e19,   -1e19,  1e308, -1e308, HUGE_VAL, -HUGE_VAL};
   for (const TFunc1Entry& E : Func1Table) {
     if (E.Name == "NULL") continue;
     const std::string Text = std::string(E.Name) + "(v)";
