@@ -501,33 +501,24 @@ void ForgetTreeNode(PExprNode Node) {
   if (CompiledHeads[K].Root == Node) Clear(K);
 }
 
-namespace {
-
-// The first evaluations of a registered tree: it is translated on the second one.
-[[gnu::noinline]] TCompiled* CompileOnUse(size_t K) {
-  TSlot& S = Cache[K];
-  TCompiledHead& Head = CompiledHeads[K];
+// The first evaluations of a registered tree: it is translated on the second one, and
+// from then on the evaluator answers a folded tree from its head and runs any other
+// program directly.
+TCompiledResult RunCompiled(size_t Slot) {
+  TSlot& S = Cache[Slot];
+  TCompiledHead& Head = CompiledHeads[Slot];
   // A null root here is a null tree that met an empty slot, which stays empty.
-  if (Head.Root == nullptr || S.Failed || ++S.Uses < 2) return nullptr;
+  if (Head.Root == nullptr || S.Failed || ++S.Uses < 2) return {0, TCompiledRun::None};
   S.Program = Compile(Head.Root);
   if (S.Program == nullptr) {
     S.Failed = true;
-  } else if (S.Program->Constant) {
+    return {0, TCompiledRun::None};
+  }
+  if (S.Program->Constant) {
     Head.Folded = true;
     Head.Value = S.Program->Code[0].Value;
-  } else {
-    Head.Program = S.Program.get();
+    return {Head.Value, TCompiledRun::Clean};
   }
-  return S.Program.get();
-}
-
-}  // namespace
-
-TCompiledResult RunCompiled(size_t Slot) {
-  const TCompiled* P = CompileOnUse(Slot);
-  if (P == nullptr) return {0, TCompiledRun::None};
-  // From now on the evaluator answers a folded tree from its head, and runs any other
-  // program directly.
-  if (P->Constant) return {P->Code[0].Value, TCompiledRun::Clean};
-  return RunProgram(*P);
+  Head.Program = S.Program.get();
+  return RunProgram(*S.Program);
 }
