@@ -11,9 +11,9 @@
 //  2. A failure is noticed by the rule of the operator or function (TFailRule): the
 //     family operators (+ - * / and comparisons) and the function entries marked
 //     NonFinite show every failure as a non-finite value, which marks the run Suspect;
-//     Never cannot fail; only cPow and the entries marked Flags (sech, csch, root) make
-//     the run test the exception flags once at its end (the program closes with
-//     cEndFlags instead of cEnd). A domain failure
+//     Never cannot fail; the power (cPow) is NonFinite as well; only the entries marked
+//     Flags (sech, csch) make the run test the exception flags once at its end (the
+//     program closes with cEndFlags instead of cEnd). A domain failure
 //     of a function's own sets MathFailed, which the caller tests. An entry with a wrong
 //     rule would pass a failed call's finite value on as clean: FastPaths.EveryFunctions
 //     EntryAgreesWithTheCheckedEvaluation calls every row where it fails.
@@ -61,19 +61,31 @@ TCompiledHead CompiledHeads[size_t{1} << CompiledSlotBits];
 
 namespace {
 
-// The family operators: every operator that neither short-circuits nor needs the flags
-// tested (the comparisons and + - * /), as family members 0..6 in the order of their
-// rows. Each has a plain instruction and five fused forms.
+// The power has one instruction of its own (cPow), not a family member's six: its value
+// is a call out of line, which fused operands would not shorten, and six more handlers
+// moved the others (x and x*2.5 ran 5-8 % slower). Like the family, it shows every
+// failure in its value; no operator needs the flags tested.
+constexpr int PowerRow = OperatorRowTable['^'];
+static_assert(Operators[PowerRow].Fail == TFailRule::NonFinite);
+static_assert([] {
+  for (const TOperator& O : Operators)
+    if (O.Fail == TFailRule::Flags) return false;
+  return true;
+}());
+
+// The family operators: every other operator that does not short-circuit (the
+// comparisons and + - * /), as family members 0..6 in the order of their rows. Each has a
+// plain instruction and five fused forms.
 constexpr int FamilySize = [] {
   int Count = 0;
-  for (const TOperator& O : Operators) Count += O.Decides < 0 && O.Fail != TFailRule::Flags;
+  for (int R = 0; R < OperatorCount; ++R) Count += Operators[R].Decides < 0 && R != PowerRow;
   return Count;
 }();
 constexpr auto FamilyRows = [] {
   std::array<int, FamilySize> Rows{};
   int Count = 0;
   for (int R = 0; R < OperatorCount; ++R)
-    if (Operators[R].Decides < 0 && Operators[R].Fail != TFailRule::Flags) Rows[Count++] = R;
+    if (Operators[R].Decides < 0 && R != PowerRow) Rows[Count++] = R;
   return Rows;
 }();
 // Family member of each operator row, -1 for the others.
@@ -87,7 +99,7 @@ constexpr auto FamilyOfRow = [] {
 enum TCode : uint8_t {
   cConst,
   cVar,
-  cPow,       // the operator whose failure only the flags tell
+  cPow,       // the power: a non-finite value is suspect
   cJumpIf0,   // left operand 0 decides (&): result 0, jump past the right operand
   cJumpIf1,   // left operand non-zero decides (|): result 1, jump past the right operand
   cBool,      // right operand of & or |: non-zero -> 1
@@ -152,7 +164,7 @@ int OperatorCode(int32_t OpChar) {
   if (Row < 0) return -1;
   const TOperator& O = Operators[Row];
   if (O.Decides >= 0) return O.Decides == 0 ? cJumpIf0 : cJumpIf1;
-  if (O.Fail == TFailRule::Flags) return cPow;
+  if (Row == PowerRow) return cPow;
   return cOp + FamilyOfRow[static_cast<size_t>(Row)];
 }
 
@@ -345,7 +357,7 @@ std::unique_ptr<TCompiled> Compile(PExprNode Root) {
   for (const TInstr& I : P->Code) {
     const size_t Row = static_cast<size_t>(I.Arg);
     const bool Call1 = I.Code == cFunc1 || I.Code == cFunc1V;
-    if (I.Code == cPow || (Call1 && Func1Kernel(Func1Table[Row].Id).Fail == TFailRule::Flags) ||
+    if ((Call1 && Func1Kernel(Func1Table[Row].Id).Fail == TFailRule::Flags) ||
         (I.Code == cFunc2 && Func2Kernel(Func2Table[Row].Id).Fail == TFailRule::Flags))
       NeedsFlags = true;
   }
@@ -369,13 +381,6 @@ template <int K>
   }
   return R;
 }
-
-// The one operator outside the family that is no jump.
-constexpr int PowerRow = [] {
-  for (int R = 0; R < OperatorCount; ++R)
-    if (Operators[R].Fail == TFailRule::Flags) return R;
-  return -1;
-}();
 
 }  // namespace
 
@@ -444,6 +449,7 @@ LVar:
   NOMIRA_NEXT;
 LPow:
   T = Operators[PowerRow].Apply(*--Sp, T);
+  if (!std::isfinite(T)) Suspect = true;  // the row's rule, NonFinite (asserted above)
   NOMIRA_NEXT;
 LJumpIf0:
   if (T == 0) {

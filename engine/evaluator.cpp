@@ -12,8 +12,8 @@
 //     exact result or hands the tree to it, with RandomSeed and MathFailed restored
 //     first (FastPaths.AgreeWithTheCheckedEvaluationOnRandomExpressions).
 //  2. The fast walk may not know where a failure happened, only that one may have:
-//     a non-finite value of + - * /, a power or call (one test of the sticky flags at the
-//     end), MathFailed, or a node only the checked walk can judge (Broken).
+//     a non-finite value of an operator (+ - * / ^), a call (one test of the sticky flags
+//     at the end), MathFailed, or a node only the checked walk can judge (Broken).
 //  3. Flags left by work outside the evaluator send a tree down the checked path, which
 //     clears them; they never fail an evaluation
 //     (FastPaths.LeftoverFlagsFromOutsideDoNotFailAnEvaluation).
@@ -36,51 +36,65 @@ bool MathFailed = false;
 
 namespace {
 
-// B^X by the power rules. OfRoot: X is 1/N, rounded, for a root's degree N, which the
-// kernel uses to carry the exponent at more than extended precision.
-template <bool OfRoot>
-long double PowerOf(long double B, long double X, long double N) {
-  if (X == 0) return 1;
-  if (B == 0 && X > 0) return 0;
-  // Squares are the most common power; the loop below gives exactly this product.
-  if (X == 2) return B * B;
-  // A whole exponent. Exponents are doubles in practice, whose truncation is one SSE
-  // instruction (an x87 truncation or floor switches the rounding mode twice); a root's 1/n
-  // is not, and is tested with rint, one frndint in the current mode: whatever the mode, a
-  // whole number is its own rint and no other number is.
-  const double Xd = static_cast<double>(X);
-  const bool Whole = Xd == X ? std::fabs(Xd) <= 2147483647.0 &&
-                                   static_cast<double>(static_cast<int32_t>(Xd)) == Xd
-                             : std::fabs(X) <= 2147483647.0L && X == std::rint(X);
-  if (Whole) {
-    // Repeated squaring at extended precision; s is not squared after the highest bit,
-    // so an overflow of the extended range fails only when the squares really reach it.
-    uint32_t Bits = static_cast<uint32_t>(std::fabs(X));
-    long double R = 1, S = B;
-    for (;;) {
-      if (Bits & 1u) R *= S;
-      Bits >>= 1;
-      if (Bits == 0) break;
-      S *= S;
-    }
-    return X < 0 ? 1 / R : R;
+// B^N for a whole exponent N = +-Bits: repeated squaring at extended precision; s is not
+// squared after the highest bit, so an overflow of the extended range fails only when the
+// squares really reach it. The reciprocal of a product that overflowed (of a finite base)
+// would be a finite 0 that hides the failure; it is a NaN instead (the overflow is raised
+// all the same), so that every failing power shows in its value.
+long double WholePower(long double B, uint32_t Bits, bool Negative) {
+  long double R = 1, S = B;
+  for (;;) {
+    if (Bits & 1u) R *= S;
+    Bits >>= 1;
+    if (Bits == 0) break;
+    S *= S;
   }
-  // A positive finite double base (every base the operators and root give) takes the
-  // kernels; any other (zero, negative, infinite) libm's logl, whose failures (division
-  // by zero, invalid) and infinities the exponential carries on.
-  if (B > 0 && B <= std::numeric_limits<double>::max() && static_cast<double>(B) == B)
-    return PowerKernel<OfRoot>(static_cast<double>(B), X, N);
+  if (!Negative) return R;
+  return std::isinf(R) && std::isfinite(B) ? std::numeric_limits<long double>::quiet_NaN()
+                                            : 1 / R;
+}
+
+// What a power does with a base the kernels do not take (zero, negative, infinite, NaN):
+// libm's logl, whose failures (division by zero, invalid) and infinities the exponential
+// carries on.
+long double PowerByLogl(long double B, long double X) {
   return ExpL(X * std::log(B));
 }
 
 }  // namespace
 
-long double PowerL(long double B, long double X) {
-  return PowerOf<false>(B, X, 0);
+// The operands are doubles (every caller's are): the tests below run on SSE registers,
+// and the kernel splits the exponent there.
+long double PowerL(double B, double X) {
+  if (X == 0) return 1;
+  if (B == 0 && X > 0) return 0;
+  // Squares are the most common power; WholePower gives exactly this product.
+  if (X == 2) return static_cast<long double>(B) * B;
+  // A whole exponent: the truncation of a double is one SSE instruction (an x87 one
+  // switches the rounding mode twice).
+  if (std::fabs(X) <= 2147483647.0 && static_cast<double>(static_cast<int32_t>(X)) == X)
+    return WholePower(B, static_cast<uint32_t>(std::fabs(X)), X < 0);
+  // A positive finite base (every other one) takes the kernels.
+  if (B > 0 && B <= std::numeric_limits<double>::max()) return PowerKernel(B, X);
+  return PowerByLogl(B, X);
 }
 
-long double RootL(long double B, long double N) {
-  return PowerOf<true>(B, 1 / N, N);
+// B^(1/N), by the same rules with the exponent 1/N unrounded: the kernel carries 1/N's
+// rounding error beside it.
+long double RootL(double B, double N) {
+  const long double X = 1 / static_cast<long double>(N);
+  if (X == 0) return 1;
+  if (B == 0 && X > 0) return 0;
+  if (X == 2) return static_cast<long double>(B) * B;
+  // 1/N is rarely a double, so its test is rint, one frndint in the current mode:
+  // whatever the mode, a whole number is its own rint and no other number is.
+  if (std::fabs(X) <= 2147483647.0L && X == std::rint(X))
+    return WholePower(B, static_cast<uint32_t>(std::fabs(X)), X < 0);
+  if (B > 0 && B <= std::numeric_limits<double>::max()) {
+    const TRootExponent E = RootExponent(X, N);
+    return PowerKernel<true>(B, E.Hi, E.Lo);
+  }
+  return PowerByLogl(B, X);
 }
 
 namespace {
@@ -153,15 +167,15 @@ struct TCheckedStep {
 // The fast path: the same computation without a flag test per node. Only then, when
 // something may have failed, is the tree evaluated again with a test per node, which
 // decides the values exactly. "May have failed" is judged by each operator's failure
-// rule: a non-finite result of + - * / marks the evaluation as suspect (an infinity from
-// an infinite operand too, which the checked path then judges); powers and function
-// calls may fail inside their own computation, so they ask for one test of the sticky
-// exception flags at the end.
+// rule: a non-finite result of an operator marks the evaluation as suspect (an infinity
+// from an infinite operand too, which the checked path then judges); function calls may
+// fail inside their own computation, so they ask for one test of the sticky exception
+// flags at the end.
 struct TFastStep {
   static constexpr bool StopsAfterFailure = false;
   bool Broken = false;      // a node only the checked path can judge (null, unknown kind)
   bool Suspect = false;     // a basic operation gave a non-finite result
-  bool NeedsFlags = false;  // a power or a function ran
+  bool NeedsFlags = false;  // a function ran
 
   double Leaf(PExprNode N) {
     if (N != nullptr) {

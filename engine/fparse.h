@@ -138,10 +138,11 @@ struct TTreeDeleter {
 using TExprTree = std::unique_ptr<TExprNode, TTreeDeleter>;
 
 // L to the power X at extended precision, by the calculator's power rules. A failure
-// shows in the floating-point exception flags (invalid, division by zero, overflow).
-long double PowerL(long double B, long double X);
+// shows in the floating-point exception flags (invalid, division by zero, overflow), and
+// leaves a value that is not finite.
+long double PowerL(double B, double X);
 // B to the power 1/N by the same rules (the root): 1/N is carried beyond its rounding.
-long double RootL(long double B, long double N);
+long double RootL(double B, double N);
 
 // ---------------------------------------------------------------------------------------
 // Function library

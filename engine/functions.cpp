@@ -561,9 +561,9 @@ TSinCosMemo SinCosMemo{0, {0, 0, 0, 0, 4}, {0.0, 1.0}, {true, true}};
 //
 // Failure rules (see TFailRule): NonFinite entries leave a NaN or an infinity whenever
 // they raise a trapped event (Fail gives a NaN; an overflow of the rounding gives an
-// infinity); domain failures of their own set MathFailed. Only sech, csch and root can
-// fail with a finite value (an intermediate beyond the extended range, then divided or
-// inverted): Flags.
+// infinity); domain failures of their own set MathFailed. Only sech and csch can fail
+// with a finite value (an intermediate beyond the extended range, then inverted): Flags.
+// A root's squares that overflow give a NaN (WholePower), so the root is NonFinite.
 TFunc1Kernel Func1Kernel(int32_t Id) {
   using enum TFailRule;
   switch (Id) {
@@ -712,13 +712,12 @@ TFunc2Kernel Func2Kernel(int32_t Id) {
               NonFinite};
     case idRoot:
       // 1/b goes to the power operation unrounded, with its rounding error beside it
-      // (RootL); an infinite b makes it a^0 = 1. An overflow of the squaring's extended
-      // range may end in a finite reciprocal.
+      // (RootL); an infinite b makes it a^0 = 1.
       return {[](double A, double B) {
                 if (B == 0) return ToDouble(Fail(FE_DIVBYZERO));
                 return ToDouble(RootL(A, B));
               },
-              Flags};
+              NonFinite};
     case idMod:
       return {[](double A, double B) {
                 if (!FitsInt64(B) || !FitsInt64(A)) return ToDouble(Fail(FE_INVALID));

@@ -132,8 +132,9 @@ constexpr double C3 = 0x1.5555555555555p-3, C4 = 0x1.5555555555555p-5, C5 = 0x1.
 struct TExpParts {
   long double Hi, Tail;
 };
-// With a low part (WithLo), e^(x + lo) for |lo| < 2^-60 |x|: lo joins r after the
-// reduction, one more addition.
+// With a low part (WithLo), e^(x + lo) for |lo| < 2^-30 |x|: lo joins r after the
+// reduction, one more addition, and widens r's range by less than 708 * 2^-30 < 2^-20:
+// |r| < 0.00542 still.
 template <bool WithLo = false>
 inline TExpParts ExpParts(long double X, long double Lo = 0) {
   const long double Shifted = X * kernels::SixtyFourOverLn2 + kernels::RoundingShift;
@@ -510,12 +511,16 @@ inline long double LogKernel(double X, TLogBase Base) {
 }
 
 // log x for a positive finite double x as an unevaluated sum Hi + Lo (the power's first
-// step, whose error the exponent multiplies). LogKernel's terms, each sum keeping its
+// step, whose error the exponent multiplies), Hi with at most 32 significant bits, so that
+// a double times Hi splits into two exact products. LogKernel's terms, each sum keeping its
 // rounding error: E log2_hi + Hi(J) by Fast2Sum (exact: E log2_hi is exact and at least
-// as large as Hi(J) unless E = 0), r (exact) joined to it by 2Sum, and the small terms
-// (the series, the rests, the two errors; below 2^-12 of the sum) added last. What is left is the small
-// terms' own roundings and the series' truncation: |Hi + Lo - log x| < 2^-75, and within
-// 2^-74 |log x| where x is near 1 (E = 0, J = 0, where Hi = r).
+// as large as Hi(J) unless E = 0), r (exact) joined to it by 2Sum (Head), and the small
+// terms (the series, the rests, the two errors; below 2^-9 of the sum) added last. What is
+// left is the small terms' own roundings and the series' truncation:
+// |Hi + Lo - log x| < 2^-75, and within 2^-74 |log x| where x is near 1 (E = 0, J = 0,
+// where Head = r). The split: Hi is the sum Head + Small cut to its first 32 bits
+// (Veltkamp's split, exact), Head - Hi is exact (Sterbenz: they are within 2^-8 of each
+// other), and adding Small to it rounds by 2^-64 of a value below 2^-31 |Hi|.
 struct TLogParts {
   long double Hi, Lo;
 };
@@ -527,13 +532,15 @@ inline TLogParts LogParts(double X) {
   const long double Big = Ed * Ln2Hi;
   const long double S = Big + T.Hi[0];
   const long double SErr = (Big - S) + T.Hi[0];
-  const long double Hi = S + R;
-  const long double Rs = Hi - S;
-  const long double HiErr = (S - (Hi - Rs)) + (R - Rs);
-  const long double Small = HiErr + (LogSeries(R) + ((Ed * Ln2Lo + T.Lo[0]) + SErr));
-  // Renormalized (Fast2Sum, |Small| < 2^-12 |Hi|), so that |Lo| <= 2^-64 |Hi|.
-  const long double Sum = Hi + Small;
-  return {Sum, (Hi - Sum) + Small};
+  const long double Head = S + R;
+  const long double Rs = Head - S;
+  const long double HeadErr = (S - (Head - Rs)) + (R - Rs);
+  const long double Small = HeadErr + (LogSeries(R) + ((Ed * Ln2Lo + T.Lo[0]) + SErr));
+  const long double Sum = Head + Small;
+  constexpr long double Split = 0x1p32L + 1;
+  const long double Scaled = Sum * Split;
+  const long double Hi = Scaled - (Scaled - Sum);
+  return {Hi, (Head - Hi) + Small};
 }
 
 // Inverse tangent.
@@ -721,30 +728,43 @@ inline long double ProductError(long double A, long double B, long double P) {
   return (((Ah * Bh - P) + Ah * Bl) + Al * Bh) + Al * Bl;
 }
 
-// b^x for a positive finite double b (OfRoot: x is 1/n rounded, for a root's degree n):
-// e^(x log b) with log b as LogParts' pair and the product x (Hi + Lo) formed exactly but
-// for the small cross term's rounding, so that the exponent's error is what the logarithm
-// left, below |x| 2^-75 (2^-74 |x log b| near b = 1), not the 2^-64 |x log b| of a
-// rounded product: a result near the end of the double range (x log b near 700) keeps its
-// last digits. For a root, 1/n's own rounding error (1 - n x)/n, from Dekker's product
-// (multiplied by x for the division: a relative 2^-64 of a term below 2^-63 |x|), joins
-// the exponent the same way. The exponential is ExpParts with that low part: bound
-// 0.52 ulp80 plus the exponent's error, relative. Where x log b passes ExpKernelLimit,
-// ExpL of the rounded product, with the overflows and underflows of the extended range.
-// The root's correction is formed first and kept as a double (it needs far fewer digits):
-// the x87 stack has eight registers, and every value more spills through memory.
-template <bool OfRoot = false>
-inline long double PowerKernel(double B, long double X, long double N) {
-  double RootLo = 0;
-  if constexpr (OfRoot) {
-    const long double One = N * X;
-    RootLo = static_cast<double>(((1 - One) - ProductError(N, X, One)) * X);
-  }
+// A root's exponent 1/n as a double and the rest: X is 1/n rounded to extended
+// precision, and 1/n - X = (1 - n X)/n, from Dekker's product (multiplied by X for the
+// division: a relative 2^-64 of a term below 2^-63 |X|). The rest, (X - Hi) + that, is
+// below 2^-53 |Hi| and needs no more than a double's digits.
+struct TRootExponent {
+  double Hi, Lo;
+};
+inline TRootExponent RootExponent(long double X, long double N) {
+  const long double One = N * X;
+  const double Hi = static_cast<double>(X);
+  return {Hi, static_cast<double>((X - Hi) + ((1 - One) - ProductError(N, X, One)) * X)};
+}
+
+// b^(x + lo) for a positive finite double b and a double x (WithLo: and its rest lo, below
+// 2^-53 |x|, a root's 1/n): e^(x log b) with log b as LogParts' pair Hi + Lo and the
+// product x Hi formed exactly, so that the exponent's error is what the logarithm left,
+// below |x| 2^-75 (2^-74 |x log b| near b = 1), not the 2^-64 |x log b| of a rounded
+// product: a result near the end of the double range (x log b near 700) keeps its last
+// digits. x splits (by its bits, in SSE registers) into a first 26 bits and the other 27,
+// whose products with Hi's 32 bits are exact, and which give x Hi's rounding error exactly;
+// x Lo and lo Hi, below 2^-31 and 2^-53 of the exponent, round far below what is kept.
+// The exponential is ExpParts with that low part: bound 0.52 ulp80 plus the exponent's
+// error, relative. Where x log b passes ExpKernelLimit, ExpL of the exponent rounded once,
+// with the overflows and underflows of the extended range. An infinite x fails there with
+// invalid (x - its first bits is inf - inf), as ExpL of an infinity does.
+// The x87 stack has eight registers, and every value more spills through memory: the
+// split of x and the root's rest are doubles, which stay in SSE registers or are read by
+// the x87 multiplications from memory.
+template <bool WithLo = false>
+inline long double PowerKernel(double B, double X, double XLo = 0) {
   const TLogParts L = LogParts(B);
   const long double P = X * L.Hi;
-  if (!(std::fabs(P) <= ExpKernelLimit)) return ExpL(P);
-  long double Lo = ProductError(X, L.Hi, P) + X * L.Lo;
-  if constexpr (OfRoot) Lo += RootLo * L.Hi;
+  const double Xh = std::bit_cast<double>(std::bit_cast<uint64_t>(X) & ~((uint64_t{1} << 27) - 1));
+  const double Xl = X - Xh;
+  long double Lo = ((Xh * L.Hi - P) + Xl * L.Hi) + X * L.Lo;
+  if constexpr (WithLo) Lo += XLo * L.Hi;
+  if (!(std::fabs(P) <= ExpKernelLimit)) return ExpL(P + Lo);
   const TExpParts E = ExpParts<true>(P, Lo);
   return E.Hi + E.Tail;
 }

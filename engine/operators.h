@@ -16,9 +16,9 @@
 // floating-point flags at every node notices it.
 enum class TFailRule : uint8_t {
   Never,      // comparisons and logic: always exactly 0 or 1
-  NonFinite,  // + - * / on doubles: a failure (invalid, division by zero, overflow)
-              // always leaves an infinity or a NaN, so a finite result is clean
-  Flags,      // ^: may fail inside its own extended computation; only the flags tell
+  NonFinite,  // + - * / ^: a failure (invalid, division by zero, overflow) always
+              // leaves an infinity or a NaN, so a finite result is clean
+  Flags,      // may fail with a finite value; only the flags tell (no operator does)
 };
 
 struct TOperator {
@@ -59,7 +59,7 @@ constexpr TOperator Operators[] = {
     {'-', 2, TFailRule::NonFinite, -1, operators::Subtract},
     {'*', 3, TFailRule::NonFinite, -1, operators::Multiply},
     {'/', 3, TFailRule::NonFinite, -1, operators::Divide},
-    {'^', 4, TFailRule::Flags, -1, operators::Power},
+    {'^', 4, TFailRule::NonFinite, -1, operators::Power},
 };
 constexpr int OperatorCount = static_cast<int>(std::size(Operators));
 constexpr int OperatorSetCount = Operators[OperatorCount - 1].Set + 1;

@@ -288,6 +288,8 @@ TEST(FastPaths, FusedOperandsAgreeWithTheCheckedEvaluation) {
       "(x&y)+1",   "1+(x&y)",      "(y|x)*x",     "x-(y|1)",     "(x&1)&(y|x)",
       "(x+1)*(x-1)/(x*x+1)",       "x*3.5+y/2-z", "z+z-z",       "(1/y)*y",  "0*(z*z)",
       "ans+x",     "log(2,x)+x*y", "-x+x",        "x^2+y^x",     "(y-y)/y",  "1e9999-x",
+      // A power's failures show in its value, the overflow of a reciprocal's squares too.
+      "x^2.5",     "z^1.5",        "z^(-20)",     "y^(-1)",      "x^z",      "y^(-0.5)",
   };
   for (const char* Text : Cases) {
     PExprNode T = ParseExpression(Text);
@@ -320,7 +322,7 @@ TEST(FastPaths, EveryFunctionsEntryAgreesWithTheCheckedEvaluation) {
   for (const TFunc2Entry& E : Func2Table) {
     if (E.Name == "NULL") continue;
     for (const char* A : Args)
-      for (const char* B : {"0", "1", "-1", "3", "0.5", "1e-300", "1e9999", "x", "y"})
+      for (const char* B : {"0", "1", "-1", "3", "0.5", "1e-300", "1e9999", "x", "y", "-1/8192"})
         Texts.push_back(std::string(E.Name) + "(" + A + "+0*x," + B + ")");
   }
   for (const std::string& Text : Texts) {

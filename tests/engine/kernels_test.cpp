@@ -140,12 +140,12 @@ TEST(PowerKernel, WithinTwoExtendedUnitsOfLibm) {
   for (int I = 0; I < 100000; ++I) {
     const double B = std::exp2(BaseExponent(Rng));
     const double X = Unit(Rng) * 700 / std::fabs(std::log(B));
-    Check(B, X, PowerKernel(B, X, 0));
+    Check(B, X, PowerKernel(B, X));
   }
   for (int I = 0; I < 100000; ++I) {
     const double B = 1 + Unit(Rng) * 1e-3;
     const double X = Unit(Rng) * 1e5;
-    Check(B, X, PowerKernel(B, X, 0));
+    Check(B, X, PowerKernel(B, X));
   }
   // A root carries 1/n beyond its rounding, so it is checked by raising it back to n:
   // r^n's relative error is n times r's.
@@ -153,7 +153,8 @@ TEST(PowerKernel, WithinTwoExtendedUnitsOfLibm) {
     const double B = std::exp2(BaseExponent(Rng));
     const double N = std::round(Degree(Rng)) + 0.5;
     if (std::fabs(std::log(B) / N) > 700) continue;  // beyond the kernel's range
-    const long double Got = PowerKernel<true>(B, 1 / static_cast<long double>(N), N);
+    const TRootExponent E = RootExponent(1 / static_cast<long double>(N), N);
+    const long double Got = PowerKernel<true>(B, E.Hi, E.Lo);
     const double U = Ulp80(std::pow(Got, static_cast<long double>(N)), B) / std::fabs(N);
     if (U > Worst) Worst = U;
     EXPECT_LE(U, 2.0) << "root(" << B << ", " << N << ")";
