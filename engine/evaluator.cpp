@@ -54,47 +54,48 @@ long double WholePower(long double B, uint32_t Bits, bool Negative) {
                                             : 1 / R;
 }
 
-// What a power does with a base the kernels do not take (zero, negative, infinite, NaN):
-// libm's logl, whose failures (division by zero, invalid) and infinities the exponential
-// carries on.
-long double PowerByLogl(long double B, long double X) {
-  return ExpL(X * std::log(B));
+// Whether an exponent is a whole number that WholePower takes. A double's truncation is
+// one SSE instruction (an x87 one switches the rounding mode twice); a root's 1/n is
+// rarely a double, and its test is rint, one frndint in the current mode: whatever the
+// mode, a whole number is its own rint and no other number is.
+bool IsWholeExponent(double X) {
+  return std::fabs(X) <= 2147483647.0 && static_cast<double>(static_cast<int32_t>(X)) == X;
+}
+bool IsWholeExponent(long double X) {
+  return std::fabs(X) <= 2147483647.0L && X == std::rint(X);
 }
 
-}  // namespace
-
-// The operands are doubles (every caller's are): the tests below run on SSE registers,
-// and the kernel splits the exponent there.
-long double PowerL(double B, double X) {
+// B^X by the power rules, for a power's double exponent or a root's unrounded 1/n. Kernel
+// computes a positive finite base's power; any other base (zero, negative, infinite, NaN)
+// goes to libm's logl, whose failures (division by zero, invalid) and infinities the
+// exponential carries on.
+template <typename TExponent, typename TKernel>
+long double ByPowerRules(double B, TExponent X, TKernel Kernel) {
   if (X == 0) return 1;
   if (B == 0 && X > 0) return 0;
   // Squares are the most common power; WholePower gives exactly this product.
   if (X == 2) return static_cast<long double>(B) * B;
-  // A whole exponent: the truncation of a double is one SSE instruction (an x87 one
-  // switches the rounding mode twice).
-  if (std::fabs(X) <= 2147483647.0 && static_cast<double>(static_cast<int32_t>(X)) == X)
-    return WholePower(B, static_cast<uint32_t>(std::fabs(X)), X < 0);
-  // A positive finite base (every other one) takes the kernels.
-  if (B > 0 && B <= std::numeric_limits<double>::max()) return PowerKernel(B, X);
-  return PowerByLogl(B, X);
+  if (IsWholeExponent(X)) return WholePower(B, static_cast<uint32_t>(std::fabs(X)), X < 0);
+  if (B > 0 && B <= std::numeric_limits<double>::max()) return Kernel();
+  return ExpL(X * std::log(static_cast<long double>(B)));
 }
 
-// B^(1/N), by the same rules with the exponent 1/N unrounded: the kernel carries 1/N's
-// rounding error beside it.
+}  // namespace
+
+// The operands are doubles (every caller's are): the rules' tests run on SSE registers,
+// and the kernel splits the exponent there.
+long double PowerL(double B, double X) {
+  return ByPowerRules(B, X, [&] { return PowerKernel(B, X); });
+}
+
+// B^(1/N), with the exponent 1/N unrounded: the kernel carries 1/N's rounding error
+// beside it.
 long double RootL(double B, double N) {
   const long double X = 1 / static_cast<long double>(N);
-  if (X == 0) return 1;
-  if (B == 0 && X > 0) return 0;
-  if (X == 2) return static_cast<long double>(B) * B;
-  // 1/N is rarely a double, so its test is rint, one frndint in the current mode:
-  // whatever the mode, a whole number is its own rint and no other number is.
-  if (std::fabs(X) <= 2147483647.0L && X == std::rint(X))
-    return WholePower(B, static_cast<uint32_t>(std::fabs(X)), X < 0);
-  if (B > 0 && B <= std::numeric_limits<double>::max()) {
+  return ByPowerRules(B, X, [&] {
     const TRootExponent E = RootExponent(X, N);
     return PowerKernel<true>(B, E.Hi, E.Lo);
-  }
-  return PowerByLogl(B, X);
+  });
 }
 
 namespace {
@@ -267,11 +268,7 @@ double EvalNode(PExprNode Node) {
     }
   }
   RandomSeed = Seed;
-  MathFailed = false;
-  V = EvalNode(Tree);
-  ClearFpuFlags();
-  Vars[AnsVar] = V;
-  return V;
+  return EvaluateExpressionChecked(Tree);
 }
 
 double EvaluateExpressionChecked(PExprNode Tree) {
