@@ -57,6 +57,19 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
 
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 
+# The id of the visible window titled $1, within 20 s. xdotool's own --sync search gives up
+# at once on the X error of a window that vanishes while it looks (the previous run's,
+# closing), so the search is asked again until the deadline.
+find_window() {
+  local deadline=$((SECONDS + 20)) wid
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    wid=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  echo "$wid"
+}
+
 # run NAME [VAR=VALUE ...]: starts the program with the environment given, types, saves
 # the screen as NAME.png and sets width and height (the window's, in device pixels).
 run() {
@@ -65,7 +78,7 @@ run() {
   env "$@" "$nomira" >"$work/$name.log" 2>&1 &
   app_pid=$!
   local wid
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --name "Wexo's Calculator" 2>/dev/null | head -n1)
+  wid=$(find_window "Wexo's Calculator")
   [ -n "$wid" ] || fail "$name: the window did not appear ($(cat "$work/$name.log"))"
   # Managed: openbox put a frame around it.
   for _ in $(seq 1 50); do
