@@ -596,9 +596,13 @@ TFunc1Kernel Func1Kernel(int32_t Id) {
       return {[](double X) { return X - std::trunc(X); }, NonFinite};
     case idSqr:
       return {[](double X) { return ToDouble(static_cast<LD>(X) * X); }, NonFinite};
+    // The double's own square root is correctly rounded: one rounding of the exact root.
+    // (The extended root rounded again to double lands on a midpoint now and then, and
+    // then goes the wrong way in about one case of 4000.)
     case idSqrt:
       return {[](double X) {
-                return X < 0 ? ToDouble(DomainFail()) : ToDouble(std::sqrt(static_cast<LD>(X)));
+                const __m128d V = _mm_set_sd(X);
+                return X < 0 ? ToDouble(DomainFail()) : _mm_cvtsd_f64(_mm_sqrt_sd(V, V));
               },
               NonFinite};
     case idExp:

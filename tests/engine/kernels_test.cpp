@@ -4,6 +4,7 @@
 // accuracy against a 100-digit reference is tests/accuracy (mpmath).
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -285,6 +286,34 @@ TEST(ChangedFunctions, MostResultsAsBeforeAndNoneMoreThanAUnitApart) {
     }
     EXPECT_LE(Farther, 1 + Changed / 100) << P.Text << ": " << Changed << " changed";
   }
+}
+
+// The square root rounds once: its result r is the double nearest the exact root, so the
+// root lies strictly between the midpoints to r's neighbours, which m*m - x tells for each
+// midpoint m (54 bits, exact in extended; one fused rounding keeps the sign, and m*m is
+// never x). Among the arguments are those where the extended root, rounded again to
+// double, goes the wrong way.
+TEST(SquareRoot, EveryResultIsTheNearestDouble) {
+  int32_t Id = -1;
+  for (const TFunc1Entry& E : Func1Table)
+    if (E.Name == "sqrt") Id = E.Id;
+  ASSERT_GE(Id, 0);
+  std::mt19937_64 Rng(9);
+  // Any significand, exponents from 2^-900 to 2^900.
+  std::uniform_int_distribution<uint64_t> Exponent(1023 - 900, 1023 + 900);
+  const int Count = 200000;
+  int TwiceRoundedWrong = 0;
+  for (int I = 0; I < Count; ++I) {
+    const double X = std::bit_cast<double>((Exponent(Rng) << 52) | (Rng() >> 12));
+    const double R = Func1Handler(Id, X);
+    const long double Below = (static_cast<long double>(R) + std::nextafter(R, 0.0)) / 2;
+    const long double Above = (static_cast<long double>(R) + std::nextafter(R, 2 * R)) / 2;
+    EXPECT_LT(std::fma(Below, Below, -static_cast<long double>(X)), 0) << X;
+    EXPECT_GT(std::fma(Above, Above, -static_cast<long double>(X)), 0) << X;
+    TwiceRoundedWrong += R != static_cast<double>(std::sqrt(static_cast<long double>(X)));
+  }
+  EXPECT_GT(TwiceRoundedWrong, 0) << "no argument where rounding twice goes wrong";
+  std::printf("sqrt: %d of %d differ from the extended root rounded again\n", TwiceRoundedWrong, Count);
 }
 
 }  // namespace
