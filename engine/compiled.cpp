@@ -18,7 +18,11 @@
 //     rule would pass a failed call's finite value on as clean: FastPaths.EveryFunctions
 //     EntryAgreesWithTheCheckedEvaluation calls every row where it fails.
 //  3. Calls go to the row's entry (Func1Kernel/Func2Kernel), found once here; a row
-//     whose Handler is not Func1Handler/Func2Handler is not compiled at all.
+//     whose Handler is not Func1Handler/Func2Handler is not compiled at all. A program
+//     that is one call on a variable and closes with cEnd is made by the evaluator from
+//     its head (THeadForm::Call), with cFunc1V's own test of the value: so only an entry
+//     whose failures show in its value is called that way. (EveryFunctionsEntryAgrees...
+//     calls each function on a bare variable again and again.)
 //  4. Folding computes a call or operation with constant operands through EvalNode and
 //     keeps it only when it did not fail and the row is Foldable (never the random
 //     functions, whose draws must happen at run time; the evaluator restores
@@ -156,7 +160,7 @@ void Clear(size_t K) {
   S.Program.reset();
   S.Failed = false;
   S.Uses = 0;
-  CompiledHeads[K] = TCompiledHead{nullptr, false, 0, nullptr};
+  CompiledHeads[K] = TCompiledHead{nullptr, THeadForm::Program, 0, {0}, nullptr};
 }
 
 int OperatorCode(int32_t OpChar) {
@@ -521,9 +525,18 @@ TCompiledResult RunCompiled(size_t Slot) {
     return {0, TCompiledRun::None};
   }
   if (S.Program->Constant) {
-    Head.Folded = true;
+    Head.Form = THeadForm::Folded;
     Head.Value = S.Program->Code[0].Value;
     return {Head.Value, TCompiledRun::Clean};
+  }
+  // One call on a variable, closed by cEnd (its entry's failures show in its value), is
+  // made by the evaluator itself: the program's run would only add its frame and two
+  // dispatches around the call.
+  const std::vector<TInstr>& Code = S.Program->Code;
+  if (Code.size() == 2 && Code[0].Code == cFunc1V && Code[1].Code == cEnd) {
+    Head.Form = THeadForm::Call;
+    Head.Cell = Code[0].Cell;
+    Head.Call1 = Code[0].Call1;
   }
   Head.Program = S.Program.get();
   return RunProgram(*S.Program);

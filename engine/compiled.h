@@ -23,15 +23,25 @@ inline size_t CompiledSlotOf(PExprNode P) {
 struct TCompiled;
 
 // Beside each slot of the cache: the root registered in it (null when the slot is
-// empty), once its program folded into one constant, that constant, and otherwise the
-// program once it is made. The evaluator reads them inline: a folded tree is answered
-// without a call, a compiled one is run with one call, and a tree that is not
-// registered goes straight to the tree walk. An empty slot is never folded and has no
-// program.
+// empty) and, once its program is made, what the evaluator needs to answer it inline: the
+// constant it folded into, the one call on a variable it consists of, or else the
+// program, run with one call. A tree that is not registered goes straight to the tree
+// walk. An empty slot is never folded and has no program.
+enum class THeadForm : uint8_t {
+  Program,  // Program, or null while there is none (yet)
+  Folded,   // Value is the result
+  Call,     // the result is Call1(the variable in cell Cell), judged by its finiteness
+};
+// The evaluator tells the forms apart by one comparison with Folded.
+static_assert(THeadForm::Program < THeadForm::Folded && THeadForm::Folded < THeadForm::Call);
 struct TCompiledHead {
   PExprNode Root;
-  bool Folded;
-  double Value;
+  THeadForm Form;
+  uint8_t Cell;
+  union {
+    double Value;
+    double (*Call1)(double X);  // a row's entry whose failures all show in the value
+  };
   const TCompiled* Program;
 };
 extern TCompiledHead CompiledHeads[size_t{1} << CompiledSlotBits];

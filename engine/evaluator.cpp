@@ -237,18 +237,25 @@ double EvalNode(PExprNode Node) {
   MathFailed = false;
   const uint32_t Seed = RandomSeed;
   double V;
-  // A registered tree: answered at once when it folded into one constant, else by its
-  // program once it has one, or by its first runs, which make the program on the second.
-  // (A null tree may meet an empty slot, which is never folded and has no program.)
+  // A registered tree: answered at once when it folded into one constant, by its one
+  // call when that is all it is, else by its program once it has one, or by its first
+  // runs, which make the program on the second. (A null tree may meet an empty slot,
+  // which is never folded and has no program.)
   TCompiledRun Run = TCompiledRun::None;
   const size_t Slot = CompiledSlotOf(Tree);
   const TCompiledHead& Head = CompiledHeads[Slot];
   if (Head.Root == Tree) {
-    if (Head.Folded) {
+    if (Head.Form == THeadForm::Folded) {
       Vars[AnsVar] = Head.Value;
       return Head.Value;
     }
-    const TCompiledResult R = Head.Program != nullptr ? RunProgram(*Head.Program) : RunCompiled(Slot);
+    TCompiledResult R;
+    if (Head.Form > THeadForm::Folded) {  // a call: one comparison tells all three forms
+      R.Value = Head.Call1(Vars.Cells[Head.Cell]);
+      R.Run = std::isfinite(R.Value) ? TCompiledRun::Clean : TCompiledRun::Suspect;
+    } else {
+      R = Head.Program != nullptr ? RunProgram(*Head.Program) : RunCompiled(Slot);
+    }
     Run = R.Run;
     if (Run == TCompiledRun::Clean && !MathFailed) {
       Vars[AnsVar] = R.Value;
