@@ -19,10 +19,11 @@
 //     EntryAgreesWithTheCheckedEvaluation calls every row where it fails.
 //  3. Calls go to the row's entry (Func1Kernel/Func2Kernel), found once here; a row
 //     whose Handler is not Func1Handler/Func2Handler is not compiled at all. A program
-//     that is one call on a variable and closes with cEnd is made by the evaluator from
-//     its head (THeadForm::Call), with cFunc1V's own test of the value: so only an entry
-//     whose failures show in its value is called that way. (EveryFunctionsEntryAgrees...
-//     calls each function on a bare variable again and again.)
+//     that is one call of a Short entry on a variable and closes with cEnd is made by the
+//     evaluator from its head (THeadForm::Call), with cFunc1V's own test of the value: so
+//     only an entry whose failures show in its value is called that way.
+//     (EveryFunctionsEntryAgrees... calls each function on a bare variable again and
+//     again.)
 //  4. Folding computes a call or operation with constant operands through EvalNode and
 //     keeps it only when it did not fail and the row is Foldable (never the random
 //     functions, whose draws must happen at run time; the evaluator restores
@@ -529,11 +530,14 @@ TCompiledResult RunCompiled(size_t Slot) {
     Head.Value = S.Program->Code[0].Value;
     return {Head.Value, TCompiledRun::Clean};
   }
-  // One call on a variable, closed by cEnd (its entry's failures show in its value), is
-  // made by the evaluator itself: the program's run would only add its frame and two
-  // dispatches around the call.
+  // One call of a short entry on a variable, closed by cEnd (the entry's failures show in
+  // its value), is made by the evaluator itself: the program's run would more than double
+  // its cost. (Calling the kernels from there as well saved as many instructions but
+  // moved their times by -20 % to +25 %, cosh, sinh and arcsinh slower, in
+  // function_count: so they keep the program's call.)
   const std::vector<TInstr>& Code = S.Program->Code;
-  if (Code.size() == 2 && Code[0].Code == cFunc1V && Code[1].Code == cEnd) {
+  if (Code.size() == 2 && Code[0].Code == cFunc1V && Code[1].Code == cEnd &&
+      Func1Kernel(Func1Table[static_cast<size_t>(Code[0].Arg)].Id).Short) {
     Head.Form = THeadForm::Call;
     Head.Cell = Code[0].Cell;
     Head.Call1 = Code[0].Call1;

@@ -568,13 +568,13 @@ TFunc1Kernel Func1Kernel(int32_t Id) {
   using enum TFailRule;
   switch (Id) {
     case idNeg:
-      return {[](double X) { return -X; }, Never};
+      return {[](double X) { return -X; }, Never, true};
     case idAbs:
-      return {[](double X) { return std::fabs(X); }, Never};
+      return {[](double X) { return std::fabs(X); }, Never, true};
     case idSgn:
-      return {[](double X) -> double { return X < 0 ? -1 : X > 0 ? 1 : 0; }, Never};
+      return {[](double X) -> double { return X < 0 ? -1 : X > 0 ? 1 : 0; }, Never, true};
     case idNot:
-      return {[](double X) -> double { return X == 0 ? 1 : 0; }, Never};
+      return {[](double X) -> double { return X == 0 ? 1 : 0; }, Never, true};
     // The conversions round (with the environment's ties to even) or truncate the double
     // itself; the integer converted back is exact, and never a negative zero.
     case idRound:
@@ -582,20 +582,20 @@ TFunc1Kernel Func1Kernel(int32_t Id) {
                 return FitsInt64(X) ? static_cast<double>(_mm_cvtsd_si64(_mm_set_sd(X)))
                                     : ToDouble(Fail(FE_INVALID));
               },
-              NonFinite};
+              NonFinite, true};
     case idTrunc:
       return {[](double X) {
                 return FitsInt64(X) ? static_cast<double>(static_cast<int64_t>(X))
                                     : ToDouble(Fail(FE_INVALID));
               },
-              NonFinite};
+              NonFinite, true};
     case idInt:
-      return {[](double X) { return std::trunc(X); }, Never};
+      return {[](double X) { return std::trunc(X); }, Never, true};
     // Exact in double; an infinity gives inf - inf, invalid.
     case idFrac:
-      return {[](double X) { return X - std::trunc(X); }, NonFinite};
+      return {[](double X) { return X - std::trunc(X); }, NonFinite, true};
     case idSqr:
-      return {[](double X) { return ToDouble(static_cast<LD>(X) * X); }, NonFinite};
+      return {[](double X) { return ToDouble(static_cast<LD>(X) * X); }, NonFinite, true};
     // The double's own square root is correctly rounded: one rounding of the exact root.
     // (The extended root rounded again to double lands on a midpoint now and then, and
     // then goes the wrong way in about one case of 4000.)
@@ -604,7 +604,7 @@ TFunc1Kernel Func1Kernel(int32_t Id) {
                 const __m128d V = _mm_set_sd(X);
                 return X < 0 ? ToDouble(DomainFail()) : _mm_cvtsd_f64(_mm_sqrt_sd(V, V));
               },
-              NonFinite};
+              NonFinite, true};
     case idExp:
       return {[](double X) { return ToDouble(ExpL(X)); }, NonFinite};
     case idLn:
@@ -622,9 +622,9 @@ TFunc1Kernel Func1Kernel(int32_t Id) {
               },
               NonFinite};
     case idDeg2Rad:
-      return {[](double X) { return ToDouble(X * kPiOver180); }, NonFinite};
+      return {[](double X) { return ToDouble(X * kPiOver180); }, NonFinite, true};
     case idRad2Deg:
-      return {[](double X) { return ToDouble(X * k180OverPi); }, NonFinite};
+      return {[](double X) { return ToDouble(X * k180OverPi); }, NonFinite, true};
     case idRnd:
       return {[](double X) { return ToDouble(X * NextRandom()); }, NonFinite};
     case idSin:

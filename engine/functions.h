@@ -19,10 +19,12 @@ long double ExpL(long double A);
 // NonFinite, when every trapped event leaves a NaN or an infinity in the value (a domain
 // failure sets MathFailed, as the handlers do); Flags, when only the exception flags tell.
 // An unknown Id gives an entry that fails as the handlers do. Func1Handler(Id, X) is
-// Func1Kernel(Id).Compute(X) with a NaN turned into 0.
+// Func1Kernel(Id).Compute(X) with a NaN turned into 0. Short: the entry is a few
+// instructions and no kernel, so the evaluator's own call of it saves most of its cost.
 struct TFunc1Kernel {
   double (*Compute)(double X);
   TFailRule Fail;
+  bool Short = false;
 };
 struct TFunc2Kernel {
   double (*Compute)(double A, double B);
