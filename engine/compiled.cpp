@@ -42,13 +42,17 @@
 //     (DeepNesting.EvaluatesExactlyTypedAndInALoop, 10^6 levels). Translation keeps its
 //     own work stack: no recursion, whatever the nesting.
 //  8. Speed, not meaning (guarded by the "evaluate parsed" and function rows of
-//     `make bench`, never by a unit test): RunProgram and EvaluateExpression each start
-//     a 64-byte cache line (gnu::aligned(64)), so that the loop of a script does
-//     not speed up or slow down when unrelated code grows and shifts them across line
-//     boundaries; this file is built with -fno-crossjumping (engine/CMakeLists.txt), so
-//     that GCC keeps one indirect jump at the end of every handler (threaded dispatch,
-//     each jump predicted on its own) instead of merging their identical tails into one
-//     shared jump, which made evaluation about a third slower.
+//     `make bench`, never by a unit test): EvaluateExpression starts a 64-byte cache
+//     line and RunProgram a 4 KiB page, so that the loop of a script does not speed up
+//     or slow down when unrelated code grows and shifts them. While RunProgram moved by
+//     multiples of 64 bytes with unrelated code, arccosh(x) took anywhere from 42 to
+//     56 ns with the same kernel at the same address; our guess is the branch predictor,
+//     whose tables the handlers' fifty-odd jumps share with the kernels' branches by
+//     address bits below the page. This file is built with -fno-crossjumping
+//     (engine/CMakeLists.txt), so that GCC keeps one indirect jump at the end of every
+//     handler (threaded dispatch, each jump predicted on its own) instead of merging
+//     their identical tails into one shared jump, which made evaluation about a third
+//     slower.
 #include "engine/compiled.h"
 
 #include "engine/fpu.h"
@@ -390,9 +394,9 @@ template <int K>
 }  // namespace
 
 // The handlers' identical tails must stay apart (no cross-jumping: see CMakeLists.txt).
-// Starts a cache line, as does EvaluateExpression: where the loop of a script spends its
-// time should not move with the size of unrelated code.
-[[gnu::noinline, gnu::aligned(64)]] TCompiledResult RunProgram(const TCompiled& P) {
+// Starts a page (rule 8): where the loop of a script spends its time should not move with
+// the size of unrelated code.
+[[gnu::noinline, gnu::aligned(4096)]] TCompiledResult RunProgram(const TCompiled& P) {
   bool Suspect = false;
   // The top of the stack lives in T; the values under it from Base up to below Sp. Most
   // programs need a few slots; deep ones use a buffer that grows as needed.
