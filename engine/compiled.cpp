@@ -536,9 +536,9 @@ TCompiledResult RunCompiled(size_t Slot) {
   }
   // One call of a short entry on a variable, closed by cEnd (the entry's failures show in
   // its value), is made by the evaluator itself: the program's run would more than double
-  // its cost. (Calling the kernels from there as well saved as many instructions but
-  // moved their times by -20 % to +25 %, cosh, sinh and arcsinh slower, in
-  // function_count: so they keep the program's call.)
+  // its cost. (Called from there, the kernels ran as many fewer instructions but no
+  // faster: cosh took 12-27 % longer in interleaved function_count runs. So they keep
+  // the program's call.)
   const std::vector<TInstr>& Code = S.Program->Code;
   if (Code.size() == 2 && Code[0].Code == cFunc1V && Code[1].Code == cEnd &&
       Func1Kernel(Func1Table[static_cast<size_t>(Code[0].Arg)].Id).Short) {

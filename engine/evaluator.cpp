@@ -237,10 +237,10 @@ double EvalNode(PExprNode Node) {
   MathFailed = false;
   const uint32_t Seed = RandomSeed;
   double V;
-  // A registered tree: answered at once when it folded into one constant, by its one
-  // call when that is all it is, else by its program once it has one, or by its first
-  // runs, which make the program on the second. (A null tree may meet an empty slot,
-  // which is never folded and has no program.)
+  // A registered tree: answered at once when it folded into one constant, by the call
+  // when it is one call of a short entry on a variable, else by its program once it has
+  // one, or by its first runs, which make the program on the second. (A null tree may
+  // meet an empty slot, which is never folded and has no program.)
   TCompiledRun Run = TCompiledRun::None;
   const size_t Slot = CompiledSlotOf(Tree);
   const TCompiledHead& Head = CompiledHeads[Slot];
