@@ -250,7 +250,8 @@ double EvalNode(PExprNode Node) {
       return Head.Value;
     }
     TCompiledResult R;
-    if (Head.Form > THeadForm::Folded) {  // a call: one comparison tells all three forms
+    // A call: one comparison tells all three forms. The programs' path falls through.
+    if (Head.Form > THeadForm::Folded) [[unlikely]] {
       R.Value = Head.Call1(Vars.Cells[Head.Cell]);
       R.Run = std::isfinite(R.Value) ? TCompiledRun::Clean : TCompiledRun::Suspect;
     } else {
