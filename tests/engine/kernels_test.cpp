@@ -313,7 +313,7 @@ TEST(SquareRoot, EveryResultIsTheNearestDouble) {
     TwiceRoundedWrong += R != static_cast<double>(std::sqrt(static_cast<long double>(X)));
   }
   EXPECT_GT(TwiceRoundedWrong, 0) << "no argument where rounding twice goes wrong";
-  std::printf("sqrt: %d of %d differ from the extended root rounded again\n", TwiceRoundedWrong, Count);
+  RecordProperty("twice_rounded_wrong", TwiceRoundedWrong);
 }
 
 }  // namespace
