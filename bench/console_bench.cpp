@@ -11,6 +11,7 @@
 
 #include "compiler/Core.h"
 #include "console/Console.h"
+#include "console/ScriptFiles.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void BM_ReadScriptLines(benchmark::State& State) {
   }
   for (auto _ : State) {
     std::vector<std::string> Lines;
-    if (!TConsole::ReadScriptLines(Script.Path, Lines)) {
+    if (!ReadScriptLines(Script.Path, Lines)) {
       State.SkipWithError("cannot read the scratch script");
       break;
     }

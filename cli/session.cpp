@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/Assist.h"
+#include "console/ScriptFiles.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ bool Exists(const std::string& Path, bool& IsDirectory) {
 }  // namespace
 
 void ResolveScript(const std::string& Argument, std::string& Path, std::string& Name) {
-  const std::string_view Suffix = TConsole::ScriptSuffix;
+  const std::string_view Suffix = ScriptSuffix;
   bool IsDirectory = false;
   const bool Found = Exists(Argument, IsDirectory);
   Path = Argument;
@@ -237,6 +238,7 @@ void TSession::ShowMarks(const std::string& Line) {
     if (!FOptions.Transcript) ShowLineMarks(Line, false);
     return;
   }
+  if (FConsole.LineTails().empty()) return;  // nothing ignored: no need to read it again
   const TLineMarks Marks = MarkLine(Line);
   if (Marks.Ignored && !Marks.IgnoredIsComment) Say(IgnoredWarning(Line, *Marks.Ignored));
 }
@@ -326,7 +328,7 @@ bool TSession::ReadScript(std::vector<std::string>& Lines, std::string& Name) {
       FInterrupted = true;
       return false;
     }
-    TConsole::SplitScriptText(Text, Lines);
+    SplitScriptText(Text, Lines);
     Name = FOptions.Script;  // "-"
     FPlace = StdinPlace;
     return true;
@@ -334,7 +336,7 @@ bool TSession::ReadScript(std::vector<std::string>& Lines, std::string& Name) {
   std::string Path;
   ResolveScript(FOptions.Script, Path, Name);
   std::error_code Error;
-  if (!TConsole::ReadScriptLines(Path, Lines, Error)) {
+  if (!ReadScriptLines(Path, Lines, Error)) {
     FOutput.Error("cannot read " + Path + ": " + Error.message());
     FFailed = true;
     return false;

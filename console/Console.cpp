@@ -1,19 +1,14 @@
 #include "console/Console.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <type_traits>
 
 #include "console/Format.h"
-#include "engine/huge_pages.h"
+#include "console/ScriptFiles.h"
 
 namespace {
 
@@ -21,8 +16,8 @@ namespace {
 // console going away only removes its own.
 const TConsole* SinkOwner = nullptr;
 
-static_assert(std::is_trivially_copyable_v<TLogLine>, "the log moves its lines as bytes");
-static_assert(std::is_trivially_copyable_v<THistoryLine>, "the history moves lines as bytes");
+static_assert(std::is_trivially_copyable_v<TLogLine>, "the log is cleared as bytes");
+static_assert(std::is_trivially_copyable_v<THistoryLine>, "the history is cleared as bytes");
 
 bool IsVariableCell(char C) {
   return IsVariableChar(C);
@@ -39,12 +34,6 @@ uint32_t UtcMillisecondsOfDay() {
   using namespace std::chrono;
   const auto Now = duration_cast<milliseconds>(system_clock::now().time_since_epoch());
   return static_cast<uint32_t>(Now.count() % (24LL * 60 * 60 * 1000));
-}
-
-std::string JoinPath(const std::string& Directory, const std::string& File) {
-  if (Directory.empty()) return File;
-  if (Directory.back() == '/') return Directory + File;
-  return Directory + "/" + File;
 }
 
 struct TLogColorRow {
@@ -78,8 +67,8 @@ std::string_view LogColorMeaning(uint32_t Color) {
 }
 
 TConsole::TConsole(IConsoleHost& Host) : FHost(Host) {
-  std::memset(LogLines, 0, sizeof LogLines);
-  std::memset(History, 0, sizeof History);
+  LogLines.Clear();
+  History.Clear();
 }
 
 TConsole::~TConsole() {
@@ -109,8 +98,8 @@ void TConsole::FormCreate(uint32_t Seed) {
   StepperOn = false;
   Failures = 0;
 
-  std::memset(LogLines, 0, sizeof LogLines);
-  std::memset(History, 0, sizeof History);
+  LogLines.Clear();
+  History.Clear();
 
   // The welcome line is placed directly, not added: the scroll minimum stays one below
   // LogFirst until the first real line, and no host call is made (the window may not be
@@ -171,7 +160,8 @@ void TConsole::StartProgram() {
         MathFailed = true;
       LastFailed = MathFailed;
       HasResult = true;
-      if (MathFailed) [[unlikely]] CommandFailed(Cmd);
+      if (MathFailed) [[unlikely]]
+        CommandFailed(Cmd);
       break;
     case opWrite:
     case opWriteLn: {
@@ -207,15 +197,18 @@ void TConsole::StartProgram() {
       break;
     case opIf:
       if (EvaluateExpression(Cmd.Expr.get()) == 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
-      if (MathFailed) [[unlikely]] CommandFailed(Cmd);
+      if (MathFailed) [[unlikely]]
+        CommandFailed(Cmd);
       break;
     case opIfGoto:
       if (EvaluateExpression(Cmd.Expr.get()) != 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
-      if (MathFailed) [[unlikely]] CommandFailed(Cmd);
+      if (MathFailed) [[unlikely]]
+        CommandFailed(Cmd);
       break;
     case opSkip:
       if (EvaluateExpression(Cmd.Expr.get()) != 0) ++PC;
-      if (MathFailed) [[unlikely]] CommandFailed(Cmd);
+      if (MathFailed) [[unlikely]]
+        CommandFailed(Cmd);
       break;
     case opExit:
       AddLogLine(clMaroon, "script aborted with EXIT", TLineRole::Exit);
@@ -267,7 +260,8 @@ void TConsole::CommandFailed(const TCommand& Cmd) {
   const auto Index = static_cast<int32_t>(&Cmd - Prog.Commands.data());
   TCommandFailure Failure;
   Failure.Command = Index;
-  if (Index >= 0 && static_cast<size_t>(Index) < Prog.Lines.size()) Failure.Line = Prog.Lines[Index];
+  if (Index >= 0 && static_cast<size_t>(Index) < Prog.Lines.size())
+    Failure.Line = Prog.Lines[Index];
   Failed(Failure);
 }
 
@@ -283,8 +277,7 @@ bool TConsole::RunToIdleOrInput(int64_t MaxSteps) {
 // Console log
 
 void TConsole::AddLogLine(uint32_t Color, std::string_view Text, TLineRole Role) {
-  std::memmove(&LogLines[0], &LogLines[1], sizeof(TLogLine) * LogNewest);
-  TLogLine& Line = LogLines[LogNewest];
+  TLogLine& Line = LogLines.Rotate();
   Line.Color = Color;
   Line.Length = static_cast<uint8_t>(std::min<size_t>(Text.size(), LogTextMax));
   std::memcpy(Line.Chars, Text.data(), Line.Length);
@@ -311,12 +304,24 @@ void TConsole::WheelNotch(bool TowardUser) {
 void TConsole::MoveLog(TLogMove Move, int32_t PageLines) {
   const int32_t Page = std::max(PageLines, int32_t{1});
   switch (Move) {
-    case TLogMove::LineOlder: SetScrollPos(FScrollPos - 1); break;
-    case TLogMove::LineNewer: SetScrollPos(FScrollPos + 1); break;
-    case TLogMove::PageOlder: SetScrollPos(FScrollPos - Page); break;
-    case TLogMove::PageNewer: SetScrollPos(FScrollPos + Page); break;
-    case TLogMove::Oldest: SetScrollPos(FScrollMin); break;
-    case TLogMove::Newest: SetScrollPos(LogNewest); break;
+    case TLogMove::LineOlder:
+      SetScrollPos(FScrollPos - 1);
+      break;
+    case TLogMove::LineNewer:
+      SetScrollPos(FScrollPos + 1);
+      break;
+    case TLogMove::PageOlder:
+      SetScrollPos(FScrollPos - Page);
+      break;
+    case TLogMove::PageNewer:
+      SetScrollPos(FScrollPos + Page);
+      break;
+    case TLogMove::Oldest:
+      SetScrollPos(FScrollMin);
+      break;
+    case TLogMove::Newest:
+      SetScrollPos(LogNewest);
+      break;
   }
 }
 
@@ -331,7 +336,9 @@ bool TConsole::OperatorShortcut(char Key, std::string_view BoxText, std::string&
 }
 
 bool TConsole::Enter(std::string_view BoxText) {
-  std::memmove(&History[0], &History[1], sizeof(THistoryLine) * (HistoryFresh - 1));
+  // The fresh entry (always empty) becomes the newest recorded one, and the dropped
+  // oldest entry's slot the fresh one.
+  History.Rotate().Length = 0;
   THistoryLine& Entry = History[HistoryFresh - 1];
   Entry.Length = static_cast<uint8_t>(std::min<size_t>(BoxText.size(), HistoryTextMax));
   std::memcpy(Entry.Chars, BoxText.data(), Entry.Length);
@@ -396,7 +403,9 @@ bool TConsole::HistoryDown(std::string& BoxText) {
 
 void TConsole::RunLine(const std::string& Line) {
   TProgram Compiled;
-  CompileScript({Line}, Compiled);  // EOverflow leaves Prog as it was
+  FLineNotes.Tails.clear();
+  FLineNotes.RecordTails = true;
+  CompileScript({Line}, Compiled, &FLineNotes);  // EOverflow leaves Prog as it was
   Prog = std::move(Compiled);
   StartProgram();
 }
@@ -422,127 +431,7 @@ void TConsole::EnterPending() {
 }
 
 // ---------------------------------------------------------------------------------------
-// Script files
-
-std::vector<std::string> TConsole::ListScripts(const std::string& Directory) {
-  namespace fs = std::filesystem;
-  std::vector<std::string> Names;
-  std::error_code Error;
-  fs::directory_iterator It(Directory.empty() ? fs::path(".") : fs::path(Directory), Error);
-  if (Error) return Names;
-  for (const fs::directory_iterator End; It != End; It.increment(Error)) {
-    if (Error) break;
-    const std::string File = It->path().filename().string();
-    if (File.size() < ScriptSuffixLength ||
-        File.compare(File.size() - ScriptSuffixLength, ScriptSuffixLength, ScriptSuffix) != 0)
-      continue;
-    // Permissions and dot-names do not matter; only directories (and other non-files such
-    // as sockets) stay out. A link counts as what it points to.
-    std::error_code StatError;
-    if (!It->is_regular_file(StatError)) continue;
-    Names.push_back(File.substr(0, File.size() - ScriptSuffixLength));
-  }
-  std::sort(Names.begin(), Names.end());
-  return Names;
-}
-
-void TConsole::SplitScriptText(std::string_view Text, std::vector<std::string>& Lines) {
-  Lines.clear();
-  const size_t Nul = Text.find('\0');
-  if (Nul != std::string_view::npos) Text = Text.substr(0, Nul);
-  const char* Start = Text.data();
-  const char* const End = Start + Text.size();
-  // Counting the breaks first (a loop the compiler vectorises) sizes the array once: a
-  // long script's lines are then never moved while it grows. CR LF counts twice, which
-  // only reserves more than needed.
-  size_t Breaks = 0;
-  for (const char* Q = Start; Q != End; ++Q) Breaks += (*Q == '\n') | (*Q == '\r');
-  Lines.reserve(Breaks + 1);
-  AdviseHugePages(Lines.data(), Lines.capacity() * sizeof(std::string));
-  for (const char* Q = Start; Q != End; ++Q) {
-    // Both break characters lie below every printable one: one test passes the rest.
-    if (static_cast<unsigned char>(*Q) > '\r' || (*Q != '\n' && *Q != '\r')) continue;
-    Lines.emplace_back(Start, static_cast<size_t>(Q - Start));
-    if (*Q == '\r' && Q + 1 != End && Q[1] == '\n') ++Q;
-    Start = Q + 1;
-  }
-  if (Start != End) Lines.emplace_back(Start, static_cast<size_t>(End - Start));
-}
-
-bool TConsole::ReadScriptLines(const std::string& Path, std::vector<std::string>& Lines) {
-  std::error_code Error;
-  return ReadScriptLines(Path, Lines, Error);
-}
-
-bool TConsole::ReadScriptLines(const std::string& Path, std::vector<std::string>& Lines,
-                               std::error_code& Error) {
-  Lines.clear();
-  Error.clear();
-  const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (Fd < 0) {
-    Error.assign(errno, std::generic_category());
-    return false;
-  }
-  // A regular file is read straight into a text of its size and one byte more, where
-  // the end shows; whatever the size does not tell (a file that grew meanwhile, a pipe, a
-  // file of /proc) makes the text grow by doubling.
-  struct stat Info;
-  size_t Size = 0;
-  if (::fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size > 0)
-    Size = static_cast<size_t>(Info.st_size);
-  // A long script's text is advised for huge pages before it is first written.
-  const size_t First = Size > 0 ? Size + 1 : 65536;
-  std::string Text;
-  Text.reserve(First);
-  AdviseHugePages(Text.data(), Text.capacity());
-  Text.resize(First);
-  size_t Filled = 0;
-  for (;;) {
-    if (Filled == Text.size()) Text.resize(std::max<size_t>(Text.size() * 2, 65536));
-    const ssize_t Got = ::read(Fd, Text.data() + Filled, Text.size() - Filled);
-    if (Got < 0) {
-      if (errno == EINTR) continue;
-      Error.assign(errno, std::generic_category());  // e.g. EISDIR for a directory
-      ::close(Fd);
-      Lines.clear();
-      return false;
-    }
-    if (Got == 0) break;
-    Filled += static_cast<size_t>(Got);
-  }
-  ::close(Fd);
-  SplitScriptText(std::string_view(Text.data(), Filled), Lines);
-  return true;
-}
-
-bool TConsole::CreateScriptFile(const std::string& Name, const std::string& Directory) {
-  const std::string Path = JoinPath(Directory, Name + ScriptSuffix);
-  struct stat Info;
-  if (::stat(Path.c_str(), &Info) == 0) {
-    // An existing file is left alone; a directory of that name cannot become a script.
-    if (!S_ISDIR(Info.st_mode)) return false;
-    throw std::system_error(EISDIR, std::generic_category(), Path);
-  }
-  const int Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (Fd < 0) {
-    if (errno == EEXIST) return false;  // created by someone else meanwhile
-    throw std::system_error(errno, std::generic_category(), Path);
-  }
-  ::close(Fd);
-  return true;
-}
-
-TScriptNameFault TConsole::TrimScriptName(std::string& Name) {
-  const std::string_view Suffix = ScriptSuffix;
-  if (Name.size() >= Suffix.size() &&
-      std::string_view(Name).substr(Name.size() - Suffix.size()) == Suffix)
-    Name.resize(Name.size() - Suffix.size());
-  if (Name.empty()) return TScriptNameFault::Empty;
-  if (Name.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
-    return TScriptNameFault::Separator;
-  if (Name == "." || Name == "..") return TScriptNameFault::DotName;
-  return TScriptNameFault::None;
-}
+// Running script files
 
 bool TConsole::ExecuteScript(const std::string& Path, const std::string& Name) {
   if (PC >= 0) return false;

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <string>
-#include <system_error>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +25,34 @@ struct THistoryLine {
   uint8_t Length;
   char Chars[255];
   std::string_view Text() const { return {Chars, Length}; }
+};
+
+// A fixed store of N entries addressed as the log and the history address them: entry
+// N - 1 is the newest, 0 the oldest. Adding an entry drops the oldest by moving where
+// entry 0 lies, not the entries, so a line costs the same whatever N (for the batch of
+// piped lines, where moving 256 log lines and 255 history lines a line was nearly all
+// the work).
+template <typename T, int N>
+class TRing {
+ public:
+  static_assert(N > 0 && (N & (N - 1)) == 0, "the index wraps by masking");
+  T& operator[](int I) { return FSlots[(FHead + static_cast<unsigned>(I)) & (N - 1)]; }
+  const T& operator[](int I) const { return FSlots[(FHead + static_cast<unsigned>(I)) & (N - 1)]; }
+  // Every entry moves one index down and entry 0 drops out; the returned entry N - 1 is
+  // its slot, still holding the dropped entry until the caller overwrites it.
+  T& Rotate() {
+    FHead = (FHead + 1) & (N - 1);
+    return (*this)[N - 1];
+  }
+  // All entries zeroed (T is plain data), entry 0 back at the first slot.
+  void Clear() {
+    std::memset(FSlots, 0, sizeof FSlots);
+    FHead = 0;
+  }
+
+ private:
+  T FSlots[N];
+  unsigned FHead = 0;
 };
 
 // The name of a log colour ("navy", "green", "maroon") and what a line of it is ("input",
@@ -91,14 +119,6 @@ class IConsoleHost {
   virtual void LineKept(std::string_view /*Line*/) {}
 };
 
-// Why a name typed for a new script names no file of the script folder.
-enum class TScriptNameFault {
-  None,       // a good name
-  Empty,      // nothing left once a typed ".nomira.txt" is cut
-  Separator,  // holds "/" (or a null character): it would name a file in another folder
-  DotName,    // "." or "..": a folder, not a file
-};
-
 // Where the keyboard moves the log's scroll position.
 enum class TLogMove { LineOlder, LineNewer, PageOlder, PageNewer, Oldest, Newest };
 
@@ -113,8 +133,6 @@ class TConsole {
   static constexpr int HistoryFresh = HistorySize - 1;
   static constexpr int HistoryTextMax = sizeof(THistoryLine::Chars);
   static constexpr const char* WelcomeText = "Welcome to Wexo's Calculator!";
-  static constexpr const char* ScriptSuffix = ".nomira.txt";
-  static constexpr size_t ScriptSuffixLength = std::char_traits<char>::length(ScriptSuffix);
   // Longest pending output line kept (1 MiB); further writes before a writeln are dropped.
   static constexpr size_t OutLineMax = size_t{1} << 20;
 
@@ -165,6 +183,9 @@ class TConsole {
   bool HistoryDown(std::string& BoxText);
   // Compiles Line as a one-line script and starts it. Throws EOverflow.
   void RunLine(const std::string& Line);
+  // What the compilation of the last line RunLine compiled noted: the text its statement
+  // ignores (a front end that warns about it reads the line again only when there is).
+  const std::vector<TIgnoredTail>& LineTails() const { return FLineNotes.Tails; }
 
   // ---- lines entered for the user (text pasted into the box, piped into nomira-cli)
   // Each line is entered as Enter would enter it when typed, in order, at the moment the
@@ -176,20 +197,7 @@ class TConsole {
   void DropPendingLines() { FPending.clear(); }
   bool ReadyForLine() const { return PC < 0 || InputVar != '\0'; }
 
-  // ---- script files (in Directory; "" means the current directory)
-  static std::vector<std::string> ListScripts(const std::string& Directory = "");
-  // Reads a file as lines (CR, LF, CR LF; a null character ends the text). On failure
-  // Lines is left empty; the second form also tells why (for nomira-cli's message).
-  static bool ReadScriptLines(const std::string& Path, std::vector<std::string>& Lines);
-  static bool ReadScriptLines(const std::string& Path, std::vector<std::string>& Lines,
-                              std::error_code& Error);
-  static void SplitScriptText(std::string_view Text, std::vector<std::string>& Lines);
-  // Creates Name + ".nomira.txt" when missing. Returns true when it was created; throws
-  // std::system_error when the file cannot be created.
-  static bool CreateScriptFile(const std::string& Name, const std::string& Directory = "");
-  // A name typed for a new script: a ".nomira.txt" at its end is cut, so that the suffix
-  // is not doubled, and the rest must name a file of the script folder itself.
-  static TScriptNameFault TrimScriptName(std::string& Name);
+  // ---- script files (console/ScriptFiles.h reads, lists and creates them)
   // Runs a script as the list's Execute does: read (silent false on failure), log
   // "compiling and executing script NAME", compile, start. An EOverflow while compiling
   // is reported through ShowError. Path is the file; Name the name logged.
@@ -205,12 +213,12 @@ class TConsole {
   // ---- state (public for the window's painter, nomira-cli and tests)
   std::string OutLine;
   int32_t LogFirst = LogNewest;
-  TLogLine LogLines[LogSize];
+  TRing<TLogLine, LogSize> LogLines;
   // Lines added through AddLogLine since start, counted before the host hears of the
   // line: the number of the newest line, which names each line while it is stored. The
   // one count of log lines; the front ends read it.
   int64_t LinesAdded = 0;
-  THistoryLine History[HistorySize];
+  TRing<THistoryLine, HistorySize> History;
   int32_t HistoryPos = HistoryFresh;
   int32_t HistoryFirst = HistoryFresh;
   int32_t PC = -1;
@@ -234,6 +242,7 @@ class TConsole {
 
   IConsoleHost& FHost;
   std::deque<std::string> FPending;
+  TCompileNotes FLineNotes;
   int32_t FScrollMin = LogNewest - 1;
   int32_t FScrollPos = LogNewest;
 };

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 namespace {
 
@@ -190,6 +192,10 @@ std::string FormatNumber(double X) {
   if (std::isnan(X)) return "NAN";
   const bool Negative = X < 0;
   if (std::isinf(X)) return Negative ? "-INF" : "INF";
+  // A whole number below 10^15 has at most the 15 digits shown, so it prints as itself;
+  // this way costs a tenth of the general one, which a batch of piped lines (mostly
+  // such results) spends per line.
+  if (std::fabs(X) < 1e15 && X == std::trunc(X)) return std::to_string(static_cast<int64_t>(X));
 
   // Eighteen digits first, then 15 judged on the 16th alone: the rounding that the
   // calculator has always shown, ties at ...500 going up.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "console/Console.h"
+#include "console/ScriptFiles.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         size_t Stop = Input.find('\x07', Pos + 1);
         if (Stop == std::string_view::npos) Stop = Input.size();
         std::vector<std::string> Lines;
-        TConsole::SplitScriptText(Input.substr(Pos + 1, Stop - Pos - 1), Lines);
+        SplitScriptText(Input.substr(Pos + 1, Stop - Pos - 1), Lines);
         Console->ExecuteLines(Lines, "fuzz");
         Next = Stop + 1;
         break;

@@ -193,7 +193,7 @@ class TLogView : public QFrame {
   uint32_t PenBackground = 0xFFFFFFFFu;
   QColor Pens[3];
   // Marks of the last LogSize lines added, by their number (the console's count).
-  std::array<TLineMarks, 256> FMarks{};
+  std::array<TLineMarks, TConsole::LogSize> FMarks{};
 };
 
 // The paint box of the log: hands its paint event to the view and tells it about new

@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include "console/Format.h"
+#include "console/ScriptFiles.h"
 #include "window/CommandBox.h"
 #include "window/LogAccessible.h"
 #include "window/LogView.h"
@@ -396,7 +397,7 @@ void TMainForm::MTerminateClick() {
 // Script list
 
 QUrl TMainForm::ScriptUrl(const std::string& Name) {
-  const std::string File = Name + TConsole::ScriptSuffix;
+  const std::string File = Name + std::string(ScriptSuffix);
   return QUrl::fromLocalFile(QDir::current().absoluteFilePath(
       QFile::decodeName(QByteArray(File.data(), static_cast<qsizetype>(File.size())))));
 }
@@ -425,7 +426,7 @@ void TMainForm::MShowScriptsClick() {
     return;
   }
   ScriptList()->clear();
-  for (const std::string& Name : TConsole::ListScripts()) Scripts->addItem(NewScriptItem(Name));
+  for (const std::string& Name : ListScripts()) Scripts->addItem(NewScriptItem(Name));
   ShowSidePanel(Splitter, PConsole, Scripts, ScriptsWidth);
   MShowScripts->setText(QStringLiteral("Hide &Scripts"));
   ScriptWatcher = new QFileSystemWatcher(this);
@@ -440,7 +441,7 @@ void TMainForm::ReloadScripts() {
   const std::string Kept = Current ? ItemScriptName(Current) : std::string();
   const bool WasSelected = Current && Current->isSelected();
   Scripts->clear();
-  for (const std::string& Name : TConsole::ListScripts()) {
+  for (const std::string& Name : ListScripts()) {
     QListWidgetItem* Item = NewScriptItem(Name);
     Scripts->addItem(Item);
     if (Current && Name == Kept) {
@@ -458,7 +459,7 @@ void TMainForm::ScriptsDblClick() {
   if (Selected.isEmpty()) return;
   const std::string Name = ItemScriptName(Selected.first());
   bool Read = false;
-  Guarded([&] { Read = Console.ExecuteScript(Name + TConsole::ScriptSuffix, Name); });
+  Guarded([&] { Read = Console.ExecuteScript(Name + std::string(ScriptSuffix), Name); });
   if (Read) FCommandBox->Edit()->setFocus();
 }
 
@@ -497,13 +498,13 @@ void TMainForm::MNewScriptClick() {
   const QString Answer = ScriptNameAsker ? ScriptNameAsker() : QString();
   if (Answer.isEmpty()) return;
   std::string Name = EncodeConsoleText(Answer);
-  const TScriptNameFault Fault = TConsole::TrimScriptName(Name);
+  const TScriptNameFault Fault = TrimScriptName(Name);
   if (Fault != TScriptNameFault::None) {
     ShowTopLevelError(ScriptNameMessage(Fault));
     return;
   }
   // Throws when the file cannot be created: Guarded shows it, nothing is added or opened.
-  if (TConsole::CreateScriptFile(Name) && Scripts && !Scripts->isHidden()) {
+  if (CreateScriptFile(Name) && Scripts && !Scripts->isHidden()) {
     // The folder's watcher may have listed it already.
     bool Listed = false;
     for (int I = 0; I < Scripts->count() && !Listed; ++I)

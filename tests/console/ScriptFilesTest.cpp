@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ConsoleFixture.h"
+#include "console/ScriptFiles.h"
 
 namespace {
 
@@ -49,12 +50,12 @@ TEST_F(ScriptDir, ListsFilesOnlyWhateverTheirAttributes) {
   fs::create_directory(Path("c.nomira.txt"));
   fs::create_directory_symlink(Path("c.nomira.txt"), Path("d.nomira.txt"));
   fs::create_symlink(Path("b.nomira.txt"), Path("e.nomira.txt"));
-  EXPECT_EQ(TConsole::ListScripts(Dir),
+  EXPECT_EQ(ListScripts(Dir),
             (std::vector<std::string>{".hidden", "A", "b", "e", "locked"}));
 }
 
 TEST(ScriptList, MissingDirectoryListsNothing) {
-  EXPECT_TRUE(TConsole::ListScripts("/nonexistent/nomira").empty());
+  EXPECT_TRUE(ListScripts("/nonexistent/nomira").empty());
 }
 
 struct TSplitCase {
@@ -79,7 +80,7 @@ TEST(ScriptText, LineBreaksAndNull) {
   };
   for (const auto& C : Cases) {
     std::vector<std::string> Lines{"stale"};
-    TConsole::SplitScriptText(C.Bytes, Lines);
+    SplitScriptText(C.Bytes, Lines);
     EXPECT_EQ(Lines, C.Lines) << ::testing::PrintToString(C.Bytes);
   }
 }
@@ -88,7 +89,7 @@ TEST_F(ScriptDir, ReadsFileAsLines) {
   static constexpr char Bytes[] = "print 1\r\nprint 2\rprint 3\n\0junk";
   Write("s.nomira.txt", std::string_view(Bytes, sizeof Bytes - 1));
   std::vector<std::string> Lines;
-  ASSERT_TRUE(TConsole::ReadScriptLines(Path("s.nomira.txt"), Lines));
+  ASSERT_TRUE(ReadScriptLines(Path("s.nomira.txt"), Lines));
   EXPECT_EQ(Lines, (std::vector<std::string>{"print 1", "print 2", "print 3"}));
 }
 
@@ -113,14 +114,14 @@ TEST_F(ScriptDir, ReadsLongFilesAndPipesWhole) {
   Write("long.nomira.txt", Text + "tail");
   Want.push_back("tail");
   std::vector<std::string> Lines;
-  ASSERT_TRUE(TConsole::ReadScriptLines(Path("long.nomira.txt"), Lines));
+  ASSERT_TRUE(ReadScriptLines(Path("long.nomira.txt"), Lines));
   EXPECT_EQ(Lines, Want);
 
   const std::string Fifo = Path("pipe.nomira.txt");
   ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
   std::thread Writer([&] { std::ofstream(Fifo, std::ios::binary) << Text << "tail"; });
   Lines.clear();
-  const bool Read = TConsole::ReadScriptLines(Fifo, Lines);
+  const bool Read = ReadScriptLines(Fifo, Lines);
   Writer.join();
   ASSERT_TRUE(Read);
   EXPECT_EQ(Lines, Want);
@@ -136,29 +137,29 @@ TEST_F(ScriptDir, UnreadableFilesFailWithReason) {
   for (const auto& C : Cases) {
     std::vector<std::string> Lines{"stale"};
     std::error_code Error;
-    EXPECT_FALSE(TConsole::ReadScriptLines(Path(C.File), Lines, Error)) << C.File;
+    EXPECT_FALSE(ReadScriptLines(Path(C.File), Lines, Error)) << C.File;
     EXPECT_EQ(Error, C.Reason) << C.File;
     EXPECT_TRUE(Lines.empty());
   }
 }
 
 TEST_F(ScriptDir, CreatesEmptyFileOnceUnderTheExactName) {
-  EXPECT_TRUE(TConsole::CreateScriptFile("demo", Dir));
+  EXPECT_TRUE(CreateScriptFile("demo", Dir));
   EXPECT_EQ(fs::file_size(Path("demo.nomira.txt")), 0u);
   Write("demo.nomira.txt", "print 1\n");
-  EXPECT_FALSE(TConsole::CreateScriptFile("demo", Dir));
+  EXPECT_FALSE(CreateScriptFile("demo", Dir));
   EXPECT_EQ(fs::file_size(Path("demo.nomira.txt")), 8u);
 
-  EXPECT_TRUE(TConsole::CreateScriptFile(" My Script ", Dir));
+  EXPECT_TRUE(CreateScriptFile(" My Script ", Dir));
   EXPECT_TRUE(fs::exists(Path(" My Script .nomira.txt")));
-  EXPECT_EQ(TConsole::ListScripts(Dir), (std::vector<std::string>{" My Script ", "demo"}));
+  EXPECT_EQ(ListScripts(Dir), (std::vector<std::string>{" My Script ", "demo"}));
 }
 
 TEST_F(ScriptDir, CreateFailureThrows) {
   fs::create_directory(Path("taken.nomira.txt"));
-  EXPECT_THROW(TConsole::CreateScriptFile("taken", Dir), std::system_error);
-  EXPECT_THROW(TConsole::CreateScriptFile("x", Dir + "/no/such/dir"), std::system_error);
-  EXPECT_THROW(TConsole::CreateScriptFile("sub/x", Dir), std::system_error);
+  EXPECT_THROW(CreateScriptFile("taken", Dir), std::system_error);
+  EXPECT_THROW(CreateScriptFile("x", Dir + "/no/such/dir"), std::system_error);
+  EXPECT_THROW(CreateScriptFile("sub/x", Dir), std::system_error);
 }
 
 // A typed name: the suffix typed with it is not doubled; a name that would leave the
@@ -186,7 +187,7 @@ TEST(ScriptName, TrimmedAndChecked) {
   };
   for (const auto& C : Cases) {
     std::string Name = C.Typed;
-    EXPECT_EQ(TConsole::TrimScriptName(Name), C.Fault) << C.Typed;
+    EXPECT_EQ(TrimScriptName(Name), C.Fault) << C.Typed;
     EXPECT_EQ(Name, C.Name) << C.Typed;
   }
 }

@@ -32,6 +32,7 @@
 #include "compiler/Core.h"
 #include "console/Console.h"
 #include "console/Format.h"
+#include "console/ScriptFiles.h"
 #include "engine/fparse.h"
 
 namespace {
@@ -220,7 +221,7 @@ TRun RunExample(const std::vector<std::string>& Setup, const TInput& Input,
   }
   if (Input.Kind == TMark::Script) {
     std::vector<std::string> Lines;
-    TConsole::SplitScriptText(Input.Text, Lines);
+    SplitScriptText(Input.Text, Lines);
     Console.ExecuteLines(Lines, "example");
     Host.Said.erase(Host.Said.begin());  // "compiling and executing script example"
   } else {

@@ -244,8 +244,8 @@ class TMonkey {
   const char* Broken() const {
     const TConsole& C = Form.Console;
     if (C.LogFirst < 0 || C.LogFirst > TConsole::LogNewest) return "LogFirst out of range";
-    for (const TLogLine& Line : C.LogLines)
-      if (Line.Length > TConsole::LogTextMax) return "a log line longer than the store";
+    for (int I = 0; I < TConsole::LogSize; ++I)
+      if (C.LogLines[I].Length > TConsole::LogTextMax) return "a log line longer than the store";
     if (C.HistoryFirst < 0 || C.HistoryFirst > C.HistoryPos || C.HistoryPos > TConsole::HistoryFresh)
       return "history positions out of order";
     const TLongLineBox* Line = Form.CommandBox()->Line();
