@@ -82,10 +82,10 @@ constexpr TKeyBinding KeyBindings[] = {
     {"\033[1~", "ed-move-to-beg"},      {"\033[7~", "ed-move-to-beg"},
     {"\033[F", "ed-move-to-end"},       {"\033OF", "ed-move-to-end"},
     {"\033[4~", "ed-move-to-end"},      {"\033[8~", "ed-move-to-end"},
-    {"\033[3~", "ed-delete-next-char"},  // Delete
-    {"\033[1;5D", "ed-prev-word"},      {"\033[5D", "ed-prev-word"},  // Ctrl-Left
+    {"\033[3~", "ed-delete-next-char"},                                 // Delete
+    {"\033[1;5D", "ed-prev-word"},      {"\033[5D", "ed-prev-word"},    // Ctrl-Left
     {"\033Od", "ed-prev-word"},         {"\033[1;3D", "ed-prev-word"},  // rxvt, Alt-Left
-    {"\033[1;5C", "em-next-word"},      {"\033[5C", "em-next-word"},  // Ctrl-Right
+    {"\033[1;5C", "em-next-word"},      {"\033[5C", "em-next-word"},    // Ctrl-Right
     {"\033Oc", "em-next-word"},         {"\033[1;3C", "em-next-word"},
 };
 
@@ -98,18 +98,21 @@ extern "C" void OnSigtstp(int) {
 
 enum TWait { wtReady, wtInterrupt, wtSuspend };
 
-// Waits until Fd is readable, a Ctrl-C came (Interrupted, cleared here) or a Ctrl-Z did
-// (Suspended, cleared here). Both signals are blocked from the flag tests until ppoll
-// unblocks them atomically, so none is missed.
+// Waits until Fd is readable, a Ctrl-C came (Interrupted, cleared here), a Ctrl-Z did
+// (Suspended, cleared here) or SIGTERM or SIGHUP did (Terminated: the edit ends as on
+// Ctrl-C). The signals are blocked from the flag tests until ppoll unblocks them
+// atomically, so none is missed.
 TWait WaitForKey(int Fd) {
   sigset_t Block, Old;
   sigemptyset(&Block);
   sigaddset(&Block, SIGINT);
   sigaddset(&Block, SIGTSTP);
+  sigaddset(&Block, SIGTERM);
+  sigaddset(&Block, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &Block, &Old);
   TWait Result = wtReady;
   for (;;) {
-    if (Interrupted) {
+    if (Interrupted || Terminated) {
       Interrupted = 0;
       Result = wtInterrupt;
       break;
@@ -171,7 +174,8 @@ struct TLineEditor::TImpl {
     std::fputc('\n', Out);
     std::fflush(Out);
     Ed.el_set(El, EL_PREP_TERM, 0);
-    struct sigaction Default {}, Ours {};
+    struct sigaction Default {
+    }, Ours{};
     Default.sa_handler = SIG_DFL;
     sigemptyset(&Default.sa_mask);
     sigaction(SIGTSTP, &Default, &Ours);
@@ -290,7 +294,7 @@ std::unique_ptr<TLineEditor> TLineEditor::Open(FILE* Out, const std::string& His
 
 TReadResult TLineEditor::ReadLine(std::string& Line, const char* Prompt) {
   TImpl& I = *FImpl;
-  if (Interrupted) {
+  if (Interrupted || Terminated) {
     Interrupted = 0;
     return rdInterrupt;
   }

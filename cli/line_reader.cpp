@@ -10,13 +10,17 @@
 #include "cli/output.h"
 
 volatile sig_atomic_t Interrupted = 0;
+volatile sig_atomic_t FlushDue = 0;
+volatile sig_atomic_t Terminated = 0;
 
 bool WaitReadable(int Fd) {
   sigset_t Block, Old;
   sigemptyset(&Block);
   sigaddset(&Block, SIGINT);
+  sigaddset(&Block, SIGTERM);
+  sigaddset(&Block, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &Block, &Old);
-  if (Interrupted) {
+  if (Interrupted || Terminated) {
     Interrupted = 0;
     pthread_sigmask(SIG_SETMASK, &Old, nullptr);
     return false;
@@ -25,8 +29,8 @@ bool WaitReadable(int Fd) {
   int Ready;
   do {
     Ready = ::ppoll(&Poll, 1, nullptr, &Old);
-  } while (Ready < 0 && errno == EINTR && !Interrupted);
-  const bool Stop = Interrupted != 0;
+  } while (Ready < 0 && errno == EINTR && !Interrupted && !Terminated);
+  const bool Stop = Interrupted != 0 || Terminated != 0;
   Interrupted = 0;
   pthread_sigmask(SIG_SETMASK, &Old, nullptr);
   return !Stop;
@@ -40,7 +44,7 @@ bool TLineReader::Fill(TTake&& Take) {
     const ssize_t Got = ::read(STDIN_FILENO, Chunk, sizeof Chunk);
     if (Got < 0) {
       if (errno == EINTR) {
-        if (Interrupted) {
+        if (Interrupted || Terminated) {
           Interrupted = 0;
           return false;
         }

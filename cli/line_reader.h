@@ -12,6 +12,12 @@ class TOutput;
 
 // Set by the SIGINT handler; read and cleared between steps and around reads.
 extern volatile sig_atomic_t Interrupted;
+// Set by the SIGALRM handler when output has waited its longest (see TOutput); the
+// session flushes between steps.
+extern volatile sig_atomic_t FlushDue;
+// The signal that ends the process (SIGTERM or SIGHUP), 0 before one came: the session
+// stops at once, its output goes out, and the process ends by that signal.
+extern volatile sig_atomic_t Terminated;
 
 enum TReadResult { rdLine, rdEnd, rdInterrupt };
 
@@ -23,9 +29,9 @@ class ILineSource {
   virtual TReadResult ReadLine(std::string& Line, const char* Prompt) = 0;
 };
 
-// Waits until Fd is readable. False when SIGINT arrived while waiting (or before); the
-// signal is blocked from the flag test until ppoll atomically unblocks it, so none is
-// missed. Clears Interrupted.
+// Waits until Fd is readable. False when SIGINT, SIGTERM or SIGHUP arrived while waiting
+// (or before); the signals are blocked from the flag tests until ppoll atomically
+// unblocks them, so none is missed. Clears Interrupted.
 bool WaitReadable(int Fd);
 
 // Lines of standard input, cut as pasted text is cut in the window (TLineSplitter): CR LF,

@@ -1,6 +1,9 @@
 #include "cli/options.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #ifndef NOMIRA_VERSION
@@ -52,6 +55,16 @@ constexpr const char* Help =
     "write error; 2 for usage errors; 130 after an interrupt (Ctrl-C) of a script or of\n"
     "piped lines. A session typed on a terminal ends with 0 on Ctrl-D: its failures\n"
     "were shown as they came, and Ctrl-C there only cancels the line or the run.\n";
+
+// --help and --version: the text on standard output, whose write error fails like any
+// other output's (status 1 and the reason).
+int Print(const std::string& Text) {
+  errno = 0;
+  std::fwrite(Text.data(), 1, Text.size(), stdout);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return ExitOk;
+  std::fprintf(stderr, "nomira-cli: write error: %s\n", std::strerror(errno != 0 ? errno : EIO));
+  return ExitFailed;
+}
 
 int UsageError(const char* Format, std::string_view Text) {
   std::fprintf(stderr, "nomira-cli: ");
@@ -113,9 +126,10 @@ int ParseArguments(int Argc, char** Argv, TOptions& Options) {
         const char Letter = Arg[C];
         if (Letter == 'q') {
           Options.Quiet = true;
+        } else if (Letter == 'u') {
+          Options.Unbuffered = true;
         } else if (Letter == 'h') {
-          std::printf("%s\n\n%s", Usage, Help);
-          return ExitOk;
+          return Print(std::string(Usage) + "\n\n" + Help);
         } else if (Letter == 'e') {
           if (C + 1 < Arg.size()) {
             Value = Arg.substr(C + 1);  // the rest of the argument is the expression
@@ -134,17 +148,17 @@ int ParseArguments(int Argc, char** Argv, TOptions& Options) {
     } else if (Arg == "--") {
       OptionsEnded = true;
     } else if (Arg == "--help") {
-      std::printf("%s\n\n%s", Usage, Help);
-      return ExitOk;
+      return Print(std::string(Usage) + "\n\n" + Help);
     } else if (Arg == "--version") {
-      std::printf("nomira-cli %s\n", NOMIRA_VERSION);
-      return ExitOk;
+      return Print(std::string("nomira-cli ") + NOMIRA_VERSION + "\n");
     } else if (Arg == "--transcript") {
       Options.Transcript = true;
     } else if (Arg == "--check") {
       Options.Check = true;
     } else if (Arg == "--quiet") {
       Options.Quiet = true;
+    } else if (Arg == "--unbuffered") {
+      Options.Unbuffered = true;
     } else if (Arg == "--expression" || Arg.starts_with("--expression=")) {
       if (!TakeValue(I, Arg, 12, Value)) return UsageError("%.*s needs an expression", Arg);
       Options.Expressions.emplace_back(Value);

@@ -13,6 +13,7 @@ struct TOptions {
   bool Transcript = false;
   bool Check = false;
   bool Quiet = false;
+  bool Unbuffered = false;  // -u: each line of standard output written at once
   bool HasSeed = false;
   uint32_t Seed = 0;
   TColorMode Color = cmAuto;

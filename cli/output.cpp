@@ -1,5 +1,7 @@
 #include "cli/output.h"
 
+#include <sys/time.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -30,21 +32,32 @@ void TOutput::Fail() {
 
 void TOutput::Write(std::string_view Text) {
   if (FFailed) return;
+  if (!FWaiting) {
+    // One timer for every byte written until the next flush: SIGALRM sets FlushDue.
+    FWaiting = true;
+    const itimerval Once{{0, 0}, {0, MaxWait}};
+    setitimer(ITIMER_REAL, &Once, nullptr);
+  }
   if (std::fwrite(Text.data(), 1, Text.size(), stdout) != Text.size()) Fail();
+}
+
+void TOutput::EndLine() {
+  Write("\n");
+  if (FUnbuffered) Flush();
 }
 
 void TOutput::Result(std::string_view Text) {
   if (FColorResults) Write(Green);
   Write(Text);
   if (FColorResults) Write(Reset);
-  Write("\n");
+  EndLine();
 }
 
 void TOutput::TranscriptLine(std::string_view ColorName, std::string_view Text) {
   Write(ColorName);
   Write("\t");
   Write(Text);
-  Write("\n");
+  EndLine();
 }
 
 void TOutput::Message(std::string_view Text) {
@@ -67,6 +80,7 @@ void TOutput::Prompt(std::string_view Text) {
 }
 
 bool TOutput::Flush() {
+  FWaiting = false;
   if (FFailed) return false;
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) Fail();
   return !FFailed;

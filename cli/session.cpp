@@ -62,8 +62,8 @@ void ResolveScript(const std::string& Argument, std::string& Path, std::string& 
     Name.resize(Name.size() - Suffix.size());
 }
 
-TSession::TSession(const TOptions& Options, TOutput& Output,
-                   std::unique_ptr<ILineSource> Editor, bool Prompt, bool Interactive)
+TSession::TSession(const TOptions& Options, TOutput& Output, std::unique_ptr<ILineSource> Editor,
+                   bool Prompt, bool Interactive)
     : FOptions(Options),
       FOutput(Output),
       FConsole(*this),
@@ -79,7 +79,7 @@ TSession::TSession(const TOptions& Options, TOutput& Output,
 // error, and typed lines are not echoed; with --transcript every line goes to standard
 // output as colour, tab and text.
 void TSession::LineAddedAs(uint32_t Color, std::string_view FullText, TLineRole Role) {
-  if (FMuted) return;
+  if (FMuted || Terminated) return;
   if (FOptions.Transcript) {
     const std::string_view Name = LogColorName(Color);
     FOutput.TranscriptLine(Name.empty() ? std::string_view("black") : Name,
@@ -123,7 +123,7 @@ void TSession::ShowError(std::string_view Message) {
 }
 
 void TSession::Say(std::string_view Text) {
-  if (!FMuted) FOutput.Message(Text);
+  if (!FMuted && !Terminated) FOutput.Message(Text);
 }
 
 std::string TSession::Place(size_t Line) const {
@@ -202,6 +202,12 @@ const char* TSession::Prompt() const {
 // False when the session is to end.
 bool TSession::Drive() {
   while (FConsole.PC >= 0 && FConsole.StepperOn) {
+    if (FlushDue) [[unlikely]] {
+      FlushDue = 0;
+      FOutput.Flush();
+    }
+    if (Terminated) [[unlikely]]
+      return false;
     if (Interrupted) {
       Interrupted = 0;
       if (!FInteractive) FInterrupted = true;
@@ -411,6 +417,12 @@ void TSession::ShowScriptDiagnostics(const std::vector<std::string>& Lines,
 }
 
 int TSession::Finish() {
+  // Ended by a signal: what was written goes out, and the process ends by that signal
+  // (main), so a write that the signal broke off is no error to tell.
+  if (Terminated) {
+    FOutput.Flush();
+    return ExitFailed;
+  }
   if (!FOutput.Flush() || FOutput.Failed()) {
     FOutput.Error(std::string("write error: ") + std::strerror(FOutput.FailedErrno()));
     return ExitFailed;

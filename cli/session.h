@@ -45,7 +45,7 @@ class TSession : public IConsoleHost {
   void CommandFailed(const TCommandFailure& Failure) override;
 
  private:
-  bool Going() const { return !FInterrupted && !FOutput.Failed(); }
+  bool Going() const { return !FInterrupted && !FOutput.Failed() && !Terminated; }
   ILineSource& Source() { return FEditor ? *FEditor : FReader; }
   const char* Prompt() const;
 
@@ -57,8 +57,7 @@ class TSession : public IConsoleHost {
   void AnswerUntilIdle(ILineSource& From);
   bool ReadScript(std::vector<std::string>& Lines, std::string& Name);
   void RunScript();
-  void ShowScriptDiagnostics(const std::vector<std::string>& Lines,
-                             const TCompileNotes& Notes);
+  void ShowScriptDiagnostics(const std::vector<std::string>& Lines, const TCompileNotes& Notes);
   void ShowLineMarks(std::string_view Line, bool Always);
   void Say(std::string_view Text);
   std::string Place(size_t Line) const;  // "NAME:LINE: "
@@ -75,9 +74,9 @@ class TSession : public IConsoleHost {
   bool FFailed = false;
   bool FInterrupted = false;
   bool FRunInterrupted = false;
-  bool FMuted = false;        // after a write error nothing more can be shown
-  bool FEndingInput = false;  // the run is aborted because the input ended
-  bool FErrorShown = false;   // ShowError was called
+  bool FMuted = false;          // after a write error nothing more can be shown
+  bool FEndingInput = false;    // the run is aborted because the input ended
+  bool FErrorShown = false;     // ShowError was called
   bool FEndedAtPrompt = false;  // a terminal session ended with Ctrl-D at the prompt
 
   // The text a failing command is named by: the last typed line (or -e line), or the
