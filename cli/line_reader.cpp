@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "cli/output.h"
 
@@ -50,7 +52,10 @@ bool TLineReader::Fill(TTake&& Take) {
         }
         continue;
       }
-      FEnd = true;  // a read error ends the input like its end
+      // Told at once; the input ends there and the run fails.
+      FOutput.Error(std::string("cannot read standard input: ") + std::strerror(errno));
+      FReadFailed = true;
+      FEnd = true;
     } else if (Got == 0) {
       FEnd = true;
     } else {
@@ -89,7 +94,11 @@ TReadResult TLineReader::ReadLine(std::string& Line, const char* Prompt) {
     }
     FLines.clear();
     FNext = 0;
-    if (!Fill([this](std::string_view Chunk) { FSplitter.Feed(Chunk, FLines); })) {
+    if (!Fill([this](std::string_view Chunk) {
+          const size_t Before = FLines.size();
+          FSplitter.Feed(Chunk, FLines);
+          FLinesFed += FLines.size() - Before;
+        })) {
       if (Prompted) FOutput.Prompt("\n");
       return rdInterrupt;
     }

@@ -44,6 +44,11 @@ class TLineReader : public ILineSource {
   // The rest of standard input as it is, for a script given as "-": rdEnd when all was
   // read. A script is cut into lines by the script reader, so nothing is split here.
   TReadResult ReadAll(std::string& Text);
+  // Reading failed (told as "cannot read standard input: REASON"); the input ended there.
+  bool ReadFailed() const { return FReadFailed; }
+  // The 1-based line a null character ended the lines in, once they were all taken; 0
+  // when none did.
+  size_t NullLine() const { return FEnd && FSplitter.Ended() ? FLinesFed + 1 : 0; }
 
  private:
   // Reads one chunk and hands it to Take; false on an interrupt (FEnd set at the end).
@@ -54,5 +59,7 @@ class TLineReader : public ILineSource {
   TLineSplitter FSplitter;
   std::vector<std::string> FLines;  // complete lines not taken yet, from FNext on
   size_t FNext = 0;
+  size_t FLinesFed = 0;  // complete lines the splitter gave
   bool FEnd = false;
+  bool FReadFailed = false;
 };

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: nomira-cli [-q] [--color=WHEN] [--transcript] [--seed N] [-e EXPR]... "
+    "usage: nomira-cli [-q] [-u] [--color=WHEN] [--transcript] [--seed N] [-e EXPR]... "
     "[--check] [SCRIPT | -]";
 
 constexpr const char* Help =
@@ -178,5 +178,8 @@ int ParseArguments(int Argc, char** Argv, TOptions& Options) {
     }
   }
   if (Options.Check && !Options.HasScript) return UsageError("--check needs a SCRIPT%.*s", "");
+  // A check runs nothing, and -e lines are there to run.
+  if (Options.Check && !Options.Expressions.empty())
+    return UsageError("--check runs nothing: it takes no -e%.*s", "");
   return -1;
 }

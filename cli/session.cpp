@@ -265,6 +265,15 @@ void TSession::ShowLineMarks(std::string_view Line, bool Always) {
   }
 }
 
+// Piped lines that a null character ended: the rest of the input is lost.
+void TSession::NullEndsInput() {
+  if (!FEditor && FReader.NullLine() > 0) {
+    Say(std::string(StdinPlace) + ":" + std::to_string(FReader.NullLine()) +
+        ": a null character ends the input here");
+    FFailed = true;
+  }
+}
+
 // The input ended while a run waited for an answer: the run is aborted.
 void TSession::EndOfInput() {
   if (FConsole.InputVar != '\0')
@@ -284,6 +293,7 @@ void TSession::RunTypedLines() {
         Enter(Line);
         break;
       case rdEnd:
+        NullEndsInput();
         if (FConsole.PC >= 0)
           EndOfInput();
         else if (FInteractive)
@@ -314,6 +324,7 @@ void TSession::AnswerUntilIdle(ILineSource& From) {
         Enter(Line);
         break;
       case rdEnd:
+        NullEndsInput();
         EndOfInput();
         return;
       case rdInterrupt:
@@ -328,26 +339,37 @@ void TSession::AnswerUntilIdle(ILineSource& From) {
 // The script's lines, from standard input ("-") or its file; false (after saying why)
 // when there are none to run.
 bool TSession::ReadScript(std::vector<std::string>& Lines, std::string& Name) {
+  TScriptTextNotes Notes;
   if (FOptions.Script == "-") {
     std::string Text;
     if (FReader.ReadAll(Text) == rdInterrupt) {
       FInterrupted = true;
       return false;
     }
-    SplitScriptText(Text, Lines);
+    if (FReader.ReadFailed()) return false;  // a part of the script is missing
+    SplitScriptText(Text, Lines, &Notes);
     Name = FOptions.Script;  // "-"
     FPlace = StdinPlace;
-    return true;
+  } else {
+    std::string Path;
+    ResolveScript(FOptions.Script, Path, Name);
+    std::error_code Error;
+    if (!ReadScriptLines(Path, Lines, Error, &Notes)) {
+      FOutput.Error("cannot read " + Path + ": " + Error.message());
+      FFailed = true;
+      return false;
+    }
+    FPlace = Path;
   }
-  std::string Path;
-  ResolveScript(FOptions.Script, Path, Name);
-  std::error_code Error;
-  if (!ReadScriptLines(Path, Lines, Error)) {
-    FOutput.Error("cannot read " + Path + ": " + Error.message());
+  // An editor's byte-order mark is no part of the script; a check says it was there.
+  if (Notes.ByteOrderMark && FOptions.Check && !FOptions.Quiet)
+    Say(Place(0) + "note: a UTF-8 byte-order mark opens the file; it is skipped");
+  // A null character is no text: what follows it is lost, so the script does not run.
+  if (Notes.NullEnded) {
+    Say(Place(Notes.NullLine) + "a null character ends the script here");
     FFailed = true;
     return false;
   }
-  FPlace = Path;
   return true;
 }
 
@@ -423,6 +445,7 @@ int TSession::Finish() {
     FOutput.Flush();
     return ExitFailed;
   }
+  if (FReader.ReadFailed()) FFailed = true;
   if (!FOutput.Flush() || FOutput.Failed()) {
     FOutput.Error(std::string("write error: ") + std::strerror(FOutput.FailedErrno()));
     return ExitFailed;

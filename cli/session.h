@@ -53,6 +53,7 @@ class TSession : public IConsoleHost {
   void Enter(const std::string& Line);
   void ShowMarks(const std::string& Line);
   void EndOfInput();
+  void NullEndsInput();
   void RunTypedLines();
   void AnswerUntilIdle(ILineSource& From);
   bool ReadScript(std::vector<std::string>& Lines, std::string& Name);
