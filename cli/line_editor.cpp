@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli/completion.h"
+#include "cli/history_file.h"
 #include "cli/output.h"
 
 namespace {
@@ -130,13 +131,6 @@ TWait WaitForKey(int Fd) {
   return Result;
 }
 
-// Creates the directories above Path (like mkdir -p), private to the user.
-void MakeParents(const std::string& Path) {
-  for (size_t Slash = Path.find('/', 1); Slash != std::string::npos;
-       Slash = Path.find('/', Slash + 1))
-    ::mkdir(Path.substr(0, Slash).c_str(), 0700);
-}
-
 }  // namespace
 
 struct TLineEditor::TImpl {
@@ -145,7 +139,7 @@ struct TLineEditor::TImpl {
   History* Hist = nullptr;
   FILE* Out = nullptr;
   TOutput* Output = nullptr;
-  std::string HistoryPath;
+  THistoryFile HistoryFile;
   bool HistoryWarned = false;
   std::string Prompt;
   bool Interrupted = false;
@@ -255,8 +249,7 @@ class TUserLocale {
   locale_t FOld;
 };
 
-std::unique_ptr<TLineEditor> TLineEditor::Open(FILE* Out, const std::string& HistoryPath,
-                                               TOutput& Output) {
+std::unique_ptr<TLineEditor> TLineEditor::Open(FILE* Out, TOutput& Output) {
   const TLibEdit* Lib = TLibEdit::Load();
   if (Lib == nullptr) return nullptr;
   const TLibEdit& Ed = *Lib;
@@ -286,8 +279,16 @@ std::unique_ptr<TLineEditor> TLineEditor::Open(FILE* Out, const std::string& His
   if (Impl->Hist != nullptr) {
     Ed.history(Impl->Hist, &Event, H_SETSIZE, HistoryLines);
     Ed.el_set(El, EL_HIST, Ed.history, Impl->Hist);
-    Impl->HistoryPath = HistoryPath;
-    if (!HistoryPath.empty()) Ed.history(Impl->Hist, &Event, H_LOAD, HistoryPath.c_str());
+    bool Default = false;
+    const std::string Path = THistoryFile::PathFromEnvironment(Default);
+    std::vector<std::string> Lines;
+    std::string Warning;
+    if (!Impl->HistoryFile.Open(Path, Default, Lines, Warning) && !Warning.empty()) {
+      // Once: the session goes on, its lines are still recalled while it lasts.
+      Impl->HistoryWarned = true;
+      Output.Error(Warning);
+    }
+    for (const std::string& Line : Lines) Ed.history(Impl->Hist, &Event, H_ENTER, Line.c_str());
   }
   return std::unique_ptr<TLineEditor>(new TLineEditor(std::move(Impl)));
 }
@@ -337,31 +338,11 @@ TReadResult TLineEditor::ReadLine(std::string& Line, const char* Prompt) {
   if (I.Hist != nullptr && !Line.empty()) {
     HistEvent Event;
     I.Ed.history(I.Hist, &Event, H_ENTER, Line.c_str());
-    if (!I.HistoryPath.empty()) {
-      MakeParents(I.HistoryPath);
-      errno = 0;
-      if (I.Ed.history(I.Hist, &Event, H_SAVE, I.HistoryPath.c_str()) < 0 && !I.HistoryWarned) {
-        // Once: the session goes on, its lines are still recalled while it lasts.
-        I.HistoryWarned = true;
-        const int Error = errno != 0 ? errno : EACCES;
-        I.Output->Error("cannot write the history file " + I.HistoryPath + ": " +
-                        std::strerror(Error));
-      }
+    std::string Warning;
+    if (!I.HistoryFile.Append(Line, Warning) && !I.HistoryWarned) {
+      I.HistoryWarned = true;
+      I.Output->Error(Warning);
     }
   }
   return rdLine;
-}
-
-std::string TLineEditor::HistoryPathFromEnvironment() {
-  if (const char* Named = std::getenv("NOMIRA_HISTORY")) return Named;
-  std::string Dir;
-  const char* State = std::getenv("XDG_STATE_HOME");
-  if (State != nullptr && State[0] == '/') {
-    Dir = State;
-  } else {
-    const char* Home = std::getenv("HOME");
-    if (Home == nullptr || Home[0] == '\0') return {};
-    Dir = std::string(Home) + "/.local/state";
-  }
-  return Dir + "/nomira/history";
 }

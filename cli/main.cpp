@@ -94,8 +94,7 @@ int main(int Argc, char** Argv) {
     FILE* Shown = ::isatty(STDOUT_FILENO) != 0   ? stdout
                   : ::isatty(STDERR_FILENO) != 0 ? stderr
                                                  : nullptr;
-    if (Shown != nullptr)
-      Editor = TLineEditor::Open(Shown, TLineEditor::HistoryPathFromEnvironment(), Output);
+    if (Shown != nullptr) Editor = TLineEditor::Open(Shown, Output);
   }
   const bool Prompt = Editor != nullptr || (Plain && ::isatty(STDOUT_FILENO) != 0 && TerminalIn);
   // A session of typed lines on a terminal: Ctrl-C cancels, Ctrl-D ends it with 0.

@@ -111,7 +111,9 @@ screen -e | grep -q $'\033\\[3' && fail "colours although NO_COLOR is set"
 keys C-c C-d
 
 # Under each of these terminals Home, End, Delete and Ctrl-Left/Right edit the line, and
-# non-ASCII text reaches the line and the history whole.
+# non-ASCII text reaches the line and the history whole. (A file NOMIRA_HISTORY names is
+# used, never created.)
+: >"$TMP/utf8-history"
 for TERM_NAME in xterm xterm-256color screen tmux-256color; do
   start NOMIRA_HISTORY="$TMP/utf8-history"
   keys '2*3' Home Delete 4 End '+1' Enter
