@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <histedit.h>
+#include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
 #include <signal.h>
@@ -131,6 +132,94 @@ TWait WaitForKey(int Fd) {
   return Result;
 }
 
+// The character set lines are edited in: the user's. Under the C or POSIX locale, whose
+// character set is ASCII alone (containers, cron, ssh without locale forwarding), it is
+// UTF-8 instead: terminals send it whatever the locale says, and ASCII is part of it.
+locale_t EditingLocale() {
+  locale_t User = newlocale(LC_CTYPE_MASK, "", nullptr);
+  if (User == nullptr) User = newlocale(LC_CTYPE_MASK, "C", nullptr);
+  if (User != nullptr && std::strcmp(nl_langinfo_l(CODESET, User), "ANSI_X3.4-1968") == 0) {
+    if (locale_t Utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr)) {
+      freelocale(User);
+      return Utf8;
+    }
+  }
+  return User;
+}
+
+// Bytes that are no part of a UTF-8 character (Latin-1 text, a cut sequence) travel
+// through the editor as the private characters U+F780..U+F7FF and become the same bytes
+// again in the line, so that no byte is dropped or changed whatever the terminal sends.
+constexpr wchar_t StrayBase = 0xF700;
+
+bool IsStrayAt(std::string_view Text, size_t I) {
+  return I + 2 < Text.size() && static_cast<unsigned char>(Text[I]) == 0xEF &&
+         (static_cast<unsigned char>(Text[I + 1]) & 0xFE) == 0x9E &&
+         (static_cast<unsigned char>(Text[I + 2]) & 0xC0) == 0x80;
+}
+
+// The editor's form of a line back to the line's bytes.
+std::string StrayToBytes(std::string_view Text) {
+  std::string Line;
+  Line.reserve(Text.size());
+  for (size_t I = 0; I < Text.size(); ++I) {
+    if (IsStrayAt(Text, I)) {
+      Line += static_cast<char>(0x80 + ((Text[I + 1] & 1) << 6) + (Text[I + 2] & 0x3F));
+      I += 2;
+    } else {
+      Line += Text[I];
+    }
+  }
+  return Line;
+}
+
+// The length of the UTF-8 character at the start of Text (1..4), or 0 when its bytes
+// are no valid one: not yet complete, or wrong.
+size_t Utf8Length(std::string_view Text, bool& Incomplete) {
+  Incomplete = false;
+  const auto Lead = static_cast<unsigned char>(Text[0]);
+  const size_t N = Lead < 0x80   ? 1
+                   : Lead < 0xC2 ? 0
+                   : Lead < 0xE0 ? 2
+                   : Lead < 0xF0 ? 3
+                   : Lead < 0xF5 ? 4
+                                 : 0;
+  if (N <= 1) return N;
+  for (size_t I = 1; I < N; ++I) {
+    if (I >= Text.size()) {
+      Incomplete = true;
+      return 0;
+    }
+    if ((static_cast<unsigned char>(Text[I]) & 0xC0) != 0x80) return 0;
+  }
+  // Overlong forms, surrogates and code points past U+10FFFF.
+  const auto Second = static_cast<unsigned char>(Text[1]);
+  if ((Lead == 0xE0 && Second < 0xA0) || (Lead == 0xED && Second >= 0xA0) ||
+      (Lead == 0xF0 && Second < 0x90) || (Lead == 0xF4 && Second >= 0x90))
+    return 0;
+  return N;
+}
+
+// A line's bytes in the editor's form (the history read from the file).
+std::string BytesToStray(std::string_view Line) {
+  std::string Text;
+  for (size_t I = 0; I < Line.size();) {
+    bool Incomplete;
+    const size_t N = Utf8Length(Line.substr(I), Incomplete);
+    if (N > 0 && !(N == 3 && IsStrayAt(Line, I))) {
+      Text.append(Line, I, N);
+      I += N;
+    } else {
+      const wchar_t C = StrayBase + static_cast<unsigned char>(Line[I]);
+      Text += static_cast<char>(0xE0 | (C >> 12));
+      Text += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+      Text += static_cast<char>(0x80 | (C & 0x3F));
+      ++I;
+    }
+  }
+  return Text;
+}
+
 }  // namespace
 
 struct TLineEditor::TImpl {
@@ -146,6 +235,8 @@ struct TLineEditor::TImpl {
   // libedit works in wide characters: while it edits, this thread decodes and encodes
   // them in the user's character set (the calculator itself stays in the C locale).
   locale_t Locale = nullptr;
+  bool Utf8 = false;    // the editing character set is UTF-8
+  std::string Pending;  // bytes read and not yet handed to the editor as a character
 
   explicit TImpl(const TLibEdit& Lib) : Ed(Lib) {}
 
@@ -179,9 +270,60 @@ struct TLineEditor::TImpl {
     Ed.el_set(El, EL_REFRESH);
   }
 
+  // Reads one byte into Pending: 1, 0 at the end, -1 when the edit is to end.
+  int ReadByte() {
+    for (;;) {
+      const TWait Wait = WaitForKey(STDIN_FILENO);
+      if (Wait == wtSuspend) {
+        Suspend();
+        continue;
+      }
+      if (Wait == wtInterrupt) {
+        Interrupted = true;
+        return -1;
+      }
+      char Byte;
+      const ssize_t Got = ::read(STDIN_FILENO, &Byte, 1);
+      if (Got < 0) {
+        if (errno == EINTR) continue;
+        return -1;
+      }
+      if (Got == 1) Pending += Byte;
+      return static_cast<int>(Got);
+    }
+  }
+
+  // Reads one UTF-8 character; a byte that is not part of one becomes a stray character.
+  int GetUtf8(wchar_t* C) {
+    for (;;) {
+      if (Pending.empty()) {
+        const int Got = ReadByte();
+        if (Got <= 0) return Got;
+      }
+      bool Incomplete;
+      const size_t N = Utf8Length(Pending, Incomplete);
+      if (Incomplete) {
+        const int Got = ReadByte();
+        if (Got < 0) return Got;
+        if (Got > 0) continue;
+      }
+      if (N == 0) {
+        *C = StrayBase + static_cast<unsigned char>(Pending[0]);
+        Pending.erase(0, 1);
+        return 1;
+      }
+      mbstate_t State{};
+      if (std::mbrtowc(C, Pending.data(), N, &State) != N)
+        *C = static_cast<unsigned char>(Pending[0]);
+      Pending.erase(0, N);
+      return 1;
+    }
+  }
+
   // Reads one character; a Ctrl-C while waiting ends the edit (-1).
   static int GetChar(EditLine* El, wchar_t* C) {
     TImpl* Self = Of(El);
+    if (Self->Utf8) return Self->GetUtf8(C);
     mbstate_t State{};
     for (;;) {
       const TWait Wait = WaitForKey(STDIN_FILENO);
@@ -256,7 +398,9 @@ std::unique_ptr<TLineEditor> TLineEditor::Open(FILE* Out, TOutput& Output) {
   auto Impl = std::make_unique<TImpl>(Ed);
   Impl->Out = Out;
   Impl->Output = &Output;
-  Impl->Locale = newlocale(LC_CTYPE_MASK, "", nullptr);
+  Impl->Locale = EditingLocale();
+  Impl->Utf8 =
+      Impl->Locale != nullptr && std::strcmp(nl_langinfo_l(CODESET, Impl->Locale), "UTF-8") == 0;
   const TUserLocale InUserLocale(Impl->Locale);
   Impl->El = Ed.el_init("nomira-cli", stdin, Out, stderr);
   if (Impl->El == nullptr) return nullptr;
@@ -288,7 +432,8 @@ std::unique_ptr<TLineEditor> TLineEditor::Open(FILE* Out, TOutput& Output) {
       Impl->HistoryWarned = true;
       Output.Error(Warning);
     }
-    for (const std::string& Line : Lines) Ed.history(Impl->Hist, &Event, H_ENTER, Line.c_str());
+    for (const std::string& Line : Lines)
+      Ed.history(Impl->Hist, &Event, H_ENTER, (Impl->Utf8 ? BytesToStray(Line) : Line).c_str());
   }
   return std::unique_ptr<TLineEditor>(new TLineEditor(std::move(Impl)));
 }
@@ -323,6 +468,7 @@ TReadResult TLineEditor::ReadLine(std::string& Line, const char* Prompt) {
   }
   if (I.Interrupted) {
     // Whatever was typed is dropped; the next prompt (or the shell's) starts a new line.
+    I.Pending.clear();
     std::fputc('\n', I.Out);
     std::fflush(I.Out);
     return rdInterrupt;
@@ -334,10 +480,11 @@ TReadResult TLineEditor::ReadLine(std::string& Line, const char* Prompt) {
   }
   std::string_view View(Text, static_cast<size_t>(Count));
   if (View.ends_with('\n')) View.remove_suffix(1);
-  Line.assign(View);
+  const std::string Edited(View);  // the editor's form, for its history
+  Line = I.Utf8 ? StrayToBytes(View) : Edited;
   if (I.Hist != nullptr && !Line.empty()) {
     HistEvent Event;
-    I.Ed.history(I.Hist, &Event, H_ENTER, Line.c_str());
+    I.Ed.history(I.Hist, &Event, H_ENTER, Edited.c_str());
     std::string Warning;
     if (!I.HistoryFile.Append(Line, Warning) && !I.HistoryWarned) {
       I.HistoryWarned = true;

@@ -69,6 +69,11 @@ void TOutput::Message(std::string_view Text) {
   }
 }
 
+void TOutput::Note(std::string_view Text) {
+  Flush();
+  WriteError({}, Text, "\n");
+}
+
 void TOutput::Error(std::string_view Text) {
   Flush();
   WriteError("nomira-cli: ", Text, "\n");

@@ -26,6 +26,9 @@ class TOutput {
   void Message(std::string_view Text);
   // One log line of --transcript: colour name, tab, text, on standard output.
   void TranscriptLine(std::string_view ColorName, std::string_view Text);
+  // Text of nomira-cli's own to read at a terminal (a hint, a help page): standard error,
+  // uncoloured, a line break added.
+  void Note(std::string_view Text);
   // A diagnostic of nomira-cli itself: "nomira-cli: " and Text on standard error.
   void Error(std::string_view Text);
   // Text without a line break on standard output (a prompt), flushed.

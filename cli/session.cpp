@@ -20,6 +20,15 @@ struct TCheckedScript {
 };
 TCheckedScript* CheckedScript = nullptr;
 
+// At an interactive prompt: the first line, and what "help" shows.
+constexpr std::string_view WelcomeHint =
+    "Wexo's Calculator: type help for help, quit or Ctrl-D to leave.";
+constexpr std::string_view SessionHelp =
+    "Type an expression (2^10, sqrt(2)*3) or a statement (x:=5, print x) and press Enter.\n"
+    "Keys: Up and Down recall earlier lines, Ctrl-R searches them, Tab completes a\n"
+    "function name, Ctrl-C cancels the line or stops a run.\n"
+    "Leave with quit or Ctrl-D. Everything else: man nomira-cli, or nomira-cli --help.";
+
 // The name of a script read from standard input, where a file's path would stand.
 constexpr std::string_view StdinPlace = "<stdin>";
 
@@ -192,9 +201,16 @@ int TSession::Run() {
   return Finish();
 }
 
-const char* TSession::Prompt() const {
+const char* TSession::Prompt() {
   if (!FPrompt) return nullptr;
-  return FConsole.Waiting() ? "? " : "> ";
+  if (!FConsole.Waiting()) return "> ";
+  // On a terminal the text a "write" left pending is the question the answer is typed
+  // after: it is the prompt, and having been shown there it is not written again.
+  if (!FConsole.OutLine.empty()) {
+    FQuestion = std::move(FConsole.OutLine);
+    FConsole.OutLine.clear();
+  }
+  return FQuestion.empty() ? "? " : FQuestion.c_str();
 }
 
 // Steps until the run ends or waits for an answer. A pending SIGINT aborts the run (and,
@@ -229,6 +245,7 @@ bool TSession::Drive() {
 // a failure.
 void TSession::Enter(const std::string& Line) {
   const bool Idle = FConsole.PC < 0;
+  FQuestion.clear();
   FTyped = Line;
   FErrorShown = false;
   FConsole.Enter(Line);
@@ -285,11 +302,34 @@ void TSession::EndOfInput() {
   FFailed = true;
 }
 
+// The words a person at the prompt tries first, which the language does not know: "quit"
+// ends the session as Ctrl-D does, "help" shows how to get along. True when the session
+// is to end.
+bool TSession::SessionWord(const std::string& Line) {
+  const TTextSpan Word = StatementSpan(Line);
+  const std::string_view Text = std::string_view(Line).substr(Word.Start, Word.Length);
+  if (Text == "quit") {
+    FEndedAtPrompt = true;
+    return true;
+  }
+  if (Text == "help") {
+    FOutput.Note(SessionHelp);
+    FWordShown = true;
+  }
+  return false;
+}
+
 void TSession::RunTypedLines() {
+  if (FInteractive && FPrompt && !FOptions.Quiet) FOutput.Note(WelcomeHint);
   std::string Line;
   while (Drive()) {
     switch (Source().ReadLine(Line, Prompt())) {
       case rdLine:
+        if (FInteractive && FPrompt && FConsole.PC < 0) {
+          FWordShown = false;
+          if (SessionWord(Line)) return;
+          if (FWordShown) break;
+        }
         Enter(Line);
         break;
       case rdEnd:

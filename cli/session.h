@@ -47,7 +47,8 @@ class TSession : public IConsoleHost {
  private:
   bool Going() const { return !FInterrupted && !FOutput.Failed() && !Terminated; }
   ILineSource& Source() { return FEditor ? *FEditor : FReader; }
-  const char* Prompt() const;
+  const char* Prompt();
+  bool SessionWord(const std::string& Line);
 
   bool Drive();
   void Enter(const std::string& Line);
@@ -78,7 +79,10 @@ class TSession : public IConsoleHost {
   bool FMuted = false;          // after a write error nothing more can be shown
   bool FEndingInput = false;    // the run is aborted because the input ended
   bool FErrorShown = false;     // ShowError was called
-  bool FEndedAtPrompt = false;  // a terminal session ended with Ctrl-D at the prompt
+  bool FEndedAtPrompt = false;  // a terminal session ended with Ctrl-D (or quit) at the prompt
+  bool FWordShown = false;      // "help" was answered
+  // The pending "write" text shown as the prompt of the "input" that waits.
+  std::string FQuestion;
 
   // The text a failing command is named by: the last typed line (or -e line), or the
   // script's lines once it runs. Place is the script's name in messages (path or

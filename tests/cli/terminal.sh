@@ -146,6 +146,49 @@ wait_for '^9$' || fail "unwritable history, second line"
   fail "unwritable history: not told once: $(screen)"
 keys C-d
 
+# In the POSIX locale (LANG and LC_* unset: containers, cron, ssh without locale
+# forwarding) typed and pasted text keeps its bytes: UTF-8 is edited by characters, and
+# bytes that are no UTF-8 (Latin-1 "été") reach the line and the history file as they
+# are.
+: >"$TMP/posix-history"
+new_terminal "env -i TERM=$TERM_NAME PATH=/usr/bin:/bin NOMIRA_HISTORY=$TMP/posix-history $CLI; echo EXIT=\$?; sleep 60"
+wait_for '^> ?$' || fail "POSIX locale: no prompt"
+keys 'print "größe €"' Enter
+wait_for '^größe €$' || fail "POSIX locale: UTF-8 typed: $(screen)"
+keys 'print "a€b"' Left Left BSpace Enter
+wait_for '^ab$' || fail "POSIX locale: Backspace over a character: $(screen)"
+printf 'print "\351t\351"\r' >"$TMP/latin1"
+tmux -L "$SOCKET" load-buffer "$TMP/latin1"
+tmux -L "$SOCKET" paste-buffer
+keys Up Enter
+wait_for '^> print "[^"]*t[^"]*"' || fail "POSIX locale: Latin-1 pasted: $(screen)"
+keys C-d
+wait_for '^EXIT=0$' || fail "POSIX locale: Ctrl-D"
+printf 'print "größe €"\nprint "ab"\nprint "\351t\351"\nprint "\351t\351"\n' | cmp -s - "$TMP/posix-history" ||
+  fail "POSIX locale: history file: $(od -c "$TMP/posix-history" | head)"
+
+# At the prompt: the first line says how to leave, "help" helps, "quit" leaves with 0;
+# "exit" keeps its meaning.
+start NOMIRA_HISTORY=
+screen | grep -q "quit or Ctrl-D to leave" || fail "no word on how to leave: $(screen)"
+keys help Enter
+wait_for 'man nomira-cli' || fail "help: $(screen)"
+screen | grep -q 'unknown' && fail "help taken as a name: $(screen)"
+keys exit Enter
+wait_for '^script aborted with EXIT$' || fail "exit: $(screen)"
+keys ' quit ' Enter
+wait_for '^EXIT=0$' || fail "quit: $(screen)"
+
+# A question that "write" leaves pending is the prompt of the "input" after it; the
+# answer is typed after the question, which is not written again.
+printf 'write "value: "\ninput v\nprint v*2\n' >"$TMP/ask.nomira.txt"
+new_terminal "cd $TMP && env TERM=$TERM_NAME LANG=C.UTF-8 NOMIRA_HISTORY= $CLI ask; echo EXIT=\$?; sleep 60"
+wait_for '^value: ?$' || fail "input: the question is not the prompt: $(screen)"
+keys 21 Enter
+wait_for '^42$' || fail "input: the answer: $(screen)"
+[ "$(screen | grep -c 'value')" = 1 ] || fail "input: the question written again: $(screen)"
+wait_for '^EXIT=0$' || fail "input: status"
+
 # Ctrl-Z and fg in a shell with job control: the prompt and the half-typed line are drawn
 # again, and the rest of the line is echoed once.
 if command -v bash >/dev/null; then
