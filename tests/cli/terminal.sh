@@ -102,6 +102,9 @@ wait_for '^49$' || fail "Ctrl-C at the prompt ended the session: $(screen)"
 keys C-d
 wait_for '^EXIT=0$' || fail "Ctrl-D after failed lines: $(screen)"
 grep -qx 'sqrt(16)' "$HIST" 2>/dev/null || fail "history file: $(cat "$HIST" 2>&1)"
+# The default folder is private to the user, and so is the file.
+[ "$(stat -c %a "$TMP/state/nomira")" = 700 ] || fail "history folder mode $(stat -c %a "$TMP/state/nomira")"
+[ "$(stat -c %a "$HIST")" = 600 ] || fail "history file mode $(stat -c %a "$HIST")"
 
 # The next session recalls the last session's lines.
 start XDG_STATE_HOME="$TMP/state" NO_COLOR=1

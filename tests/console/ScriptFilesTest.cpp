@@ -85,6 +85,38 @@ TEST(ScriptText, LineBreaksAndNull) {
   }
 }
 
+// What the reader tells beside the lines: a byte-order mark skipped (only at the very
+// start), the line a null character stands in.
+TEST(ScriptText, ByteOrderMarkAndNullAreNoted) {
+  const struct {
+    std::string Bytes;
+    std::vector<std::string> Lines;
+    bool Mark;
+    bool Null;
+    size_t NullLine;
+  } Cases[] = {
+      {"\xEF\xBB\xBFprint 1\r\n", {"print 1"}, true, false, 0},
+      {"\xEF\xBB\xBF", {}, true, false, 0},
+      {"\xEF\xBBprint 1", {"\xEF\xBBprint 1"}, false, false, 0},
+      {"x\n\xEF\xBB\xBFprint 1", {"x", "\xEF\xBB\xBFprint 1"}, false, false, 0},
+      {std::string("a\nb\0c\nd", 7), {"a", "b"}, false, true, 1},
+      {std::string("a\r\n\0", 4), {"a"}, false, true, 1},
+      {std::string("a\r\0", 3), {"a"}, false, true, 1},
+      {std::string("\0a\n", 3), {}, false, true, 0},
+      {std::string("\xEF\xBB\xBF\r\n\r\0", 8), {"", ""}, true, true, 2},
+  };
+  for (const auto& C : Cases) {
+    std::vector<std::string> Lines;
+    TScriptTextNotes Notes;
+    SplitScriptText(C.Bytes, Lines, &Notes);
+    const std::string Name = ::testing::PrintToString(C.Bytes);
+    EXPECT_EQ(Lines, C.Lines) << Name;
+    EXPECT_EQ(Notes.ByteOrderMark, C.Mark) << Name;
+    EXPECT_EQ(Notes.NullEnded, C.Null) << Name;
+    EXPECT_EQ(Notes.NullLine, C.NullLine) << Name;
+  }
+}
+
 TEST_F(ScriptDir, ReadsFileAsLines) {
   static constexpr char Bytes[] = "print 1\r\nprint 2\rprint 3\n\0junk";
   Write("s.nomira.txt", std::string_view(Bytes, sizeof Bytes - 1));
