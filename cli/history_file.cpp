@@ -22,10 +22,11 @@ std::string CannotWrite(const std::string& Path, const std::string& Why) {
   return "cannot write the history file " + Path + ": " + Why;
 }
 
-// Creates Folder and the folders above it that are missing, each private to the user.
-// Existing folders are left as they are. 0 or the error of the mkdir that failed.
-int MakeFolders(const std::string& Folder) {
-  for (size_t Slash = Folder.find('/', 1);; Slash = Folder.find('/', Slash + 1)) {
+// Creates Folder and the folders above it up to Base that are missing, each private to
+// the user; Base itself and what is above it are never created. Existing folders are
+// left as they are. 0 or the error of the mkdir that failed.
+int MakeFolders(const std::string& Folder, const std::string& Base) {
+  for (size_t Slash = Folder.find('/', Base.size() + 1);; Slash = Folder.find('/', Slash + 1)) {
     const std::string Part = Folder.substr(0, Slash);
     if (::mkdir(Part.c_str(), 0700) != 0 && errno != EEXIST) {
       // A path that exists but is no folder tells itself at the next step or the open.
@@ -64,31 +65,35 @@ THistoryFile::~THistoryFile() {
   if (FFd >= 0) ::close(FFd);
 }
 
-std::string THistoryFile::PathFromEnvironment(bool& Default) {
-  Default = false;
+std::string THistoryFile::PathFromEnvironment(std::string& CreateBelow) {
+  CreateBelow.clear();
   if (const char* Named = std::getenv("NOMIRA_HISTORY")) return Named;
   std::string Dir;
   const char* State = std::getenv("XDG_STATE_HOME");
   if (State != nullptr && State[0] == '/') {
     Dir = State;
+    while (Dir.size() > 1 && Dir.back() == '/') Dir.pop_back();
+    CreateBelow = Dir.substr(0, Dir.rfind('/'));
   } else {
     const char* Home = std::getenv("HOME");
-    if (Home == nullptr || Home[0] == '\0') return {};
-    Dir = std::string(Home) + "/.local/state";
+    if (Home == nullptr || Home[0] != '/') return {};
+    CreateBelow = Home;
+    while (CreateBelow.size() > 1 && CreateBelow.back() == '/') CreateBelow.pop_back();
+    Dir = CreateBelow + "/.local/state";
   }
-  Default = true;
   return Dir + "/nomira/history";
 }
 
-bool THistoryFile::Open(const std::string& Path, bool Default, std::vector<std::string>& Lines,
-                        std::string& Warning) {
+bool THistoryFile::Open(const std::string& Path, const std::string& CreateBelow,
+                        std::vector<std::string>& Lines, std::string& Warning) {
+  const bool Default = !CreateBelow.empty();
   Lines.clear();
   Warning.clear();
   if (Path.empty()) return false;
   FPath = Path;
   if (Default) {
     const std::string Folder = Path.substr(0, Path.rfind('/'));
-    if (const int Error = MakeFolders(Folder); Error != 0) {
+    if (const int Error = MakeFolders(Folder, CreateBelow); Error != 0) {
       Warning = "cannot create the history folder " + Folder + ": " + Reason(Error);
       return false;
     }

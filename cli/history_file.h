@@ -19,21 +19,24 @@ class THistoryFile {
   THistoryFile(const THistoryFile&) = delete;
   THistoryFile& operator=(const THistoryFile&) = delete;
 
-  // Opens the history at Path and reads its lines into Lines. Default: Path is the
-  // default file, whose folder (private to the user, 0700) and the file itself (0600) are
-  // created when missing; any other path must name an existing file. Returns false when
+  // Opens the history at Path and reads its lines into Lines. For the default file,
+  // CreateBelow names the existing folder (the home folder, or the one above
+  // $XDG_STATE_HOME) below which the file's folders (private to the user, 0700) and the
+  // file itself (0600) are created when missing; empty, Path names a file that must exist
+  // and nothing is created. Returns false when
   // there is no history file: Warning then says why, or is empty when nothing is to be
   // said (a null device such as /dev/null, the usual "no history").
-  bool Open(const std::string& Path, bool Default, std::vector<std::string>& Lines,
-            std::string& Warning);
+  bool Open(const std::string& Path, const std::string& CreateBelow,
+            std::vector<std::string>& Lines, std::string& Warning);
 
   // Appends Line (a line with a line break in it is left out). False, with Warning, when
   // the write failed.
   bool Append(std::string_view Line, std::string& Warning);
 
   // Where the history is kept: NOMIRA_HISTORY when set ("" for none), otherwise
-  // $XDG_STATE_HOME/nomira/history or ~/.local/state/nomira/history (Default then true).
-  static std::string PathFromEnvironment(bool& Default);
+  // $XDG_STATE_HOME/nomira/history or ~/.local/state/nomira/history; CreateBelow as for
+  // Open.
+  static std::string PathFromEnvironment(std::string& CreateBelow);
 
  private:
   // Rewrites the file with Lines alone (a new file renamed over the old one).

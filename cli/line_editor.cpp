@@ -423,11 +423,11 @@ std::unique_ptr<TLineEditor> TLineEditor::Open(FILE* Out, TOutput& Output) {
   if (Impl->Hist != nullptr) {
     Ed.history(Impl->Hist, &Event, H_SETSIZE, HistoryLines);
     Ed.el_set(El, EL_HIST, Ed.history, Impl->Hist);
-    bool Default = false;
-    const std::string Path = THistoryFile::PathFromEnvironment(Default);
+    std::string CreateBelow;
+    const std::string Path = THistoryFile::PathFromEnvironment(CreateBelow);
     std::vector<std::string> Lines;
     std::string Warning;
-    if (!Impl->HistoryFile.Open(Path, Default, Lines, Warning) && !Warning.empty()) {
+    if (!Impl->HistoryFile.Open(Path, CreateBelow, Lines, Warning) && !Warning.empty()) {
       // Once: the session goes on, its lines are still recalled while it lasts.
       Impl->HistoryWarned = true;
       Output.Error(Warning);

@@ -53,7 +53,7 @@ class HistoryFile : public ::testing::Test {
 TEST_F(HistoryFile, DefaultFolderAndFileAreCreatedPrivate) {
   const std::string Path = Dir + "/state/nomira/history";
   THistoryFile History;
-  ASSERT_TRUE(History.Open(Path, true, Lines, Warning)) << Warning;
+  ASSERT_TRUE(History.Open(Path, Dir, Lines, Warning)) << Warning;
   EXPECT_EQ(Mode(Dir + "/state/nomira"), 0700u);
   EXPECT_EQ(Mode(Dir + "/state"), 0700u);
   EXPECT_EQ(Mode(Path), 0600u);
@@ -62,21 +62,31 @@ TEST_F(HistoryFile, DefaultFolderAndFileAreCreatedPrivate) {
   EXPECT_EQ(Read(Path), "x:=5\n");
 }
 
+// Only the folders below the given one are made: never the home folder itself.
+TEST_F(HistoryFile, NothingAboveTheBaseIsCreated) {
+  THistoryFile History;
+  EXPECT_FALSE(
+      History.Open(Dir + "/home/.local/state/nomira/history", Dir + "/home", Lines, Warning));
+  EXPECT_FALSE(Exists(Dir + "/home"));
+  EXPECT_EQ(Warning, "cannot create the history folder " + Dir +
+                         "/home/.local/state/nomira: No such file or directory");
+}
+
 TEST_F(HistoryFile, AnExistingFolderKeepsItsMode) {
   ASSERT_EQ(::mkdir((Dir + "/nomira").c_str(), 0755), 0);
   THistoryFile History;
-  ASSERT_TRUE(History.Open(Dir + "/nomira/history", true, Lines, Warning)) << Warning;
+  ASSERT_TRUE(History.Open(Dir + "/nomira/history", Dir, Lines, Warning)) << Warning;
   EXPECT_EQ(Mode(Dir + "/nomira"), 0755u);
 }
 
 TEST_F(HistoryFile, ANamedFileIsNeverCreatedNorItsFolders) {
   THistoryFile History;
-  EXPECT_FALSE(History.Open(Dir + "/missing", false, Lines, Warning));
+  EXPECT_FALSE(History.Open(Dir + "/missing", "", Lines, Warning));
   EXPECT_EQ(Warning,
             "cannot write the history file " + Dir + "/missing: No such file or directory");
   EXPECT_FALSE(Exists(Dir + "/missing"));
   THistoryFile Deep;
-  EXPECT_FALSE(Deep.Open(Dir + "/no/such/dir/h", false, Lines, Warning));
+  EXPECT_FALSE(Deep.Open(Dir + "/no/such/dir/h", "", Lines, Warning));
   EXPECT_FALSE(Exists(Dir + "/no"));
 }
 
@@ -84,7 +94,7 @@ TEST_F(HistoryFile, AnExistingNamedFileKeepsItsMode) {
   Write(Dir + "/h", "1+1\n");
   ASSERT_EQ(::chmod((Dir + "/h").c_str(), 0644), 0);
   THistoryFile History;
-  ASSERT_TRUE(History.Open(Dir + "/h", false, Lines, Warning)) << Warning;
+  ASSERT_TRUE(History.Open(Dir + "/h", "", Lines, Warning)) << Warning;
   ASSERT_TRUE(History.Append("2+2", Warning));
   EXPECT_EQ(Mode(Dir + "/h"), 0644u);
   EXPECT_EQ(Read(Dir + "/h"), "1+1\n2+2\n");
@@ -93,7 +103,7 @@ TEST_F(HistoryFile, AnExistingNamedFileKeepsItsMode) {
 TEST_F(HistoryFile, TheWarningNamesTheFolderThatCouldNotBeMade) {
   Write(Dir + "/plain", "");
   THistoryFile History;
-  EXPECT_FALSE(History.Open(Dir + "/plain/state/nomira/history", true, Lines, Warning));
+  EXPECT_FALSE(History.Open(Dir + "/plain/state/nomira/history", Dir, Lines, Warning));
   EXPECT_EQ(Warning,
             "cannot create the history folder " + Dir + "/plain/state/nomira: Not a directory");
 }
@@ -110,9 +120,9 @@ TEST_F(HistoryFile, APathThatIsNoRegularFileIsNoHistory) {
       {Dir + "/fifo", true}, {Dir + "/folder", true}, {"/dev/full", true}, {"/dev/null", false}};
   for (const auto& C : Cases) {
     const unsigned Before = Mode(C.Path);
-    for (const bool Default : {false, true}) {
+    for (const std::string& Below : {std::string(), std::string("/")}) {
       THistoryFile History;
-      EXPECT_FALSE(History.Open(C.Path, Default, Lines, Warning)) << C.Path;
+      EXPECT_FALSE(History.Open(C.Path, Below, Lines, Warning)) << C.Path;
       EXPECT_EQ(Warning,
                 C.Told ? "cannot write the history file " + C.Path + ": not a regular file" : "")
           << C.Path;
@@ -129,7 +139,7 @@ TEST_F(HistoryFile, APrivateNullDeviceIsSilentlyNoHistory) {
   if (::mknod(Node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "mknod needs root";
   ::chmod(Node.c_str(), 0666);
   THistoryFile History;
-  EXPECT_FALSE(History.Open(Node, false, Lines, Warning));
+  EXPECT_FALSE(History.Open(Node, "", Lines, Warning));
   EXPECT_EQ(Warning, "");
   EXPECT_EQ(Mode(Node), 0666u);
 }
@@ -139,7 +149,7 @@ TEST_F(HistoryFile, AnotherUsersFileIsNotWritten) {
   if (::geteuid() != 0 || ::chown((Dir + "/theirs").c_str(), 65534, 65534) != 0)
     GTEST_SKIP() << "giving a file away needs root";
   THistoryFile History;
-  EXPECT_FALSE(History.Open(Dir + "/theirs", false, Lines, Warning));
+  EXPECT_FALSE(History.Open(Dir + "/theirs", "", Lines, Warning));
   EXPECT_EQ(Warning,
             "cannot write the history file " + Dir + "/theirs: it belongs to another user");
   EXPECT_EQ(Read(Dir + "/theirs"), "1+1\n");
@@ -153,7 +163,7 @@ TEST_F(HistoryFile, ReadingIsBounded) {
   Write(Dir + "/h", Text);
   {
     THistoryFile History;
-    ASSERT_TRUE(History.Open(Dir + "/h", false, Lines, Warning));
+    ASSERT_TRUE(History.Open(Dir + "/h", "", Lines, Warning));
     ASSERT_EQ(Lines.size(), 1000u);
     EXPECT_EQ(Lines.front(), "print 1501");
     EXPECT_EQ(Lines.back(), "print 2500");
@@ -166,7 +176,7 @@ TEST_F(HistoryFile, ReadingIsBounded) {
 
   Write(Dir + "/big", std::string(8u << 20, 'x') + "\nlast line\n");
   THistoryFile Big;
-  ASSERT_TRUE(Big.Open(Dir + "/big", false, Lines, Warning));
+  ASSERT_TRUE(Big.Open(Dir + "/big", "", Lines, Warning));
   EXPECT_EQ(Lines, std::vector<std::string>{"last line"});
   EXPECT_EQ(Read(Dir + "/big"), "last line\n");
 }
@@ -174,13 +184,13 @@ TEST_F(HistoryFile, ReadingIsBounded) {
 TEST_F(HistoryFile, TwoSessionsKeepEachOthersLines) {
   const std::string Path = Dir + "/nomira/history";
   THistoryFile A, B;
-  ASSERT_TRUE(A.Open(Path, true, Lines, Warning));
-  ASSERT_TRUE(B.Open(Path, true, Lines, Warning));
+  ASSERT_TRUE(A.Open(Path, Dir, Lines, Warning));
+  ASSERT_TRUE(B.Open(Path, Dir, Lines, Warning));
   ASSERT_TRUE(A.Append("1+1", Warning));
   ASSERT_TRUE(B.Append("2+2", Warning));
   ASSERT_TRUE(A.Append("3+3", Warning));
   THistoryFile C;
-  ASSERT_TRUE(C.Open(Path, true, Lines, Warning));
+  ASSERT_TRUE(C.Open(Path, Dir, Lines, Warning));
   EXPECT_EQ(Lines, (std::vector<std::string>{"1+1", "2+2", "3+3"}));
 }
 
@@ -189,16 +199,16 @@ TEST_F(HistoryFile, ASessionFollowsTheFileAnotherOneCutBack) {
   const std::string Path = Dir + "/h";
   Write(Path, "");
   THistoryFile Early;
-  ASSERT_TRUE(Early.Open(Path, false, Lines, Warning));
+  ASSERT_TRUE(Early.Open(Path, "", Lines, Warning));
   std::string Text;
   for (int I = 0; I < 2001; ++I) Text += "1\n";
   ASSERT_TRUE(Early.Append("0", Warning));
   { std::ofstream(Path, std::ios::app) << Text; }
   THistoryFile Late;
-  ASSERT_TRUE(Late.Open(Path, false, Lines, Warning));  // cuts to 1000 lines
+  ASSERT_TRUE(Late.Open(Path, "", Lines, Warning));  // cuts to 1000 lines
   ASSERT_TRUE(Early.Append("early", Warning));
   THistoryFile Next;
-  ASSERT_TRUE(Next.Open(Path, false, Lines, Warning));
+  ASSERT_TRUE(Next.Open(Path, "", Lines, Warning));
   ASSERT_EQ(Lines.size(), 1000u);
   EXPECT_EQ(Lines.back(), "early");
 }
@@ -208,7 +218,7 @@ TEST_F(HistoryFile, ASessionFollowsTheFileAnotherOneCutBack) {
 TEST_F(HistoryFile, TheEarlierFormIsReadAndRewritten) {
   Write(Dir + "/h", "_HiStOrY_V2_\nprint\\040\"a\\\\b\"\n2+2\n");
   THistoryFile History;
-  ASSERT_TRUE(History.Open(Dir + "/h", false, Lines, Warning));
+  ASSERT_TRUE(History.Open(Dir + "/h", "", Lines, Warning));
   EXPECT_EQ(Lines, (std::vector<std::string>{"print \"a\\b\"", "2+2"}));
   EXPECT_EQ(Read(Dir + "/h"), "print \"a\\b\"\n2+2\n");
 }
@@ -216,7 +226,7 @@ TEST_F(HistoryFile, TheEarlierFormIsReadAndRewritten) {
 TEST_F(HistoryFile, ALineWithABreakIsLeftOut) {
   Write(Dir + "/h", "");
   THistoryFile History;
-  ASSERT_TRUE(History.Open(Dir + "/h", false, Lines, Warning));
+  ASSERT_TRUE(History.Open(Dir + "/h", "", Lines, Warning));
   EXPECT_TRUE(History.Append("a\nb", Warning));
   EXPECT_TRUE(History.Append("c", Warning));
   EXPECT_EQ(Read(Dir + "/h"), "c\n");

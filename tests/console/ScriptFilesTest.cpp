@@ -50,8 +50,7 @@ TEST_F(ScriptDir, ListsFilesOnlyWhateverTheirAttributes) {
   fs::create_directory(Path("c.nomira.txt"));
   fs::create_directory_symlink(Path("c.nomira.txt"), Path("d.nomira.txt"));
   fs::create_symlink(Path("b.nomira.txt"), Path("e.nomira.txt"));
-  EXPECT_EQ(ListScripts(Dir),
-            (std::vector<std::string>{".hidden", "A", "b", "e", "locked"}));
+  EXPECT_EQ(ListScripts(Dir), (std::vector<std::string>{".hidden", "A", "b", "e", "locked"}));
 }
 
 TEST(ScriptList, MissingDirectoryListsNothing) {
