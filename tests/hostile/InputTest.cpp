@@ -318,10 +318,11 @@ INSTANTIATE_TEST_SUITE_P(
         TFileCase{"InvalidUtf8",
                   "print \"\xc3\x28\xe2\x82\xff\"\na:=1",
                   {Green("\xc3\x28\xe2\x82\xff"), Maroon("1")}},
+        // An editor's byte-order mark is no part of the script.
         TFileCase{"ByteOrderMarkBeforeAssignment",
                   "\xef\xbb\xbf"
                   "a:=1",
-                  {Maroon("compile error in line 1: invalid assignment")}},
+                  {Green("1")}},
         TFileCase{"NullByteEndsTheText", std::string("print 1\n\0print 2\n", 17), {Green("1")}},
         TFileCase{"NullByteFirst", std::string("\0print 1", 8), {}},
         TFileCase{"OnlyCarriageReturns", std::string(100000, '\r'), {}},

@@ -120,10 +120,13 @@ printf "$(printf '\\%03o' $(seq 1 255))" >bytes.nomira.txt
 run bytes 1 --transcript --seed 1 bytes
 last bytes "maroon${T}compile error in line 3: invalid expression"
 
-# A null byte ends the text; only carriage returns make blank lines.
+# A null byte is no text: the script does not run and its place is told; only carriage
+# returns make blank lines.
 printf 'print 1\n\000print 2\n' >nul.nomira.txt
-run nul 0 --transcript --seed 1 nul
-last nul "green${T}1"
+run nul 1 --transcript --seed 1 nul
+last nul "maroon${T}Welcome to Wexo's Calculator!"
+[ "$(cat nul.err)" = "nul.nomira.txt:2: a null character ends the script here" ] ||
+  fail "nul: stderr $(head -c 300 nul.err)"
 repeat $'\r' 100000 >crs.nomira.txt
 run crs 0 --transcript --seed 1 crs
 last crs "maroon${T}compiling and executing script crs"
