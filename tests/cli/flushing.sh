@@ -47,23 +47,48 @@ WRITER=$!
 [ "$(cat "$TMP/got")" = 3 ] || fail "a result waited with the input: '$(cat "$TMP/got")'"
 
 # 3. SIGTERM and SIGHUP: the output so far is kept, whole lines, and the status is
-#    128 + the signal's number; the signal does not turn into a write error.
+#    128 + the signal's number; the signal does not turn into a write error. The signal
+#    comes once output has arrived (a loaded machine may take a while to start it).
+# wait_output FILE: waits (at most 20 s) until FILE is not empty.
+wait_output() {
+  local I
+  for ((I = 0; I < 400; I++)); do
+    [ -s "$1" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
 for CASE in "TERM 143" "HUP 129"; do
   set -- $CASE
-  timeout --preserve-status -s "$1" 0.5 "$CLI" -q lines >"$TMP/out" 2>"$TMP/err"
+  rm -f "$TMP/out"
+  "$CLI" -q lines >"$TMP/out" 2>"$TMP/err" &
+  PID=$!
+  wait_output "$TMP/out"
+  sleep 0.2
+  kill -s "$1" "$PID"
+  wait "$PID"
   STATUS=$?
   [ "$STATUS" = "$2" ] || fail "SIG$1: exit status $STATUS, expected $2"
   [ -s "$TMP/out" ] || fail "SIG$1: the output is lost"
   grep -qv '^7$' "$TMP/out" && fail "SIG$1: a broken line: $(grep -v '^7$' "$TMP/out" | head -3)"
   [ "$(tail -c 1 "$TMP/out" | od -An -c | tr -d ' ')" = '\n' ] || fail "SIG$1: the last line is cut"
   [ -s "$TMP/err" ] && fail "SIG$1: standard error says $(cat "$TMP/err")"
-  timeout --preserve-status -s "$1" 0.5 "$CLI" -q forever | cat >"$TMP/out"
-  [ "$(cat "$TMP/out")" = 1 ] || fail "SIG$1 into a pipe: '$(cat "$TMP/out")'"
+  rm -f "$TMP/piped"
+  { "$CLI" -q forever & echo $! >"$TMP/pid"; wait; } | cat >"$TMP/piped" &
+  wait_output "$TMP/piped"
+  kill -s "$1" "$(cat "$TMP/pid")"
+  wait
+  [ "$(cat "$TMP/piped")" = 1 ] || fail "SIG$1 into a pipe: '$(cat "$TMP/piped")'"
 done
 # ... also while it waits for input.
 { echo 'print 5'; exec sleep 30; } >"$TMP/fifo" &
 WRITER=$!
-timeout --preserve-status 1 "$CLI" <"$TMP/fifo" >"$TMP/out"
+rm -f "$TMP/out"
+"$CLI" <"$TMP/fifo" >"$TMP/out" &
+PID=$!
+wait_output "$TMP/out"
+kill "$PID"
+wait "$PID"
 STATUS=$?
 kill "$WRITER" 2>/dev/null
 [ "$STATUS" = 143 ] || fail "SIGTERM while waiting for input: status $STATUS"
