@@ -6,28 +6,21 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QCryptographicHash>
 #include <QDesktopServices>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSaveFile>
-#include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTextBrowser>
@@ -38,42 +31,10 @@
 #include "window/CommandBox.h"
 #include "window/LogAccessible.h"
 #include "window/LogView.h"
+#include "window/ScriptList.h"
 #include "window/Variables.h"
 
 namespace {
-
-// Longest script name the dialog takes, in characters: a file name's limit is 255 bytes.
-constexpr int ScriptNameMax = 255;
-
-// The folder the script files live in (the working directory), as the user reads it.
-QString ScriptFolder() {
-  return QDir::toNativeSeparators(QDir::currentPath());
-}
-
-// The small modal dialog that asks for a new script's name, centred on the screen.
-QString AskScriptName(QWidget* Parent) {
-  QDialog Dialog(Parent);
-  Dialog.setWindowTitle(QStringLiteral("New Script"));
-  auto* Layout = new QVBoxLayout(&Dialog);
-  Layout->addWidget(new QLabel(QStringLiteral("Input script name:"), &Dialog));
-  auto* Edit = new QLineEdit(&Dialog);
-  Edit->setMaxLength(ScriptNameMax);
-  Layout->addWidget(Edit);
-  auto* Folder = new QLabel(QStringLiteral("Saved in %1").arg(ScriptFolder()), &Dialog);
-  Folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  Layout->addWidget(Folder);
-  auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &Dialog);
-  QObject::connect(Buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
-  QObject::connect(Buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
-  Layout->addWidget(Buttons);
-  Dialog.adjustSize();
-  if (const QScreen* Screen = Parent ? Parent->screen() : QGuiApplication::primaryScreen()) {
-    QRect Frame = Dialog.frameGeometry();
-    Frame.moveCenter(Screen->availableGeometry().center());
-    Dialog.move(Frame.topLeft());
-  }
-  return Dialog.exec() == QDialog::Accepted ? Edit->text() : QString();
-}
 
 // Asks the desktop which program opens HTML pages and whether it is a web browser. None
 // named is no browser: xdg-open then falls back to the handler of plain text, an editor.
@@ -94,22 +55,6 @@ bool DesktopOpensHtmlInBrowser() {
   return TMainForm::DesktopEntryIsBrowser(File.readAll());
 }
 
-// What the error box says about a name that names no script file, by its fault.
-QString ScriptNameMessage(TScriptNameFault Fault) {
-  switch (Fault) {
-    case TScriptNameFault::Empty:
-      return QStringLiteral("The script needs a name before \".nomira.txt\".");
-    case TScriptNameFault::Separator:
-      return QStringLiteral("A script name cannot hold \"/\": scripts are kept in %1.")
-          .arg(ScriptFolder());
-    case TScriptNameFault::DotName:
-      return QStringLiteral("\".\" and \"..\" name folders, not scripts.");
-    case TScriptNameFault::None:
-      break;
-  }
-  return {};
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -117,7 +62,6 @@ QString ScriptNameMessage(TScriptNameFault Fault) {
 
 TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Console(*this) {
   UrlOpener = [](const QUrl& Url) { return QDesktopServices::openUrl(Url); };
-  ScriptNameAsker = [this] { return AskScriptName(this); };
   ErrorShower = [this](const QString& Message) {
     QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), Message);
   };
@@ -130,24 +74,20 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Console(*this) {
 
 TMainForm::~TMainForm() = default;
 
-QListWidget* TMainForm::ScriptList() {
-  if (Scripts) return Scripts;
-  Scripts = new QListWidget;
-  Scripts->setObjectName(QStringLiteral("Scripts"));
-  Scripts->setSortingEnabled(true);
-  Scripts->setSelectionMode(QAbstractItemView::SingleSelection);
-  Scripts->setUniformItemSizes(true);
-  Scripts->setAccessibleName(QStringLiteral("Scripts"));
-  Scripts->setAccessibleDescription(QStringLiteral("Script files of the working directory"));
-  Scripts->setToolTip(QStringLiteral("Scripts in %1").arg(ScriptFolder()));
-  Scripts->installEventFilter(this);
-  Scripts->viewport()->installEventFilter(this);
-  Scripts->setEnabled(ScriptsEnabled);
-  Scripts->hide();
-  Splitter->insertWidget(0, Scripts);
-  Splitter->setStretchFactor(0, 0);
-  setTabOrder(FLogView->Box(), Scripts);
-  return Scripts;
+TScriptList* TMainForm::ScriptList() {
+  if (FScripts) return FScripts;
+  FScripts = new TScriptList(Console, Accessible, Splitter, PConsole);
+  FScripts->OpenUrl = [this](const QUrl& Url) { return UrlOpener && UrlOpener(Url); };
+  // The list's own dialog unless the window's is replaced.
+  FScripts->AskName = [this, Own = FScripts->AskName] {
+    return ScriptNameAsker ? ScriptNameAsker() : Own();
+  };
+  FScripts->installEventFilter(this);
+  FScripts->setEnabled(ScriptsEnabled);
+  connect(FScripts, &TScriptList::ErrorRaised, this, &TMainForm::ShowTopLevelError);
+  connect(FScripts, &TScriptList::ScriptStarted, this, [this] { FCommandBox->Edit()->setFocus(); });
+  setTabOrder(FLogView->Box(), FScripts);
+  return FScripts;
 }
 
 void TMainForm::BuildComponents() {
@@ -243,19 +183,6 @@ void TMainForm::BuildComponents() {
                  K.Key.toString(QKeySequence::NativeText)));
   }
 
-  ScriptContext = new QMenu(this);
-  ScriptContext->setObjectName(QStringLiteral("ScriptContext"));
-  MExecute = ScriptContext->addAction(QStringLiteral("E&xecute"));
-  MExecute->setObjectName(QStringLiteral("MExecute"));
-  QFont Bold = MExecute->font();
-  Bold.setBold(true);
-  MExecute->setFont(Bold);
-  ScriptContext->setDefaultAction(MExecute);
-  connect(MExecute, &QAction::triggered, this, &TMainForm::ScriptsDblClick);
-  MEditScript = ScriptContext->addAction(QStringLiteral("&Edit"));
-  MEditScript->setObjectName(QStringLiteral("MEditScript"));
-  connect(MEditScript, &QAction::triggered, this, &TMainForm::MEditScriptClick);
-
   AddWindowCommands(FLogView->ContextMenu());
 
   FVariables = new TVariablesPanel(Console, Accessible, Splitter, PConsole, this);
@@ -338,7 +265,7 @@ void TMainForm::SetStepperEnabled(bool On) {
 
 void TMainForm::SetScriptsEnabled(bool On) {
   ScriptsEnabled = On;
-  if (Scripts) Scripts->setEnabled(On);
+  if (FScripts) FScripts->setEnabled(On);
 }
 
 void TMainForm::SetTerminateEnabled(bool On) {
@@ -395,122 +322,13 @@ void TMainForm::MTerminateClick() {
 // ---------------------------------------------------------------------------------------
 // Script list
 
-QUrl TMainForm::ScriptUrl(const std::string& Name) {
-  const std::string File = Name + TConsole::ScriptSuffix;
-  return QUrl::fromLocalFile(QDir::current().absoluteFilePath(
-      QFile::decodeName(QByteArray(File.data(), static_cast<qsizetype>(File.size())))));
-}
-
-namespace {
-
-QListWidgetItem* NewScriptItem(const std::string& Name) {
-  auto* Item = new QListWidgetItem(DecodeConsoleText(Name));
-  // The name's bytes, which name the file whatever the display made of them.
-  Item->setData(Qt::UserRole, QByteArray(Name.data(), static_cast<qsizetype>(Name.size())));
-  return Item;
-}
-
-std::string ItemScriptName(const QListWidgetItem* Item) {
-  return Item->data(Qt::UserRole).toByteArray().toStdString();
-}
-
-}  // namespace
-
 void TMainForm::MShowScriptsClick() {
-  if (Scripts && !Scripts->isHidden()) {
-    Scripts->hide();
-    delete ScriptWatcher;
-    ScriptWatcher = nullptr;
-    MShowScripts->setText(QStringLiteral("Show &Scripts"));
-    return;
-  }
-  ScriptList()->clear();
-  for (const std::string& Name : TConsole::ListScripts()) Scripts->addItem(NewScriptItem(Name));
-  ShowSidePanel(Splitter, PConsole, Scripts, ScriptsWidth);
-  MShowScripts->setText(QStringLiteral("Hide &Scripts"));
-  ScriptWatcher = new QFileSystemWatcher(this);
-  ScriptWatcher->setObjectName(QStringLiteral("ScriptWatcher"));
-  ScriptWatcher->addPath(QDir::currentPath());
-  connect(ScriptWatcher, &QFileSystemWatcher::directoryChanged, this, &TMainForm::ReloadScripts);
-}
-
-void TMainForm::ReloadScripts() {
-  if (!Scripts || Scripts->isHidden()) return;
-  const QListWidgetItem* Current = Scripts->currentItem();
-  const std::string Kept = Current ? ItemScriptName(Current) : std::string();
-  const bool WasSelected = Current && Current->isSelected();
-  Scripts->clear();
-  for (const std::string& Name : TConsole::ListScripts()) {
-    QListWidgetItem* Item = NewScriptItem(Name);
-    Scripts->addItem(Item);
-    if (Current && Name == Kept) {
-      Scripts->setCurrentItem(Item);
-      Item->setSelected(WasSelected);
-    }
-  }
-}
-
-void TMainForm::ScriptsDblClick() {
-  // A running program must not be replaced under the executor; the list is disabled then,
-  // and this keeps a stray trigger from doing it anyway.
-  if (Console.Running() || !Scripts) return;
-  const QList<QListWidgetItem*> Selected = Scripts->selectedItems();
-  if (Selected.isEmpty()) return;
-  const std::string Name = ItemScriptName(Selected.first());
-  bool Read = false;
-  Guarded([&] { Read = Console.ExecuteScript(Name + TConsole::ScriptSuffix, Name); });
-  if (Read) FCommandBox->Edit()->setFocus();
-}
-
-bool TMainForm::ScriptsContextPopup(const QPoint& Pos, const QPoint& GlobalPos, bool FromKeyboard) {
-  if (!Scripts || !Scripts->isEnabled()) return false;
-  // From the keyboard the menu is the current item's, opened below it.
-  QListWidgetItem* Item = FromKeyboard ? Scripts->currentItem() : Scripts->itemAt(Pos);
-  if (!Item) {
-    Scripts->clearSelection();
-    Scripts->setCurrentItem(nullptr);
-    return false;
-  }
-  Scripts->setCurrentItem(Item);
-  Item->setSelected(true);
-  ScriptContext->popup(FromKeyboard ? Scripts->viewport()->mapToGlobal(
-                                          Scripts->visualItemRect(Item).bottomLeft())
-                                    : GlobalPos);
-  return true;
-}
-
-void TMainForm::MEditScriptClick() {
-  if (!Scripts) return;
-  const QList<QListWidgetItem*> Selected = Scripts->selectedItems();
-  if (Selected.isEmpty()) return;
-  OpenScriptFile(ItemScriptName(Selected.first()));
-}
-
-void TMainForm::OpenScriptFile(const std::string& Name) {
-  const QUrl Url = ScriptUrl(Name);
-  if (!UrlOpener || UrlOpener(Url)) return;
-  ShowTopLevelError(QStringLiteral("No editor could be started for the script file\n%1")
-                        .arg(QDir::toNativeSeparators(Url.toLocalFile())));
+  const bool Shown = ScriptList()->Toggle();
+  MShowScripts->setText(Shown ? QStringLiteral("Hide &Scripts") : QStringLiteral("Show &Scripts"));
 }
 
 void TMainForm::MNewScriptClick() {
-  const QString Answer = ScriptNameAsker ? ScriptNameAsker() : QString();
-  if (Answer.isEmpty()) return;
-  std::string Name = EncodeConsoleText(Answer);
-  const TScriptNameFault Fault = TConsole::TrimScriptName(Name);
-  if (Fault != TScriptNameFault::None) {
-    ShowTopLevelError(ScriptNameMessage(Fault));
-    return;
-  }
-  // Throws when the file cannot be created: Guarded shows it, nothing is added or opened.
-  if (TConsole::CreateScriptFile(Name) && Scripts && !Scripts->isHidden()) {
-    // The folder's watcher may have listed it already.
-    bool Listed = false;
-    for (int I = 0; I < Scripts->count() && !Listed; ++I)
-      Listed = ItemScriptName(Scripts->item(I)) == Name;
-    if (!Listed) Scripts->addItem(NewScriptItem(Name));
-  }
-  OpenScriptFile(Name);
+  ScriptList()->NewScript();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -629,37 +447,9 @@ void TMainForm::ShowOwnHelp(const QString& Language) {
 // Event routing
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
-  // The form watches the log's paint box and the command box for the keys of the whole
-  // window (it filters them after their own filters were installed, so it sees them
-  // first), and the script list, which is its own.
-  switch (Event->type()) {
-    case QEvent::KeyPress: {
-      auto* Key = static_cast<QKeyEvent*>(Event);
-      if (WindowKey(Key)) return true;
-      if (Scripts && Watched == Scripts && ScriptsKey(Key)) return true;
-      break;
-    }
-    case QEvent::FocusIn:
-      // The list shows the focus on its current item: there is one as soon as it has it.
-      if (Scripts && Watched == Scripts) {
-        if (!Scripts->currentItem() && Scripts->count() > 0) Scripts->setCurrentRow(0);
-        NotifyCurrentItem(Accessible, Scripts);
-      }
-      break;
-    case QEvent::ContextMenu:
-      if (Scripts && (Watched == Scripts || Watched == Scripts->viewport())) {
-        auto* Menu = static_cast<QContextMenuEvent*>(Event);
-        const QPoint Pos =
-            Watched == Scripts ? Scripts->viewport()->mapFrom(Scripts, Menu->pos()) : Menu->pos();
-        ScriptsContextPopup(Pos, Menu->globalPos(), Menu->reason() != QContextMenuEvent::Mouse);
-        return true;  // the list has no menu of its own to fall back on
-      }
-      break;
-    case QEvent::MouseButtonDblClick:
-      if (Scripts && Watched == Scripts->viewport() && Scripts->isEnabled()) ScriptsDblClick();
-      break;
-    default:
-      break;
-  }
+  // The form watches the log's paint box, the command box and the script list for the
+  // keys of the whole window (it filters them after their own filters were installed, so
+  // it sees them first).
+  if (Event->type() == QEvent::KeyPress && WindowKey(static_cast<QKeyEvent*>(Event))) return true;
   return QMainWindow::eventFilter(Watched, Event);
 }

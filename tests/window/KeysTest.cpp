@@ -182,7 +182,7 @@ class TKeysTest : public QObject {
     H.OpenWorks = false;
     H.Form->MShowScripts->trigger();
     H.Form->ScriptList()->setCurrentRow(0);
-    H.Form->MEditScript->trigger();
+    H.Form->ScriptList()->EditAction()->trigger();
     const QString Path = QDir::toNativeSeparators(QDir::current().absoluteFilePath("a.nomira.txt"));
     QCOMPARE(H.Errors.size(), 1);
     QVERIFY2(H.Errors.first().contains(Path), qPrintable(H.Errors.first()));

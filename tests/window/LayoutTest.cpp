@@ -138,7 +138,7 @@ class TLayoutTest : public QObject {
       QVERIFY(QTest::qWaitForWindowExposed(H.Form));
       H.Form->MShowScripts->trigger();
       H.Form->ScriptList()->item(0)->setSelected(true);
-      H.Form->ScriptsDblClick();
+      H.Form->ScriptList()->ExecuteSelected();
       H.Run();
       QVERIFY(H.Console().Waiting());
       H.Type(QStringLiteral("sqrt("));
@@ -188,7 +188,7 @@ class TLayoutTest : public QObject {
       for (int Round = 0; Round < 2; ++Round) {
         H.Form->MShowScripts->trigger();
         QCOMPARE(Panel->Variables->width(), 250);
-        QCOMPARE(H.Form->ScriptList()->width(), TMainForm::ScriptsWidth);
+        QCOMPARE(H.Form->ScriptList()->width(), TScriptList::ListWidth);
       }
       // A long value: the row's tooltip holds it whole.
       H.TypeLine(QStringLiteral("y:=0.1234567890123"));

@@ -229,7 +229,7 @@ class TLogSpeechTest : public QObject {
       QListWidget* List;
       if (ScriptList) {
         H.Form->MShowScriptsClick();
-        List = H.Form->Scripts;
+        List = H.Form->ScriptList();
       } else {
         H.Form->MShowVariablesClick();
         List = H.Form->VariablesPanel()->Variables;

@@ -60,7 +60,7 @@ class TWindowTest : public QObject {
     TMainForm* F = H.Form;
     QCOMPARE(F->objectName(), QStringLiteral("MainForm"));
     QCOMPARE(F->windowTitle(), QStringLiteral("Wexo's Calculator"));
-    QVERIFY(!F->Scripts);  // made when the list first shows
+    QVERIFY(!F->findChild<TScriptList*>());  // made when the list first shows
     F->ScriptList();
     for (const char* Name :
          {"Stepper", "Scripts", "Splitter", "PConsole", "PLog", "Log", "Scroller", "PInput",

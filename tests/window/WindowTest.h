@@ -16,6 +16,7 @@
 #include "window/CommandBox.h"
 #include "window/LogView.h"
 #include "window/Main.h"
+#include "window/ScriptList.h"
 #include "window/Variables.h"
 #include "engine/fparse.h"
 

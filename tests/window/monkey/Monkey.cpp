@@ -33,6 +33,7 @@
 #include "window/LogView.h"
 #include "window/LongLine.h"
 #include "window/Main.h"
+#include "window/ScriptList.h"
 #include "window/Variables.h"
 
 namespace {
@@ -136,13 +137,13 @@ class TMonkey {
       }
       case 10: {
         Name = "run a script";
-        if (!Form.Scripts || Form.Scripts->isHidden()) Form.MShowScripts->trigger();
+        if (!Form.ScriptList()->Shown()) Form.MShowScripts->trigger();
         QListWidget* List = Form.ScriptList();
         if (List->count() > 0) List->setCurrentRow(Pick(List->count()));
         if (Chance(2))
           QTest::keyClick(List, Qt::Key_Return);
         else
-          Form.ScriptsDblClick();
+          Form.ScriptList()->ExecuteSelected();
         break;
       }
       case 11: {
