@@ -136,6 +136,9 @@ class TConsole {
   void MTerminateClick();  // abort: StopProgram(false) when a program runs
   bool Running() const { return PC >= 0; }
   bool Waiting() const { return PC >= 0 && InputVar != '\0'; }
+  // What an empty command line says: "answer for x" while an input waits, else whether a
+  // program runs. The window shows it in its box and tells a screen reader the same.
+  std::string InputHint() const;
   // Runs ticks back to back until the program ends or waits for input; for nomira-cli
   // and tests. Returns false when MaxSteps ran out first (MaxSteps < 0: no limit).
   bool RunToIdleOrInput(int64_t MaxSteps = -1);
@@ -187,8 +190,9 @@ class TConsole {
   // Creates Name + ".nomira.txt" when missing. Returns true when it was created; throws
   // std::system_error when the file cannot be created.
   static bool CreateScriptFile(const std::string& Name, const std::string& Directory = "");
-  // A name typed for a new script: a ".nomira.txt" at its end is cut, so that the suffix
-  // is not doubled, and the rest must name a file of the script folder itself.
+  // A name typed for a new script: blanks at either end are cut (a name that is blanks
+  // alone is empty), then a ".nomira.txt" at its end, so that the suffix is not doubled;
+  // the rest must name a file of the script folder itself.
   static TScriptNameFault TrimScriptName(std::string& Name);
   // Runs a script as the list's Execute does: read (silent false on failure), log
   // "compiling and executing script NAME", compile, start. An EOverflow while compiling
