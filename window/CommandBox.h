@@ -29,9 +29,6 @@ class TCommandBox : public QWidget {
   Q_OBJECT
 
  public:
-  // The box's hint while it is empty, by what the console does.
-  static constexpr const char* IdleHint = "Type an expression, e.g. 2^10 - F1 for help";
-  static constexpr const char* RunningHint = "running - Esc stops";
   // The box's accessible description while no call hint shows.
   static constexpr const char* CommandLineDescription =
       "Type an expression or a statement and press Enter";
@@ -62,9 +59,6 @@ class TCommandBox : public QWidget {
   void StepperChanged(bool On);
   // The hint for what the console does now, when it changed.
   void UpdateInputHint();
-  // The hint while the box is empty: "answer for x" while an input waits, else whether a
-  // program runs. A screen reader is told the same.
-  static QString InputHint(const TConsole& Console);
   // Esc: the candidates go when they show (true), else nothing happens (false).
   bool ClosePopupByKey();
   // The text typed elsewhere (the focused log) goes on here, with the focus.
@@ -104,6 +98,11 @@ class TCommandBox : public QWidget {
   // shown while any of them is, and the log gives up its height then, so nothing covers
   // the newest line.
   QWidget* Strip = nullptr;
+  // The most pixels the strip may take (the window answers: what leaves the log its
+  // newest line); null for no limit. The candidates show fewer rows to stay within it.
+  std::function<int()> StripRoom;
+  // The room changed (the window's size): the candidates shown fit into it again.
+  void FitStrip();
 
  signals:
   // Something failed that the window's error box is to say.
@@ -130,6 +129,8 @@ class TCommandBox : public QWidget {
   // when a new hint shows or the preview joins.
   void UpdateDescription(bool Paused = false);
   void OfferCandidates(const std::vector<std::string_view>& Names);
+  // The candidates' height: up to PopupRows rows, as many as StripRoom leaves.
+  void SizePopup();
   void FilterCandidates();
   void PickCandidate(const QString& Name);
   void ClosePopup();

@@ -25,7 +25,6 @@
 #endif
 
 #include "console/ConsoleText.h"
-#include "window/CommandBox.h"
 #include "window/LogView.h"
 
 namespace {
@@ -488,7 +487,7 @@ void TLogSpeech::Announce() {
   }
   const TConsole& Console = FView->Console();
   // The command box's placeholder says the same while the input waits.
-  if (Console.Waiting() && !Console.StepperOn) Said << TCommandBox::InputHint(Console);
+  if (Console.Waiting() && !Console.StepperOn) Said << DecodeConsoleText(Console.InputHint());
   if (!Said.isEmpty()) Say(Said.join(QStringLiteral(". ")));
 }
 

@@ -32,11 +32,6 @@ class TLogSpeech;
 // Width in pixels of the frame that shows the log has the keyboard focus.
 inline constexpr int FocusFrameWidth = 1;
 
-// A log colour (0x00BBGGRR) as a QColor.
-inline QColor LogColor(uint32_t Color) {
-  return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
-}
-
 class TLogView : public QFrame {
   Q_OBJECT
 
@@ -84,8 +79,8 @@ class TLogView : public QFrame {
   // The paint box changed its size: the lines it shows may have changed.
   void Resized();
   // Keys on the focused log: Up/Down/PageUp/PageDown/Home/End scroll, the Menu key opens
-  // the log's menu, typing and Enter go on in the command box (TypedAhead). True when
-  // handled.
+  // the log's menu, Ctrl+C copies the newest line shown, typing, Enter and paste go on in
+  // the command box (TypedAhead). True when handled.
   bool LogKey(QKeyEvent* Key);
   // One notch of the wheel: away from the user one line older, toward one line newer.
   void WheelUp();
@@ -104,7 +99,8 @@ class TLogView : public QFrame {
   // tail faded, each with a tooltip)
   // The marks of stored line Index (none for lines other than typed ones).
   const TLineMarks& MarksOf(int Index) const;
-  // The tooltip over Pos (paint box coordinates): what a mark there means, or empty.
+  // The tooltip over Pos (paint box coordinates): what a mark there means, else the whole
+  // text of a line cut at the right edge, or empty.
   QString ToolTipAt(const QPoint& Pos) const;
 
   // ---- colours
@@ -158,7 +154,7 @@ class TLogView : public QFrame {
   void AnnounceLine(const TLogLine* Dropped);
   bool HandleWheel(QWheelEvent* Event);
   // Puts Text on the clipboard; the error box says so when it did not get there.
-  void PutOnClipboard(const QString& Text);
+  void CopyToClipboard(const QString& Text);
   // Paints stored line Index at (X, Baseline) when it carries marks; false when it has
   // none and the plain drawing is to be used.
   bool PaintMarkedLine(QPainter& Painter, int Index, int X, int Baseline,

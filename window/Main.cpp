@@ -5,7 +5,6 @@
 #include <limits>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
@@ -20,15 +19,16 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QSplitter>
 #include <QStandardPaths>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "console/Format.h"
 #include "window/CommandBox.h"
+#include "window/HelpWindow.h"
 #include "window/LogAccessible.h"
 #include "window/LogView.h"
 #include "window/ScriptList.h"
@@ -65,6 +65,14 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Console(*this) {
   ErrorShower = [this](const QString& Message) {
     QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), Message);
   };
+  PathErrorShower = [this](const QString& Message) {
+    QMessageBox Box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), Message,
+                    QMessageBox::Close, this);
+    QPushButton* Copy = Box.addButton(QStringLiteral("&Copy Path"), QMessageBox::ActionRole);
+    Box.setDefaultButton(Copy);
+    Box.exec();
+    return Box.clickedButton() == Copy;
+  };
   SystemLocale = [] { return QLocale::system(); };
   HtmlOpensInBrowser = DesktopOpensHtmlInBrowser;
 
@@ -74,18 +82,32 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Console(*this) {
 
 TMainForm::~TMainForm() = default;
 
+TVariablesPanel* TMainForm::VariablesPanel() {
+  if (FVariables) return FVariables;
+  FVariables = new TVariablesPanel(Console, Accessible, Splitter, PConsole);
+  FVariables->installEventFilter(this);
+  connect(FVariables, &TVariablesPanel::NameChosen, this, [this](const QString& Name) {
+    FCommandBox->Insert(Name);
+    FCommandBox->Edit()->setFocus();
+  });
+  connect(FVariables, &TVariablesPanel::TypedAhead, FCommandBox.get(), &TCommandBox::TypeAhead);
+  return FVariables;
+}
+
 TScriptList* TMainForm::ScriptList() {
   if (FScripts) return FScripts;
   FScripts = new TScriptList(Console, Accessible, Splitter, PConsole);
   FScripts->OpenUrl = [this](const QUrl& Url) { return UrlOpener && UrlOpener(Url); };
   // The list's own dialog unless the window's is replaced.
-  FScripts->AskName = [this, Own = FScripts->AskName] {
-    return ScriptNameAsker ? ScriptNameAsker() : Own();
+  FScripts->AskName = [this, Own = FScripts->AskName](const QString& Text, const QString& Refusal) {
+    return ScriptNameAsker ? ScriptNameAsker(Text, Refusal) : Own(Text, Refusal);
   };
   FScripts->installEventFilter(this);
   FScripts->setEnabled(ScriptsEnabled);
   connect(FScripts, &TScriptList::ErrorRaised, this, &TMainForm::ShowTopLevelError);
   connect(FScripts, &TScriptList::ScriptStarted, this, [this] { FCommandBox->Edit()->setFocus(); });
+  connect(FScripts, &TScriptList::EditorFailed, this, &TMainForm::ShowEditorFailure);
+  connect(FScripts, &TScriptList::TypedAhead, FCommandBox.get(), &TCommandBox::TypeAhead);
   setTabOrder(FLogView->Box(), FScripts);
   return FScripts;
 }
@@ -134,6 +156,14 @@ void TMainForm::BuildComponents() {
   connect(FLogView.get(), &TLogView::ZoomOutRequested, this, &TMainForm::ZoomOut);
   connect(FLogView.get(), &TLogView::TypedAhead, FCommandBox.get(), &TCommandBox::TypeAhead);
   connect(FCommandBox.get(), &TCommandBox::ContextMenuMade, this, &TMainForm::AddWindowCommands);
+  // The strip above the command box leaves the log its newest line, at any size.
+  // (The log's scroll bar may ask for more than the line.)
+  FCommandBox->StripRoom = [this] {
+    const int Log = std::max(FLogView->LogLineHeight() + 2 * FLogView->frameWidth(),
+                             FLogView->minimumSizeHint().height());
+    return PConsole->height() - FCommandBox->InputPane()->height() - Log;
+  };
+  PConsole->installEventFilter(this);
 
   MainMenu = menuBar();
   MainMenu->setObjectName(QStringLiteral("MainMenu"));
@@ -185,12 +215,6 @@ void TMainForm::BuildComponents() {
 
   AddWindowCommands(FLogView->ContextMenu());
 
-  FVariables = new TVariablesPanel(Console, Accessible, Splitter, PConsole, this);
-  connect(FVariables, &TVariablesPanel::NameChosen, this, [this](const QString& Name) {
-    FCommandBox->Insert(Name);
-    FCommandBox->Edit()->setFocus();
-  });
-
   // Tab goes from the command box to the log, then to the script list when it shows.
   setTabOrder(FCommandBox->Edit(), FLogView->Box());
 
@@ -218,12 +242,28 @@ QAction* TMainForm::AddCommand(QWidget* Menu, const char* Name, const QString& T
 }
 
 void TMainForm::AddWindowCommands(QMenu* Menu) {
+  // Each command comes as an item of this menu: its access key must not be one the menu
+  // uses already (the bar keeps its own captions), and the item follows the command's
+  // state.
+  QString Taken;
+  for (const QAction* Item : Menu->actions()) Taken += AccessKey(Item->text());
+  const auto Add = [&](QAction* Command) {
+    auto* Item = new QAction(FreeAccessKey(Command->text(), Taken), Menu);
+    Taken += AccessKey(Item->text());
+    Item->setShortcut(Command->shortcut());
+    Item->setShortcutContext(Qt::WidgetShortcut);
+    Item->setShortcutVisibleInContextMenu(true);
+    Item->setEnabled(Command->isEnabled());
+    connect(Command, &QAction::enabledChanged, Item, &QAction::setEnabled);
+    connect(Item, &QAction::triggered, Command, &QAction::trigger);
+    Menu->addAction(Item);
+  };
   Menu->addSeparator();
-  Menu->addActions({MCopyResult, MTerminate});
+  for (QAction* Command : {MCopyResult, MTerminate}) Add(Command);
   Menu->addSeparator();
-  Menu->addActions({MZoomIn, MZoomOut, MZoomNormal});
+  for (QAction* Command : {MZoomIn, MZoomOut, MZoomNormal}) Add(Command);
   Menu->addSeparator();
-  Menu->addActions({MHelp, MQuit});
+  for (QAction* Command : {MHelp, MQuit}) Add(Command);
 }
 
 int TMainForm::StartClientWidth() const {
@@ -233,11 +273,16 @@ int TMainForm::StartClientWidth() const {
 }
 
 QSize TMainForm::MinimumClientSize() const {
-  // Thirty characters in the command box and four lines of log above it.
+  // Thirty characters in the command box; above it the strip at its least (one row of
+  // candidates, the hint and the preview, each a line with its margins and frame) and
+  // still two lines of log.
   const QFontMetrics Metrics(PConsole->font());
+  const int Line = std::max(1, Metrics.height());
   const int Width = Metrics.horizontalAdvance(QString(30, QLatin1Char('0'))) + 12;
-  const int Height = FCommandBox->sizeHint().height() + 4 * std::max(1, Metrics.height()) +
-                     2 * FLogView->frameWidth();
+  const int StripLeast = 3 * (Line + 6) + 4;
+  const int Log =
+      std::max(2 * Line + 2 * FLogView->frameWidth(), FLogView->minimumSizeHint().height());
+  const int Height = FCommandBox->sizeHint().height() + StripLeast + Log;
   return {Width, Height};
 }
 
@@ -260,7 +305,7 @@ void TMainForm::SetStepperEnabled(bool On) {
     Stepper->stop();
   FLogView->StepperChanged(On);
   FCommandBox->StepperChanged(On);
-  FVariables->StepperChanged(On);
+  if (FVariables) FVariables->StepperChanged(On);
 }
 
 void TMainForm::SetScriptsEnabled(bool On) {
@@ -277,7 +322,7 @@ void TMainForm::SetTerminateEnabled(bool On) {
 
 void TMainForm::LineAdded(uint32_t Color, std::string_view FullText) {
   FLogView->LineAdded(Color, FullText);
-  FVariables->LineAdded();
+  if (FVariables) FVariables->LineAdded();
 }
 
 void TMainForm::ScrollChanged() {
@@ -294,14 +339,23 @@ void TMainForm::ShowError(std::string_view Message) {
 
 void TMainForm::ShowTopLevelError(const QString& Message) {
   if (ErrorShower) ErrorShower(Message);
+  // Typing goes on where it goes, whichever control had the focus before the box.
+  FCommandBox->Edit()->setFocus();
 }
 
-void TMainForm::PutOnClipboard(const QString& Text) {
-  QClipboard* Clipboard = QGuiApplication::clipboard();
-  Clipboard->setText(Text, QClipboard::Clipboard);
-  // The clipboard reports no failure; reading back tells whether we own it now.
-  if (Clipboard->text(QClipboard::Clipboard) != Text)
-    ShowTopLevelError(QStringLiteral("Cannot open clipboard"));
+void TMainForm::ShowEditorFailure(const QString& Path) {
+  const QString Message = QStringLiteral(
+                              "No editor could be started for the script file\n%1\n\n"
+                              "Open it in an editor of your choice; Copy Path puts its path on the "
+                              "clipboard.")
+                              .arg(Path);
+  const bool Copy = PathErrorShower && PathErrorShower(Message);
+  FCommandBox->Edit()->setFocus();
+  if (Copy) CopyToClipboard(Path);
+}
+
+void TMainForm::CopyToClipboard(const QString& Text) {
+  if (!PutOnClipboard(Text)) ShowTopLevelError(QStringLiteral("Cannot open clipboard"));
 }
 
 void TMainForm::Guarded(const std::function<void()>& Handler) {
@@ -329,6 +383,8 @@ void TMainForm::MShowScriptsClick() {
 
 void TMainForm::MNewScriptClick() {
   ScriptList()->NewScript();
+  // After the dialog typing goes on in the command box, wherever the focus was before.
+  FCommandBox->Edit()->setFocus();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -336,13 +392,14 @@ void TMainForm::MNewScriptClick() {
 
 void TMainForm::MShowVariablesClick() {
   // The focus goes back to the command box rather than to whatever comes next.
-  if (FVariables->Shown() && FVariables->Variables->hasFocus()) FCommandBox->Edit()->setFocus();
-  const bool Shown = FVariables->Toggle();
+  TVariablesPanel* Panel = VariablesPanel();
+  if (Panel->Shown() && Panel->hasFocus()) FCommandBox->Edit()->setFocus();
+  const bool Shown = Panel->Toggle();
   MShowVariables->setText(Shown ? QStringLiteral("Hide &Variables") : QStringLiteral("Show &Variables"));
 }
 
 void TMainForm::MCopyResultClick() {
-  PutOnClipboard(QString::fromStdString(FormatNumber(Console.LastResult)));
+  CopyToClipboard(QString::fromStdString(FormatNumber(Console.LastResult)));
 }
 
 QString TMainForm::HelpLanguage(const QLocale& Locale) {
@@ -425,22 +482,13 @@ QFont TMainForm::FixedPitchFont(const QFont& Theme) {
 }
 
 void TMainForm::ShowOwnHelp(const QString& Language) {
-  if (!HelpBrowser) {
-    HelpBrowser = new QTextBrowser(this);
-    HelpBrowser->setWindowFlag(Qt::Window);
-    HelpBrowser->setObjectName(QStringLiteral("HelpBrowser"));
-    HelpBrowser->setOpenExternalLinks(true);
-    HelpBrowser->resize(640, 560);
+  if (!HelpWindow) {
+    HelpWindow = new THelpWindow(this);
+    connect(HelpWindow, &THelpWindow::QuitRequested, this, &TMainForm::close);
   }
   // The German page is Windows-1252, the English one ASCII: read as the console reads
   // its text. Links inside the page go to its anchors.
-  HelpBrowser->setHtml(DecodeConsoleText(HelpPage(Language).toStdString()));
-  HelpBrowser->setWindowTitle(HelpBrowser->documentTitle().isEmpty()
-                                  ? QString::fromUtf8(Caption)
-                                  : HelpBrowser->documentTitle());
-  HelpBrowser->show();
-  HelpBrowser->raise();
-  HelpBrowser->activateWindow();
+  HelpWindow->ShowPage(DecodeConsoleText(HelpPage(Language).toStdString()));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -451,5 +499,6 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
   // keys of the whole window (it filters them after their own filters were installed, so
   // it sees them first).
   if (Event->type() == QEvent::KeyPress && WindowKey(static_cast<QKeyEvent*>(Event))) return true;
+  if (Watched == PConsole && Event->type() == QEvent::Resize) FCommandBox->FitStrip();
   return QMainWindow::eventFilter(Watched, Event);
 }

@@ -25,10 +25,10 @@ class QKeyEvent;
 class QMenu;
 class QMenuBar;
 class QSplitter;
-class QTextBrowser;
 class QTimer;
 class QWidget;
 class TCommandBox;
+class THelpWindow;
 class TLogView;
 class TScriptList;
 class TVariablesPanel;
@@ -59,10 +59,11 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   // Where the window's accessibility events go; tests set Accessible.Update to catch them.
   TAccessibleEvents Accessible;
 
-  // The parts: the log as shown, the command box with its strip, the variables panel.
+  // The parts: the log as shown, the command box with its strip, and the variables
+  // panel, made (hidden) by its first call.
   TLogView* LogView() const { return FLogView.get(); }
   TCommandBox* CommandBox() const { return FCommandBox.get(); }
-  TVariablesPanel* VariablesPanel() const { return FVariables; }
+  TVariablesPanel* VariablesPanel();
 
   // Components, named as in the window's design.
   QTimer* Stepper = nullptr;
@@ -89,10 +90,14 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   // Opens a file or address in the user's associated program (default: QDesktopServices);
   // false when no program could be started for it.
   std::function<bool(const QUrl&)> UrlOpener;
-  // The "New Script" dialog (null: the script list's own); an empty answer means cancelled.
-  std::function<QString()> ScriptNameAsker;
+  // The "New Script" dialog (null: the script list's own), showing Text and why the name
+  // it held was refused; an empty answer means cancelled.
+  std::function<QString(const QString& Text, const QString& Refusal)> ScriptNameAsker;
   // The standard error message box of the top-level error handler.
   std::function<void(const QString& Message)> ErrorShower;
+  // The error box about a file that no program could be started for, which offers to
+  // copy the file's path; true when the user asked for the copy.
+  std::function<bool(const QString& Message)> PathErrorShower;
   // The user's locale, which picks the help language.
   std::function<QLocale()> SystemLocale;
   // Whether the desktop opens HTML pages in a web browser (default: its handler for
@@ -116,7 +121,7 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   // Theme's font when it is fixed-pitch, else a fixed-pitch font of the same size.
   static QFont FixedPitchFont(const QFont& Theme);
   // The program's own help window; null until the system could not open a page.
-  QTextBrowser* HelpBrowser = nullptr;
+  THelpWindow* HelpWindow = nullptr;
   // Shows the help page of Language in HelpBrowser.
   void ShowOwnHelp(const QString& Language);
 
@@ -156,7 +161,10 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   void BuildComponents();
   void ShowTopLevelError(const QString& Message);
   // Puts Text on the clipboard; the error box says so when it did not get there.
-  void PutOnClipboard(const QString& Text);
+  void CopyToClipboard(const QString& Text);
+  // No program could be started for the file at Path: the error box says so and offers
+  // to copy the path.
+  void ShowEditorFailure(const QString& Path);
   // Runs Handler; an exception that escapes it is shown in the error box.
   void Guarded(const std::function<void()>& Handler);
   // Adds a command to Menu (the menu bar or a menu); its handler runs Guarded.

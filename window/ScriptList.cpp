@@ -30,15 +30,27 @@ QString ScriptFolder() {
   return QDir::toNativeSeparators(QDir::currentPath());
 }
 
-// The small modal dialog that asks for a new script's name, centred on the screen.
-QString AskScriptName(QWidget* Parent) {
+// The small modal dialog that asks for a new script's name, centred on the screen; it
+// starts with Text, and says why the name it held before was refused.
+QString AskScriptName(QWidget* Parent, const QString& Text, const QString& Refusal) {
   QDialog Dialog(Parent);
   Dialog.setWindowTitle(QStringLiteral("New Script"));
   auto* Layout = new QVBoxLayout(&Dialog);
-  Layout->addWidget(new QLabel(QStringLiteral("Input script name:"), &Dialog));
+  auto* Prompt = new QLabel(QStringLiteral("Input script name:"), &Dialog);
+  Layout->addWidget(Prompt);
   auto* Edit = new QLineEdit(&Dialog);
   Edit->setMaxLength(ScriptNameMax);
+  Edit->setText(Text);
+  Prompt->setBuddy(Edit);
   Layout->addWidget(Edit);
+  if (!Refusal.isEmpty()) {
+    auto* Why = new QLabel(Refusal, &Dialog);
+    Why->setObjectName(QStringLiteral("Refusal"));
+    Why->setWordWrap(true);
+    Layout->addWidget(Why);
+    // A screen reader reads the reason with the edit line it is about.
+    Edit->setAccessibleDescription(Refusal);
+  }
   auto* Folder = new QLabel(QStringLiteral("Saved in %1").arg(ScriptFolder()), &Dialog);
   Folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
   Layout->addWidget(Folder);
@@ -59,7 +71,7 @@ QString AskScriptName(QWidget* Parent) {
 QString ScriptNameMessage(TScriptNameFault Fault) {
   switch (Fault) {
     case TScriptNameFault::Empty:
-      return QStringLiteral("The script needs a name before \".nomira.txt\".");
+      return QStringLiteral("The script needs a name of more than blanks before \".nomira.txt\".");
     case TScriptNameFault::Separator:
       return QStringLiteral("A script name cannot hold \"/\": scripts are kept in %1.")
           .arg(ScriptFolder());
@@ -71,8 +83,19 @@ QString ScriptNameMessage(TScriptNameFault Fault) {
   return {};
 }
 
+// An item of the list, sorted as a sorted list box of the desktop sorts: without regard to
+// case ("bases" before "Upper Case"), and names that differ in case alone in a fixed order.
+class TScriptItem : public QListWidgetItem {
+ public:
+  using QListWidgetItem::QListWidgetItem;
+  bool operator<(const QListWidgetItem& Other) const override {
+    const int Order = text().compare(Other.text(), Qt::CaseInsensitive);
+    return Order != 0 ? Order < 0 : text() < Other.text();
+  }
+};
+
 QListWidgetItem* NewScriptItem(const std::string& Name) {
-  auto* Item = new QListWidgetItem(DecodeConsoleText(Name));
+  auto* Item = new TScriptItem(DecodeConsoleText(Name));
   // The name's bytes, which name the file whatever the display made of them.
   Item->setData(Qt::UserRole, QByteArray(Name.data(), static_cast<qsizetype>(Name.size())));
   return Item;
@@ -92,7 +115,9 @@ TScriptList::TScriptList(TConsole& Console, const TAccessibleEvents& Accessible,
       FSplitter(Splitter),
       FConsolePane(ConsolePane) {
   OpenUrl = [](const QUrl& Url) { return QDesktopServices::openUrl(Url); };
-  AskName = [this] { return AskScriptName(window()); };
+  AskName = [this](const QString& Text, const QString& Refusal) {
+    return AskScriptName(window(), Text, Refusal);
+  };
 
   setObjectName(QStringLiteral("Scripts"));
   setSortingEnabled(true);
@@ -119,6 +144,8 @@ TScriptList::TScriptList(TConsole& Console, const TAccessibleEvents& Accessible,
   FEdit = FContext->addAction(QStringLiteral("&Edit"));
   FEdit->setObjectName(QStringLiteral("MEditScript"));
   connect(FEdit, &QAction::triggered, this, &TScriptList::EditSelected);
+
+  FKeys = new TListKeys(this, [this](QKeyEvent* Key) { emit TypedAhead(Key); });
 }
 
 QUrl TScriptList::ScriptUrl(const std::string& Name) {
@@ -184,6 +211,8 @@ bool TScriptList::ContextPopup(const QPoint& Pos, const QPoint& GlobalPos, bool 
   }
   setCurrentItem(Item);
   Item->setSelected(true);
+  // The Menu key's Enter runs a script only where the user chose one, as Enter does.
+  FExecute->setEnabled(!FromKeyboard || FKeys->Moved());
   FContext->popup(FromKeyboard ? viewport()->mapToGlobal(visualItemRect(Item).bottomLeft())
                                : GlobalPos);
   return true;
@@ -198,18 +227,21 @@ void TScriptList::EditSelected() {
 void TScriptList::OpenScriptFile(const std::string& Name) {
   const QUrl Url = ScriptUrl(Name);
   if (!OpenUrl || OpenUrl(Url)) return;
-  emit ErrorRaised(QStringLiteral("No editor could be started for the script file\n%1")
-                       .arg(QDir::toNativeSeparators(Url.toLocalFile())));
+  emit EditorFailed(QDir::toNativeSeparators(Url.toLocalFile()));
 }
 
 void TScriptList::NewScript() {
-  const QString Answer = AskName ? AskName() : QString();
-  if (Answer.isEmpty()) return;
-  std::string Name = EncodeConsoleText(Answer);
-  const TScriptNameFault Fault = TConsole::TrimScriptName(Name);
-  if (Fault != TScriptNameFault::None) {
-    emit ErrorRaised(ScriptNameMessage(Fault));
-    return;
+  if (!AskName) return;
+  std::string Name;
+  QString Text, Refusal;
+  for (;;) {
+    Text = AskName(Text, Refusal);
+    if (Text.isEmpty()) return;
+    Name = EncodeConsoleText(Text);
+    const TScriptNameFault Fault = TConsole::TrimScriptName(Name);
+    if (Fault == TScriptNameFault::None) break;
+    // The dialog again, with the name as typed, so that it can be mended.
+    Refusal = ScriptNameMessage(Fault);
   }
   bool Created = false;
   // When the file cannot be created the error box says why; nothing is added or opened.

@@ -16,6 +16,7 @@ class QFileSystemWatcher;
 class QMenu;
 class QSplitter;
 class TConsole;
+class TListKeys;
 struct TAccessibleEvents;
 
 class TScriptList : public QListWidget {
@@ -44,7 +45,8 @@ class TScriptList : public QListWidget {
   bool ContextPopup(const QPoint& Pos, const QPoint& GlobalPos, bool FromKeyboard);
   // Opens the selected script's file in the user's editor.
   void EditSelected();
-  // New Script: asks for a name, creates the file when missing (and lists it), opens it.
+  // New Script: asks for a name (again, with the text kept, while the name is refused),
+  // creates the file when missing (and lists it), opens it.
   void NewScript();
 
   QMenu* ContextMenu() const { return FContext; }
@@ -52,9 +54,10 @@ class TScriptList : public QListWidget {
   QAction* EditAction() const { return FEdit; }
 
   // The outside world, as the window answers it: opens a file in the user's program
-  // (false when none could be started); asks for a new script's name (empty: cancelled).
+  // (false when none could be started); asks for a new script's name, the dialog
+  // showing Text and, when a name was refused, why (empty answer: cancelled).
   std::function<bool(const QUrl&)> OpenUrl;
-  std::function<QString()> AskName;
+  std::function<QString(const QString& Text, const QString& Refusal)> AskName;
 
   // The file of a script in the working directory.
   static QUrl ScriptUrl(const std::string& Name);
@@ -64,6 +67,10 @@ class TScriptList : public QListWidget {
   void ErrorRaised(const QString& Message);
   // A script was read and started: the keys go back to the command box.
   void ScriptStarted();
+  // No program could be started for the script file at Path.
+  void EditorFailed(const QString& Path);
+  // A key typed on the list that belongs to the command box.
+  void TypedAhead(QKeyEvent* Key);
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -80,6 +87,7 @@ class TScriptList : public QListWidget {
   QMenu* FContext = nullptr;
   QAction* FExecute = nullptr;
   QAction* FEdit = nullptr;
+  TListKeys* FKeys = nullptr;
   // The script folder while the list shows: files created, removed or renamed there
   // reach the list.
   QFileSystemWatcher* FWatcher = nullptr;

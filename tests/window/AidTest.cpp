@@ -229,16 +229,16 @@ class TAidTest : public QObject {
 
   void TheVariablesPanelShowsEveryVariable() {
     TFormHarness H;
-    TVariablesPanel* Vars = H.Form->VariablesPanel();
-    // Hidden at start, so the window starts as it always did; the command sits right
+    // Not made at start, so the window starts as it always did; the command sits right
     // after "Show &Scripts".
-    QVERIFY(Vars->Variables == nullptr);
+    QVERIFY(!H.Form->findChild<TVariablesPanel*>());
+    TVariablesPanel* Vars = H.Form->VariablesPanel();
     const QList<QAction*> Bar = H.Form->MainMenu->actions();
     QCOMPARE(Bar.indexOf(H.Form->MShowVariables), Bar.indexOf(H.Form->MShowScripts) + 1);
     QCOMPARE(H.Form->MShowVariables->text(), QStringLiteral("Show &Variables"));
 
     H.Form->MShowVariables->trigger();
-    QListWidget* Panel = Vars->Variables;
+    QListWidget* Panel = Vars;
     QVERIFY(Panel && !Panel->isHidden());
     QCOMPARE(H.Form->Splitter->indexOf(Panel), H.Form->Splitter->indexOf(H.Form->PConsole) + 1);
     QCOMPARE(H.Form->MShowVariables->text(), QStringLiteral("Hide &Variables"));
@@ -281,13 +281,13 @@ class TAidTest : public QObject {
     TFormHarness H;
     TVariablesPanel* Vars = H.Form->VariablesPanel();
     H.Form->MShowVariables->trigger();
-    const int Before = Vars->VariablesRefreshes;
+    const int Before = Vars->Refreshes();
     // Many lines, each with output: the panel is not read for every one of them.
     H.Console().ExecuteLines({"n:=0", "label 1", "n:=n+1", "print n", "if n<300 then 1"}, "count");
     H.Run();
-    QCOMPARE(Vars->Variables->item(2 + 'n' - 'a')->text(), QStringLiteral("n = 300"));
-    QVERIFY(Vars->VariablesRefreshes > Before);
-    QVERIFY(Vars->VariablesRefreshes - Before < 300);
+    QCOMPARE(Vars->item(2 + 'n' - 'a')->text(), QStringLiteral("n = 300"));
+    QVERIFY(Vars->Refreshes() > Before);
+    QVERIFY(Vars->Refreshes() - Before < 300);
   }
 };
 

@@ -212,6 +212,94 @@ class TLogMenuTest : public QObject {
     QCOMPARE(H.Box()->text(), QString());
   }
 
+  // Ctrl+C on the focused log copies the line the keyboard stands on (the newest shown),
+  // and the menu's Copy Line names the key.
+  void CtrlCCopiesTheLineAtTheScrollPosition() {
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowActive(H.Form));
+    FillKnownLog(H);
+    QWidget* Log = H.Form->LogView()->Box();
+    Log->setFocus();
+    QTest::keyClick(Log, Qt::Key_Up);
+    QTest::keyClick(Log, Qt::Key_Up);
+    QTest::keyClick(Log, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(Clipboard(), QString::fromUtf8("caf\xC3\xA9"));
+    QCOMPARE(QApplication::focusWidget(), Log);  // a command, not typing
+    QTest::keyClick(Log, Qt::Key_Up);
+    QTest::keyClick(Log, Qt::Key_Insert, Qt::ControlModifier);
+    QCOMPARE(Clipboard(), QStringLiteral("1024"));
+    QCOMPARE(H.Form->LogView()->MCopyLine->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+    QVERIFY(H.Form->LogView()->MCopyLine->isShortcutVisibleInContextMenu());
+  }
+
+  // A line cut at the right edge shows its whole text as the tooltip; a line that fits,
+  // and the space right of a short line, show none.
+  void ClippedLineShowsItsWholeText() {
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(H.Form));
+    const std::string Long = "1234567890" + std::string(120, 'x') + "<b>end";
+    H.Console().AddLogLine(clGreen, Long);
+    H.Console().AddLogLine(clGreen, "short");
+    TLogView* View = H.Form->LogView();
+    const int Height = View->LogLineHeight();
+    const int Bottom = View->Box()->height() - Height / 2;
+    QCOMPARE(View->ToolTipAt(QPoint(5, Bottom - Height)), QString::fromStdString(Long));
+    QCOMPARE(View->ToolTipAt(QPoint(View->Box()->width() - 3, Bottom - Height)),
+             QString::fromStdString(Long));
+    QCOMPARE(View->ToolTipAt(QPoint(5, Bottom)), QString());
+  }
+
+  // Every menu of the window, walked: no two items of one menu share an access key.
+  void AccessKeysAreUniqueInEveryMenu() {
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowActive(H.Form));
+    H.Form->MShowScripts->trigger();
+    // The command box's menu is made when asked for.
+    QWidget* Box = H.Box();
+    QContextMenuEvent Request(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                              Box->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(Box, &Request);
+    QMenu* BoxMenu = nullptr;
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (auto* Menu = qobject_cast<QMenu*>(W); Menu && Menu->isVisible()) BoxMenu = Menu;
+    QVERIFY(BoxMenu);
+    const struct {
+      const char* Name;
+      QWidget* Menu;
+    } Menus[] = {{"bar", H.Form->MainMenu},
+                 {"log", H.Form->LogView()->ContextMenu()},
+                 {"scripts", H.Form->ScriptList()->ContextMenu()},
+                 {"command box", BoxMenu}};
+    for (const auto& M : Menus) {
+      QStringList Keys;
+      int Items = 0;
+      for (const QAction* Action : M.Menu->actions()) {
+        if (Action->isSeparator() || !Action->isVisible()) continue;
+        ++Items;
+        const QString Text = Action->text();
+        const qsizetype Amp = Text.indexOf(QLatin1Char('&'));
+        if (Amp < 0 || Amp + 1 >= Text.size()) continue;
+        const QString Key = Text.mid(Amp + 1, 1).toLower();
+        QVERIFY2(
+            !Keys.contains(Key),
+            qPrintable(
+                QStringLiteral("%1: %2 twice, in \"%3\"").arg(QLatin1String(M.Name), Key, Text)));
+        Keys << Key;
+      }
+      QVERIFY2(Items >= 2, M.Name);
+    }
+    // The log's menu as the user reads it: Copy All and Abort Script both keep a key.
+    QStringList Log;
+    for (const QAction* Action : H.Form->LogView()->ContextMenu()->actions())
+      if (!Action->isSeparator()) Log << Action->text();
+    QVERIFY(Log.contains(QStringLiteral("Copy &All")));
+    QVERIFY(Log.contains(QStringLiteral("A&bort Script")));
+    BoxMenu->hide();
+  }
+
   void LogBehavesAsBefore() {
     // The menu and the focus leave store, scrolling and painting alone.
     TFormHarness H;

@@ -232,7 +232,7 @@ class TLogSpeechTest : public QObject {
         List = H.Form->ScriptList();
       } else {
         H.Form->MShowVariablesClick();
-        List = H.Form->VariablesPanel()->Variables;
+        List = H.Form->VariablesPanel();
       }
       List->setFocus(Qt::TabFocusReason);
       QVERIFY(L.Focus.isEmpty());  // not before the list's own focus event
@@ -280,11 +280,11 @@ class TLogSpeechTest : public QObject {
     SpeakDue(H.Form);
     QVERIFY(L.Said.isEmpty());
     QTimer* Timer = H.Form->LogView()->Speech->Timer;
-    QCOMPARE(Timer->interval(), TLogSpeech::StartGrace);
+    QCOMPARE(Timer->interval(), 1000);  // a second of grace for the run
     while (H.Console().Running() && H.Tail(1) != QStringList{"green 10007"})
       H.Form->StepperTimer();
     QCOMPARE(H.Tail(1), QStringList{"green 10007"});
-    QCOMPARE(Timer->interval(), TLogSpeech::StartGrace);
+    QCOMPARE(Timer->interval(), 1000);
     // The run goes on: its start is told with the output so far.
     H.Form->LogView()->Speech->Speak();
     QCOMPARE(L.Said, QStringList{"compiling and executing script hundred. 10 lines, the last: 10007"});
@@ -292,7 +292,7 @@ class TLogSpeechTest : public QObject {
     while (H.Console().Running() && H.Tail(1) != QStringList{"green 20007"})
       H.Form->StepperTimer();
     QVERIFY(Timer->isActive());
-    QCOMPARE(Timer->interval(), TLogSpeech::RunInterval);
+    QCOMPARE(Timer->interval(), 3000);  // output told every three seconds
     SpeakDue(H.Form);
     QCOMPARE(L.Said.size(), 1);
     // The pace came: the number of lines and the newest, not each line.
@@ -364,11 +364,10 @@ class TLogSpeechTest : public QObject {
   void ManyLinesAtOnceAreToldAsTheirNumberAndTheNewest() {
     TFormHarness H;
     TListener L(H.Form);
-    for (int I = 1; I <= TLogSpeech::MostLines + 1; ++I)
-      H.Console().AddLogLine(clMaroon, "line " + std::to_string(I));
+    // Four parts are told one by one, five as their number.
+    for (int I = 1; I <= 5; ++I) H.Console().AddLogLine(clMaroon, "line " + std::to_string(I));
     SpeakDue(H.Form);
-    QCOMPARE(L.Said, QStringList{QStringLiteral("%1 lines, the last: line %1")
-                                     .arg(TLogSpeech::MostLines + 1)});
+    QCOMPARE(L.Said, QStringList{QStringLiteral("5 lines, the last: line 5")});
   }
 
   void AbortScriptTellsItsStateChanges() {

@@ -222,14 +222,21 @@ class TScriptListTest : public QObject {
     TFormHarness H;
     H.Form->MShowScripts->trigger();
     const QStringList Before = Items(H.Form->ScriptList());
-    // A name that would leave the folder or name a folder: an error box, nothing made.
+    // A name that would leave the folder or name a folder: the dialog comes again with the
+    // name kept and the reason, nothing is made (here the user then cancels).
     for (const char* Name : {"../escape", "sub/x", "/tmp/abs", ".", "..", ".nomira.txt"}) {
+      H.Asked.clear();
       H.Answers << QString::fromUtf8(Name);
       H.Form->MNewScript->trigger();
-      QCOMPARE(H.Errors.size(), 1);
-      H.Errors.clear();
+      QCOMPARE(H.Asked.size(), 2);
+      QCOMPARE(H.Asked[0], qMakePair(QString(), QString()));
+      QCOMPARE(H.Asked[1].first, QString::fromUtf8(Name));
+      QVERIFY(!H.Asked[1].second.isEmpty());
+      QVERIFY(H.Errors.isEmpty());
       QVERIFY(H.Opened.isEmpty());
     }
+    QCOMPARE(H.Asked[1].second,
+             QStringLiteral("The script needs a name of more than blanks before \".nomira.txt\"."));
     QVERIFY(!QFile::exists("../escape.nomira.txt"));
     QCOMPARE(QDir().entryList({"*.nomira.txt"}, QDir::Files), (QStringList{"A.nomira.txt", "b.nomira.txt"}));
     QCOMPARE(Items(H.Form->ScriptList()), Before);
@@ -241,6 +248,27 @@ class TScriptListTest : public QObject {
     QVERIFY(!QFile::exists("test.nomira.txt.nomira.txt"));
     QCOMPARE(H.Opened.value(0), ScriptFileUrl("test"));
     QTRY_COMPARE(Items(H.Form->ScriptList()), (QStringList{"A", "b", "test"}));
+  }
+
+  // A name of blanks alone is refused and can be mended in the dialog; the name is
+  // trimmed; the list sorts without regard to case.
+  void NewScriptTrimsAndRefusesBlanks() {
+    WriteFile("bases.nomira.txt", "");
+    TFormHarness H;
+    H.Form->MShowScripts->trigger();
+    H.Answers << QStringLiteral(" ") << QStringLiteral("  Upper Case\t");
+    H.Form->MNewScript->trigger();
+    QCOMPARE(H.Asked.size(), 2);
+    QCOMPARE(H.Asked[1].first, QStringLiteral(" "));
+    QVERIFY(H.Asked[1].second.contains(QStringLiteral("blanks")));
+    QVERIFY(QFile::exists("Upper Case.nomira.txt"));
+    QVERIFY(!QFile::exists(" .nomira.txt"));
+    QCOMPARE(H.Opened, QList<QUrl>{ScriptFileUrl("Upper Case")});
+    QTRY_COMPARE(Items(H.Form->ScriptList()), (QStringList{"A", "b", "bases", "Upper Case"}));
+    // Shown afresh, the same order.
+    H.Form->MShowScripts->trigger();
+    H.Form->MShowScripts->trigger();
+    QCOMPARE(Items(H.Form->ScriptList()), (QStringList{"A", "b", "bases", "Upper Case"}));
   }
 
   void ContextMenuItems() {

@@ -73,9 +73,10 @@ class TMonkey {
   TMonkey(uint32_t Seed) : FRandom(Seed) {
     Form.UrlOpener = [this](const QUrl&) { return Chance(2); };
     Form.ErrorShower = [](const QString&) {};
-    Form.ScriptNameAsker = [this] {
+    Form.ScriptNameAsker = [this](const QString&, const QString&) {
       return Chance(3) ? QString() : QStringLiteral("new%1").arg(Pick(5));
     };
+    Form.PathErrorShower = [this](const QString&) { return Chance(2); };
     Form.LogView()->LogFileAsker = [] { return QString(); };
     Form.SystemLocale = [this] { return Chance(2) ? QLocale(QLocale::German) : QLocale::c(); };
     Form.show();
@@ -278,7 +279,8 @@ class TMonkey {
     if (Form.ConsoleFontSize() < TMainForm::ConsoleFontMin ||
         Form.ConsoleFontSize() > TMainForm::ConsoleFontMax)
       return "console font outside its range";
-    if (Form.CommandBox()->Edit()->placeholderText() != TCommandBox::InputHint(Form.Console)) return "stale hint in the command box";
+    if (Form.CommandBox()->Edit()->placeholderText() != DecodeConsoleText(Form.Console.InputHint()))
+      return "stale hint in the command box";
     return nullptr;
   }
 
