@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -57,8 +58,17 @@ QString THelpWindow::ReadablePage(QString Html, const QColor& Background) {
   return Html;
 }
 
+void THelpWindow::Render() {
+  // The background as the style (a style sheet among them) will paint it.
+  FBrowser->ensurePolished();
+  const int Position = FBrowser->verticalScrollBar()->value();
+  FBrowser->setHtml(ReadablePage(FPage, FBrowser->palette().color(QPalette::Base)));
+  FBrowser->verticalScrollBar()->setValue(Position);
+}
+
 void THelpWindow::ShowPage(const QString& Html) {
-  FBrowser->setHtml(ReadablePage(Html, FBrowser->palette().color(QPalette::Base)));
+  FPage = Html;
+  Render();
   // The desktop adds the program's name to a window's title: the page's title without it.
   QString Title = FBrowser->documentTitle();
   const QString Program = QGuiApplication::applicationDisplayName();
@@ -122,6 +132,8 @@ bool THelpWindow::WindowKey(QKeyEvent* Key, bool InFindBox) {
 }
 
 bool THelpWindow::eventFilter(QObject* Watched, QEvent* Event) {
+  // A new palette (the desktop's scheme changed): the page's colours follow.
+  if (Watched == FBrowser && Event->type() == QEvent::PaletteChange && !FPage.isEmpty()) Render();
   if (Event->type() == QEvent::KeyPress &&
       WindowKey(static_cast<QKeyEvent*>(Event), Watched == FFind))
     return true;

@@ -39,8 +39,12 @@ class THelpWindow : public QWidget {
  private:
   // Keys of the whole help window (InFindBox: typed in the find box); true when taken.
   bool WindowKey(QKeyEvent* Key, bool InFindBox);
+  // Shows FPage in the colours of the browser's background now.
+  void Render();
 
   QTextBrowser* FBrowser = nullptr;
   QWidget* FFindBar = nullptr;
   QLineEdit* FFind = nullptr;
+  // The page as the program carries it.
+  QString FPage;
 };

@@ -417,6 +417,55 @@ void TLogView::MSaveLogClick() {
 }
 
 // ---------------------------------------------------------------------------------------
+// The view's accessibility events
+
+int64_t TLogView::LogLineSerial(int Index) const {
+  return LogLinesAdded() - (TConsole::LogNewest - Index);
+}
+
+int TLogView::LogLineIndex(int64_t Serial) const {
+  const int64_t Index = TConsole::LogNewest - (LogLinesAdded() - Serial);
+  return Index >= FConsole.LogFirst && Index <= TConsole::LogNewest ? static_cast<int>(Index) : -1;
+}
+
+void TLogView::NotifyLogRows() {
+  int First, Last;
+  LogShown(First, Last);
+  const int64_t NewFirst = LogLineSerial(First), NewLast = LogLineSerial(Last);
+  if (NewFirst == LogRowsFirst && NewLast == LogRowsLast) return;
+  const int64_t OldFirst = LogRowsFirst, OldLast = LogRowsLast;
+  LogRowsFirst = NewFirst;
+  LogRowsLast = NewLast;
+  // Rows are made when a client asks for them; without a listener there are none to end.
+  if (!LogListened()) return;
+  LogRowsShownChanged(FBox, OldFirst, OldLast, NewFirst, NewLast);
+}
+
+void TLogView::AnnounceLine(const TLogLine* Dropped) {
+  if (!LogListened()) {
+    NotifyLogRows();  // only notes the lines shown
+    return;
+  }
+  if (!Speech) Speech = new TLogSpeech(this);
+  const QString Text = LogLineText(TConsole::LogNewest);
+  if (Speech->Pacing()) {
+    Speech->LineAdded(FConsole.LogLines[TConsole::LogNewest].Color, Text);
+    return;
+  }
+  NotifyLogRows();
+  // The text: the oldest line of a full store went, the new line came at the end.
+  if (Dropped) {
+    QAccessibleTextRemoveEvent Removed(FBox, 0,
+                                       DecodeConsoleText(Dropped->Text()) + QLatin1Char('\n'));
+    NotifyAccessible(Removed);
+  }
+  QAccessibleTextInsertEvent Inserted(FBox, LogText().size() - Text.size() - 1,
+                                      Text + QLatin1Char('\n'));
+  NotifyAccessible(Inserted);
+  Speech->LineAdded(FConsole.LogLines[TConsole::LogNewest].Color, Text);
+}
+
+// ---------------------------------------------------------------------------------------
 // Marks of the typed lines
 
 const TLineMarks& TLogView::MarksOf(int Index) const {

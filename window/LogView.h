@@ -111,9 +111,6 @@ class TLogView : public QFrame {
 
   // ---- the log's menu: Copy Line, Copy All, Save Log As (the window adds its commands)
   QMenu* ContextMenu() const { return FContext; }
-  QAction* MCopyLine = nullptr;
-  QAction* MCopyAll = nullptr;
-  QAction* MSaveLog = nullptr;
   // Shows the menu at GlobalPos. "Copy Line" takes the line under Pos (paint box
   // coordinates), or for a keyboard request the line at the scroll position.
   void ContextPopup(const QPoint& Pos, const QPoint& GlobalPos, bool FromKeyboard);
@@ -133,9 +130,15 @@ class TLogView : public QFrame {
   // Rows of the lines no longer shown go, rows of the lines now shown come (their
   // events, when the lines shown changed since the last call).
   void NotifyLogRows();
-  // What a screen reader is told while the focus stays in the command box; made with the
-  // first line told.
-  TLogSpeech* Speech = nullptr;
+  // The menu's own commands, and what a screen reader is told while the focus stays in
+  // the command box (made with the first line told): for the window's tests.
+  struct TParts {
+    QAction* MCopyLine;
+    QAction* MCopyAll;
+    QAction* MSaveLog;
+    TLogSpeech* Speech;
+  };
+  TParts Parts() const { return {MCopyLine, MCopyAll, MSaveLog, Speech}; }
 
  signals:
   // Ctrl with a wheel notch: the console font one step larger or smaller.
@@ -164,6 +167,10 @@ class TLogView : public QFrame {
 
   TConsole& FConsole;
   const TAccessibleEvents& FAccessible;
+  QAction* MCopyLine = nullptr;
+  QAction* MCopyAll = nullptr;
+  QAction* MSaveLog = nullptr;
+  TLogSpeech* Speech = nullptr;
   TLogBox* FBox = nullptr;
   QScrollBar* FScroller = nullptr;
   QMenu* FContext = nullptr;

@@ -80,7 +80,11 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Console(*this) {
   FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+  // Every part reads the console or sends through Accessible: the splitter, which owns
+  // them all, goes while both still live, whatever order the members are declared in.
+  delete takeCentralWidget();
+}
 
 TVariablesPanel* TMainForm::VariablesPanel() {
   if (FVariables) return FVariables;
@@ -90,7 +94,7 @@ TVariablesPanel* TMainForm::VariablesPanel() {
     FCommandBox->Insert(Name);
     FCommandBox->Edit()->setFocus();
   });
-  connect(FVariables, &TVariablesPanel::TypedAhead, FCommandBox.get(), &TCommandBox::TypeAhead);
+  connect(FVariables, &TVariablesPanel::TypedAhead, FCommandBox, &TCommandBox::TypeAhead);
   return FVariables;
 }
 
@@ -107,7 +111,7 @@ TScriptList* TMainForm::ScriptList() {
   connect(FScripts, &TScriptList::ErrorRaised, this, &TMainForm::ShowTopLevelError);
   connect(FScripts, &TScriptList::ScriptStarted, this, [this] { FCommandBox->Edit()->setFocus(); });
   connect(FScripts, &TScriptList::EditorFailed, this, &TMainForm::ShowEditorFailure);
-  connect(FScripts, &TScriptList::TypedAhead, FCommandBox.get(), &TCommandBox::TypeAhead);
+  connect(FScripts, &TScriptList::TypedAhead, FCommandBox, &TCommandBox::TypeAhead);
   setTabOrder(FLogView->Box(), FScripts);
   return FScripts;
 }
@@ -142,20 +146,20 @@ void TMainForm::BuildComponents() {
 
   // The log view and the command box (with the strip of completion, hint and preview
   // above its edit line, which the log makes room for).
-  FLogView = std::make_unique<TLogView>(Console, Accessible, PConsole);
-  ConsoleLayout->addWidget(FLogView.get(), 1);
-  FCommandBox = std::make_unique<TCommandBox>(Console, Accessible, PConsole);
-  ConsoleLayout->addWidget(FCommandBox.get());
+  FLogView = new TLogView(Console, Accessible, PConsole);
+  ConsoleLayout->addWidget(FLogView, 1);
+  FCommandBox = new TCommandBox(Console, Accessible, PConsole);
+  ConsoleLayout->addWidget(FCommandBox);
   // After the parts' own filters, so that the window's keys are taken first.
   FLogView->Box()->installEventFilter(this);
   FCommandBox->Edit()->installEventFilter(this);
   const auto ErrorBox = [this](const QString& Message) { ShowTopLevelError(Message); };
-  connect(FLogView.get(), &TLogView::ErrorRaised, this, ErrorBox);
-  connect(FCommandBox.get(), &TCommandBox::ErrorRaised, this, ErrorBox);
-  connect(FLogView.get(), &TLogView::ZoomInRequested, this, &TMainForm::ZoomIn);
-  connect(FLogView.get(), &TLogView::ZoomOutRequested, this, &TMainForm::ZoomOut);
-  connect(FLogView.get(), &TLogView::TypedAhead, FCommandBox.get(), &TCommandBox::TypeAhead);
-  connect(FCommandBox.get(), &TCommandBox::ContextMenuMade, this, &TMainForm::AddWindowCommands);
+  connect(FLogView, &TLogView::ErrorRaised, this, ErrorBox);
+  connect(FCommandBox, &TCommandBox::ErrorRaised, this, ErrorBox);
+  connect(FLogView, &TLogView::ZoomInRequested, this, &TMainForm::ZoomIn);
+  connect(FLogView, &TLogView::ZoomOutRequested, this, &TMainForm::ZoomOut);
+  connect(FLogView, &TLogView::TypedAhead, FCommandBox, &TCommandBox::TypeAhead);
+  connect(FCommandBox, &TCommandBox::ContextMenuMade, this, &TMainForm::AddWindowCommands);
   // The strip above the command box leaves the log its newest line, at any size.
   // (The log's scroll bar may ask for more than the line.)
   FCommandBox->StripRoom = [this] {

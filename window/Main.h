@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -61,8 +60,8 @@ class TMainForm : public QMainWindow, private IConsoleHost {
 
   // The parts: the log as shown, the command box with its strip, and the variables
   // panel, made (hidden) by its first call.
-  TLogView* LogView() const { return FLogView.get(); }
-  TCommandBox* CommandBox() const { return FCommandBox.get(); }
+  TLogView* LogView() const { return FLogView; }
+  TCommandBox* CommandBox() const { return FCommandBox; }
   TVariablesPanel* VariablesPanel();
 
   // Components, named as in the window's design.
@@ -182,10 +181,9 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   void ShowError(std::string_view Message) override;
   void LineKept(std::string_view Line) override;
 
-  // The log view and the command box read the console and send through Accessible: held
-  // here, after both, they go before them (the other widgets go with their parents).
-  std::unique_ptr<TLogView> FLogView;
-  std::unique_ptr<TCommandBox> FCommandBox;
+  // The parts, owned by the splitter (the central widget) and its panes.
+  TLogView* FLogView = nullptr;
+  TCommandBox* FCommandBox = nullptr;
   TVariablesPanel* FVariables = nullptr;
   TScriptList* FScripts = nullptr;
   // What SetScriptsEnabled last asked for, for a list created later.

@@ -66,7 +66,7 @@ class TAidTest : public QObject {
     H.Type(QStringLiteral("2*si"));
     QTest::keyClick(H.Box(), Qt::Key_Tab);
     QCOMPARE(H.Box()->text(), QStringLiteral("2*sin"));
-    QListWidget* Popup = H.Form->CommandBox()->Popup;
+    QListWidget* Popup = H.Form->CommandBox()->Parts().Popup;
     QVERIFY(H.Form->CommandBox()->PopupShown());
     QCOMPARE(Popup->count(), 2);
     QCOMPARE(Popup->currentItem()->text(), QStringLiteral("sin"));
@@ -86,7 +86,7 @@ class TAidTest : public QObject {
     H.Run();
     H.Type(QStringLiteral("arc"));
     QTest::keyClick(H.Box(), Qt::Key_Tab);
-    QListWidget* Popup = H.Form->CommandBox()->Popup;
+    QListWidget* Popup = H.Form->CommandBox()->Parts().Popup;
     QCOMPARE(Popup->count(), 12);
     H.Type(QStringLiteral("cs"));
     QCOMPARE(Popup->count(), 2);  // arccsc, arccsch
@@ -110,9 +110,9 @@ class TAidTest : public QObject {
 
   void TheHintFollowsTheCallAroundTheCaret() {
     TFormHarness H;
-    QVERIFY(H.Form->CommandBox()->Hint == nullptr);  // not made before it is needed
+    QVERIFY(H.Form->CommandBox()->Parts().Hint == nullptr);  // not made before it is needed
     H.Type(QStringLiteral("1+LOG(2,"));
-    QLabel* Hint = H.Form->CommandBox()->Hint;
+    QLabel* Hint = H.Form->CommandBox()->Parts().Hint;
     QVERIFY(Hint);
     QVERIFY(!Hint->isHidden());
     QVERIFY(Hint->text().startsWith(QStringLiteral("log(base,x)")));
@@ -133,7 +133,7 @@ class TAidTest : public QObject {
     Vars['x'] = 7;
     const int Mark = H.LineCount();
     H.Type(QStringLiteral("x:=2^10"));
-    QLabel* Preview = H.Form->CommandBox()->Preview;
+    QLabel* Preview = H.Form->CommandBox()->Parts().Preview;
     QVERIFY(Preview && !Preview->isHidden());
     QCOMPARE(Preview->text(), QStringLiteral("= 1024"));
     QCOMPARE(Vars['x'], 7.0);  // previewed, not run

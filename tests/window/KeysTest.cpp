@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPalette>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -184,15 +185,23 @@ class TKeysTest : public QObject {
   // stands out from the page's background by 4.5:1 at least, as the log's lines do.
   void HelpIsReadableOnDarkPalettes_data() {
     QTest::addColumn<bool>("Dark");
+    QTest::addColumn<bool>("Sheet");
     QTest::addColumn<QString>("Language");
-    QTest::newRow("light en") << false << QStringLiteral("en");
-    QTest::newRow("dark en") << true << QStringLiteral("en");
-    QTest::newRow("dark de") << true << QStringLiteral("de");
+    QTest::newRow("light en") << false << false << QStringLiteral("en");
+    QTest::newRow("dark en") << true << false << QStringLiteral("en");
+    QTest::newRow("dark de") << true << false << QStringLiteral("de");
+    QTest::newRow("dark style sheet") << false << true << QStringLiteral("en");
   }
   void HelpIsReadableOnDarkPalettes() {
     QFETCH(bool, Dark);
+    QFETCH(bool, Sheet);
     QFETCH(QString, Language);
     if (Dark) QApplication::setPalette(DarkPalette());
+    // A scheme given as a style sheet reaches the page's background only as it shows.
+    if (Sheet)
+      qApp->setStyleSheet(
+          QStringLiteral("QTextBrowser { background-color: #232323; color: #eeeeee; }"));
+    const auto Plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     TFormHarness H;
     H.Form->ShowOwnHelp(Language);
     QTextBrowser* Help = H.Form->HelpWindow->Browser();
@@ -402,7 +411,7 @@ class TKeysTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), H.Box());
     H.Form->LogView()->Box()->setFocus();
     H.Form->LogView()->LogFileAsker = [] { return QStringLiteral("/no/such/dir/log.txt"); };
-    H.Form->LogView()->MSaveLog->trigger();
+    H.Form->LogView()->Parts().MSaveLog->trigger();
     QCOMPARE(H.Errors.size(), 1);
     QCOMPARE(QApplication::focusWidget(), H.Box());
   }

@@ -100,7 +100,7 @@ class TLayoutTest : public QObject {
     H.TypeLine(QStringLiteral("123456789*987654321"));
     H.Run();
     // The preview of the typed line went with Enter; the log has the whole height again.
-    QVERIFY(!H.Form->CommandBox()->Strip->isVisible());
+    QVERIFY(!H.Form->CommandBox()->Parts().Strip->isVisible());
     H.Form->PConsole->layout()->activate();
     const int LogHeight = H.Form->LogView()->Box()->height();
     TCommandBox* Command = H.Form->CommandBox();
@@ -108,14 +108,16 @@ class TLayoutTest : public QObject {
       H.Box()->clear();
       H.Type(Tab ? QStringLiteral("s") : QStringLiteral("sqrt("));
       if (Tab) QTest::keyClick(H.Box(), Qt::Key_Tab);
-      QVERIFY(Tab ? Command->PopupShown() : Command->Hint && Command->Hint->isVisible());
-      QTRY_VERIFY(Command->Strip->isVisible());
-      QWidget* Shown = Tab ? static_cast<QWidget*>(Command->Popup) : Command->Hint;
+      QVERIFY(Tab ? Command->PopupShown()
+                  : Command->Parts().Hint && Command->Parts().Hint->isVisible());
+      QTRY_VERIFY(Command->Parts().Strip->isVisible());
+      QWidget* Shown = Tab ? static_cast<QWidget*>(Command->Parts().Popup) : Command->Parts().Hint;
       // The log gave up the height: nothing of the strip lies over it.
       QTRY_VERIFY(H.Form->LogView()->Box()->height() < LogHeight);
       QVERIFY(!InForm(H.Form, Shown).intersects(InForm(H.Form, H.Form->LogView()->Box())));
-      QVERIFY(!InForm(H.Form, Command->Strip).intersects(InForm(H.Form, H.Form->LogView())));
-      QVERIFY(InForm(H.Form, Command->Strip).bottom() < InForm(H.Form, H.Box()).top());
+      QVERIFY(
+          !InForm(H.Form, Command->Parts().Strip).intersects(InForm(H.Form, H.Form->LogView())));
+      QVERIFY(InForm(H.Form, Command->Parts().Strip).bottom() < InForm(H.Form, H.Box()).top());
       QVERIFY(NewestLineShown(H.Form));
       QCOMPARE(H.Form->LogView()->LogLineText(TConsole::LogNewest), QStringLiteral("1.21932631112635E17"));
     }
@@ -123,7 +125,7 @@ class TLayoutTest : public QObject {
     QTest::keyClick(H.Box(), Qt::Key_Escape);
     H.Box()->clear();
     QVERIFY(!Command->PopupShown());
-    QTRY_VERIFY(!Command->Strip->isVisible());
+    QTRY_VERIFY(!Command->Parts().Strip->isVisible());
     QTRY_COMPARE(H.Form->LogView()->Box()->height(), LogHeight);
   }
 
@@ -142,7 +144,7 @@ class TLayoutTest : public QObject {
       H.Run();
       QVERIFY(H.Console().Waiting());
       H.Type(QStringLiteral("sqrt("));
-      QTRY_VERIFY(H.Form->CommandBox()->Strip->isVisible());
+      QTRY_VERIFY(H.Form->CommandBox()->Parts().Strip->isVisible());
       QVERIFY(NewestLineShown(H.Form));
       QCOMPARE(H.Form->LogView()->LogLineText(TConsole::LogNewest), QStringLiteral("length in inches (0 ends)?"));
     }
@@ -155,13 +157,14 @@ class TLayoutTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(H.Form));
     TCommandBox* Command = H.Form->CommandBox();
     Command->SetPreview(QStringLiteral("= 1024"));
-    QVERIFY(Command->Preview && Command->Preview->isVisible());
-    QCOMPARE(Command->Preview->text(), QStringLiteral("= 1024"));
-    QVERIFY(Command->Strip->isVisible());
-    QVERIFY(!InForm(H.Form, Command->Preview).intersects(InForm(H.Form, H.Form->LogView()->Box())));
+    QVERIFY(Command->Parts().Preview && Command->Parts().Preview->isVisible());
+    QCOMPARE(Command->Parts().Preview->text(), QStringLiteral("= 1024"));
+    QVERIFY(Command->Parts().Strip->isVisible());
+    QVERIFY(!InForm(H.Form, Command->Parts().Preview)
+                 .intersects(InForm(H.Form, H.Form->LogView()->Box())));
     Command->SetPreview(QString());
-    QVERIFY(Command->Preview->isHidden());
-    QVERIFY(!Command->Strip->isVisible());
+    QVERIFY(Command->Parts().Preview->isHidden());
+    QVERIFY(!Command->Parts().Strip->isVisible());
   }
 
   // ---- the side panels
@@ -235,10 +238,11 @@ class TLayoutTest : public QObject {
       QTest::keyClick(H.Box(), Qt::Key_Tab);
       TCommandBox* Command = H.Form->CommandBox();
       QVERIFY(Command->PopupShown());
-      QVERIFY(Command->Hint && Command->Hint->isVisible());
-      QTRY_VERIFY(Command->Strip->isVisible());
-      QList<QWidget*> Shown{Command->Popup, Command->Hint};
-      if (Command->Preview && Command->Preview->isVisible()) Shown << Command->Preview;
+      QVERIFY(Command->Parts().Hint && Command->Parts().Hint->isVisible());
+      QTRY_VERIFY(Command->Parts().Strip->isVisible());
+      QList<QWidget*> Shown{Command->Parts().Popup, Command->Parts().Hint};
+      if (Command->Parts().Preview && Command->Parts().Preview->isVisible())
+        Shown << Command->Parts().Preview;
       // Where each part lies once the layouts settled: a part over another, over the log or
       // below the top of the edit line, else empty.
       const auto Overlap = [&]() -> QString {
@@ -256,7 +260,8 @@ class TLayoutTest : public QObject {
       QTRY_COMPARE(Overlap(), QString());
       QVERIFY(NewestLineShown(H.Form));
       QCOMPARE(H.Form->LogView()->LogLineText(TConsole::LogNewest), QStringLiteral("42"));
-      QVERIFY(Command->Popup->height() >= Command->Popup->sizeHintForRow(0));  // a row at least
+      QVERIFY(Command->Parts().Popup->height() >=
+              Command->Parts().Popup->sizeHintForRow(0));  // a row at least
     }
   }
 

@@ -51,13 +51,13 @@ class TLogMenuTest : public QObject {
   void CopyAllAndSaveGiveTheWholeLogOldestFirst() {
     TFormHarness H;
     FillKnownLog(H);
-    H.Form->LogView()->MCopyAll->trigger();
+    H.Form->LogView()->Parts().MCopyAll->trigger();
     QCOMPARE(Clipboard(), QString::fromUtf8(KnownLogUtf8));
 
     QTemporaryDir Dir;
     const QString Path = Dir.filePath(QStringLiteral("log.txt"));
     H.Form->LogView()->LogFileAsker = [&] { return Path; };
-    H.Form->LogView()->MSaveLog->trigger();
+    H.Form->LogView()->Parts().MSaveLog->trigger();
     QFile File(Path);
     QVERIFY(File.open(QIODevice::ReadOnly));
     QCOMPARE(File.readAll(), QByteArray(KnownLogUtf8));
@@ -65,7 +65,7 @@ class TLogMenuTest : public QObject {
 
     // Saving again replaces the file with the log as it is now.
     H.Console().AddLogLine(clNavy, "more");
-    H.Form->LogView()->MSaveLog->trigger();
+    H.Form->LogView()->Parts().MSaveLog->trigger();
     File.close();
     QVERIFY(File.open(QIODevice::ReadOnly));
     QCOMPARE(File.readAll(), QByteArray(KnownLogUtf8) + "more\n");
@@ -75,13 +75,13 @@ class TLogMenuTest : public QObject {
     TFormHarness H;
     QTemporaryDir Dir;
     H.Form->LogView()->LogFileAsker = [] { return QString(); };
-    H.Form->LogView()->MSaveLog->trigger();
+    H.Form->LogView()->Parts().MSaveLog->trigger();
     QVERIFY(H.Errors.isEmpty());
     QVERIFY(QDir(Dir.path()).isEmpty());
     // A folder that does not exist: the error box says so, the calculator goes on.
     const QString Path = Dir.filePath(QStringLiteral("missing/log.txt"));
     H.Form->LogView()->LogFileAsker = [&] { return Path; };
-    H.Form->LogView()->MSaveLog->trigger();
+    H.Form->LogView()->Parts().MSaveLog->trigger();
     QCOMPARE(H.Errors.size(), 1);
     QVERIFY2(H.Errors[0].startsWith(QStringLiteral("Cannot save the log to ")),
              qPrintable(H.Errors[0]));
@@ -128,9 +128,9 @@ class TLogMenuTest : public QObject {
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     RightClick(H.Form->LogView()->Box(), QPoint(5, Y));
     QVERIFY(H.Form->LogView()->ContextMenu()->isVisible());
-    QCOMPARE(H.Form->LogView()->MCopyLine->isEnabled(), OnALine);
-    QVERIFY(H.Form->LogView()->MCopyAll->isEnabled());
-    H.Form->LogView()->MCopyLine->trigger();
+    QCOMPARE(H.Form->LogView()->Parts().MCopyLine->isEnabled(), OnALine);
+    QVERIFY(H.Form->LogView()->Parts().MCopyAll->isEnabled());
+    H.Form->LogView()->Parts().MCopyLine->trigger();
     H.Form->LogView()->ContextMenu()->hide();
     QCOMPARE(Clipboard(), OnALine ? Line : QStringLiteral("before"));
   }
@@ -174,7 +174,7 @@ class TLogMenuTest : public QObject {
     // Opened at the line it copies.
     const QPoint Anchor = H.Form->LogView()->Box()->mapFromGlobal(H.Form->LogView()->ContextMenu()->pos());
     QCOMPARE(H.Form->LogView()->LogLineAt(Anchor.y()), H.Console().ScrollPos());
-    H.Form->LogView()->MCopyLine->trigger();
+    H.Form->LogView()->Parts().MCopyLine->trigger();
     H.Form->LogView()->ContextMenu()->hide();
     QCOMPARE(Clipboard(), QString::fromUtf8("na\xC3\xAFve"));
   }
@@ -229,8 +229,9 @@ class TLogMenuTest : public QObject {
     QTest::keyClick(Log, Qt::Key_Up);
     QTest::keyClick(Log, Qt::Key_Insert, Qt::ControlModifier);
     QCOMPARE(Clipboard(), QStringLiteral("1024"));
-    QCOMPARE(H.Form->LogView()->MCopyLine->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
-    QVERIFY(H.Form->LogView()->MCopyLine->isShortcutVisibleInContextMenu());
+    QCOMPARE(H.Form->LogView()->Parts().MCopyLine->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+C")));
+    QVERIFY(H.Form->LogView()->Parts().MCopyLine->isShortcutVisibleInContextMenu());
   }
 
   // A line cut at the right edge shows its whole text as the tooltip; a line that fits,
@@ -309,7 +310,7 @@ class TLogMenuTest : public QObject {
     const QStringList Before = H.Tail(256);
     const int Position = H.Console().ScrollPos();
     RightClick(H.Form->LogView()->Box(), QPoint(5, 5));
-    H.Form->LogView()->MCopyAll->trigger();
+    H.Form->LogView()->Parts().MCopyAll->trigger();
     H.Form->LogView()->ContextMenu()->hide();
     QCOMPARE(H.Tail(256), Before);
     QCOMPARE(H.Console().ScrollPos(), Position);
