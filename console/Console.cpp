@@ -433,6 +433,11 @@ void TConsole::EnterPending() {
 // ---------------------------------------------------------------------------------------
 // Running script files
 
+std::string TConsole::InputHint() const {
+  if (Waiting()) return std::string("answer for ") + InputVar;
+  return Running() ? "running - Esc stops" : "Type an expression, e.g. 2^10 - F1 for help";
+}
+
 bool TConsole::ExecuteScript(const std::string& Path, const std::string& Name) {
   if (PC >= 0) return false;
   std::vector<std::string> Lines;

@@ -154,6 +154,9 @@ class TConsole {
   void MTerminateClick();  // abort: StopProgram(false) when a program runs
   bool Running() const { return PC >= 0; }
   bool Waiting() const { return PC >= 0 && InputVar != '\0'; }
+  // What an empty command line says: "answer for x" while an input waits, else whether a
+  // program runs. The window shows it in its box and tells a screen reader the same.
+  std::string InputHint() const;
   // Runs ticks back to back until the program ends or waits for input; for nomira-cli
   // and tests. Returns false when MaxSteps ran out first (MaxSteps < 0: no limit).
   bool RunToIdleOrInput(int64_t MaxSteps = -1);

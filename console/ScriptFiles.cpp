@@ -149,11 +149,31 @@ bool CreateScriptFile(const std::string& Name, const std::string& Directory) {
   return true;
 }
 
+namespace {
+
+// Cuts blanks (spaces, tabs, line breaks) at both ends of Name.
+void TrimBlanks(std::string& Name) {
+  constexpr std::string_view Blanks = " \t\r\n\v\f";
+  const size_t First = Name.find_first_not_of(Blanks);
+  if (First == std::string::npos) {
+    Name.clear();
+    return;
+  }
+  Name.erase(Name.find_last_not_of(Blanks) + 1);
+  Name.erase(0, First);
+}
+
+}  // namespace
+
 TScriptNameFault TrimScriptName(std::string& Name) {
   const std::string_view Suffix = ScriptSuffix;
+  // A blank at either end is invisible in the list and a trap in a file name.
+  TrimBlanks(Name);
   if (Name.size() >= Suffix.size() &&
-      std::string_view(Name).substr(Name.size() - Suffix.size()) == Suffix)
+      std::string_view(Name).substr(Name.size() - Suffix.size()) == Suffix) {
     Name.resize(Name.size() - Suffix.size());
+    TrimBlanks(Name);
+  }
   if (Name.empty()) return TScriptNameFault::Empty;
   if (Name.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
     return TScriptNameFault::Separator;

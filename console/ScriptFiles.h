@@ -49,6 +49,7 @@ enum class TScriptNameFault {
   DotName,    // "." or "..": a folder, not a file
 };
 
-// A name typed for a new script: a ".nomira.txt" at its end is cut, so that the suffix
-// is not doubled, and the rest must name a file of the script folder itself.
+// A name typed for a new script: blanks at either end are cut (a name that is blanks
+// alone is empty), then a ".nomira.txt" at its end, so that the suffix is not doubled;
+// the rest must name a file of the script folder itself.
 TScriptNameFault TrimScriptName(std::string& Name);

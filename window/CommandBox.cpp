@@ -72,7 +72,7 @@ TCommandBox::TCommandBox(TConsole& Console, const TAccessibleEvents& Accessible,
   FEdit->setAccessibleDescription(QString::fromUtf8(CommandLineDescription));
   // Pasted lines are taken whole, as typed ones are compiled whole.
   FEdit->setMaxLength(std::numeric_limits<int>::max());
-  FEdit->setPlaceholderText(QString::fromUtf8(IdleHint));
+  FEdit->setPlaceholderText(DecodeConsoleText(FConsole.InputHint()));
   InputLayout->addWidget(FEdit);
 
   // Made before anything else connects to the edit line's signals: the whole line is up
@@ -301,14 +301,8 @@ void TCommandBox::StepperChanged(bool) {
   UpdateInputHint();
 }
 
-QString TCommandBox::InputHint(const TConsole& Console) {
-  if (Console.Waiting())
-    return QStringLiteral("answer for ") + DecodeConsoleText(std::string_view(&Console.InputVar, 1));
-  return QString::fromUtf8(Console.Running() ? RunningHint : IdleHint);
-}
-
 void TCommandBox::UpdateInputHint() {
-  const QString Hint = InputHint(FConsole);
+  const QString Hint = DecodeConsoleText(FConsole.InputHint());
   if (FEdit->placeholderText() != Hint) FEdit->setPlaceholderText(Hint);
 }
 
@@ -376,11 +370,32 @@ void TCommandBox::OfferCandidates(const std::vector<std::string_view>& Names) {
   Popup->clear();
   for (std::string_view Name : Names) Popup->addItem(FromBytes(Name));
   Popup->setCurrentRow(0);
-  const int Rows = std::min<int>(PopupRows, static_cast<int>(Names.size()));
-  const int Height = Rows * std::max(1, Popup->sizeHintForRow(0)) + 2 * Popup->frameWidth();
-  Popup->setFixedSize(std::max(Popup->sizeHintForColumn(0) + 24, 80), Height);
   Popup->show();
+  SizePopup();
   UpdateStrip();
+}
+
+void TCommandBox::SizePopup() {
+  int Rows = std::min(PopupRows, Popup->count());
+  const int RowHeight = std::max(1, Popup->sizeHintForRow(0));
+  if (StripRoom) {
+    // The candidates give up rows before they would push the hint, the preview or the
+    // newest log line out of view; one row always shows.
+    const auto* Layout = static_cast<QBoxLayout*>(Strip->layout());
+    int Others = Layout->contentsMargins().top() + Layout->contentsMargins().bottom();
+    for (const QLabel* Label : {Hint, Preview})
+      if (Label && !Label->isHidden()) Others += Label->sizeHint().height() + Layout->spacing();
+    const int Fit = (StripRoom() - Others - 2 * Popup->frameWidth()) / RowHeight;
+    Rows = std::clamp(Fit, 1, std::max(1, Rows));
+  }
+  Popup->setFixedSize(std::max(Popup->sizeHintForColumn(0) + 24, 80),
+                      Rows * RowHeight + 2 * Popup->frameWidth());
+}
+
+void TCommandBox::FitStrip() {
+  if (!PopupShown()) return;
+  SizePopup();
+  updateGeometry();
 }
 
 void TCommandBox::FilterCandidates() {

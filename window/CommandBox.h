@@ -29,9 +29,6 @@ class TCommandBox : public QWidget {
   Q_OBJECT
 
  public:
-  // The box's hint while it is empty, by what the console does.
-  static constexpr const char* IdleHint = "Type an expression, e.g. 2^10 - F1 for help";
-  static constexpr const char* RunningHint = "running - Esc stops";
   // The box's accessible description while no call hint shows.
   static constexpr const char* CommandLineDescription =
       "Type an expression or a statement and press Enter";
@@ -62,9 +59,6 @@ class TCommandBox : public QWidget {
   void StepperChanged(bool On);
   // The hint for what the console does now, when it changed.
   void UpdateInputHint();
-  // The hint while the box is empty: "answer for x" while an input waits, else whether a
-  // program runs. A screen reader is told the same.
-  static QString InputHint(const TConsole& Console);
   // Esc: the candidates go when they show (true), else nothing happens (false).
   bool ClosePopupByKey();
   // The text typed elsewhere (the focused log) goes on here, with the focus.
@@ -84,26 +78,37 @@ class TCommandBox : public QWidget {
   // Tab in the box: true when it completed (or offered) a name, false when Tab is to move
   // the focus as usual.
   bool CompleteAtCaret();
-  // The candidates, shown while several are offered; made when first needed.
-  QListWidget* Popup = nullptr;
+  // Whether the candidates show.
   bool PopupShown() const;
-  // Form and meaning of the call around the caret; made when first needed.
-  QLabel* Hint = nullptr;
-  // What the line in the box would give, shown below the hint; hidden while empty.
-  QLabel* Preview = nullptr;
   // Sets the preview's text. It joins the box's accessible description once typing has
-  // paused for PreviewPause milliseconds (PreviewPaused), not with every key.
+  // paused for PreviewPause milliseconds, not with every key.
   void SetPreview(const QString& Text);
   static constexpr int PreviewPause = 700;
-  QTimer* PreviewPaused = nullptr;
   // Previews the line in the box (PreviewLine), with the rewrite it offers and its key.
   void UpdatePreview();
   // Ctrl+Enter: the offered rewrite replaces the box's text; false when none is offered.
   bool TakeRewrite();
-  // The strip above the edit line that holds the candidates, the hint and the preview:
-  // shown while any of them is, and the log gives up its height then, so nothing covers
-  // the newest line.
-  QWidget* Strip = nullptr;
+  // The parts of the strip above the edit line, as they are now (each null until first
+  // needed), for the window's tests.
+  struct TParts {
+    // Holds the candidates, the hint and the preview: shown while any of them is, and the
+    // log gives up its height then, so nothing covers the newest line.
+    QWidget* Strip;
+    // The candidates, shown while several are offered.
+    QListWidget* Popup;
+    // Form and meaning of the call around the caret.
+    QLabel* Hint;
+    // What the line in the box would give, shown below the hint; hidden while empty.
+    QLabel* Preview;
+    // Runs out when typing paused for PreviewPause milliseconds.
+    QTimer* PreviewPaused;
+  };
+  TParts Parts() const { return {Strip, Popup, Hint, Preview, PreviewPaused}; }
+  // The most pixels the strip may take (the window answers: what leaves the log its
+  // newest line); null for no limit. The candidates show fewer rows to stay within it.
+  std::function<int()> StripRoom;
+  // The room changed (the window's size): the candidates shown fit into it again.
+  void FitStrip();
 
  signals:
   // Something failed that the window's error box is to say.
@@ -130,6 +135,8 @@ class TCommandBox : public QWidget {
   // when a new hint shows or the preview joins.
   void UpdateDescription(bool Paused = false);
   void OfferCandidates(const std::vector<std::string_view>& Names);
+  // The candidates' height: up to PopupRows rows, as many as StripRoom leaves.
+  void SizePopup();
   void FilterCandidates();
   void PickCandidate(const QString& Name);
   void ClosePopup();
@@ -147,6 +154,11 @@ class TCommandBox : public QWidget {
 
   TConsole& FConsole;
   const TAccessibleEvents& FAccessible;
+  QWidget* Strip = nullptr;
+  QListWidget* Popup = nullptr;
+  QLabel* Hint = nullptr;
+  QLabel* Preview = nullptr;
+  QTimer* PreviewPaused = nullptr;
   QWidget* FInputPane = nullptr;
   QLineEdit* FEdit = nullptr;
   TLongLineBox* FLine = nullptr;

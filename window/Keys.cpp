@@ -1,10 +1,9 @@
-// The window's keys beyond typing (Esc, F1, zoom, quit, Copy Last Result, the script
-// list's keys) and the zoom of the console font.
+// The window's keys beyond typing (Esc, F1, zoom, quit, Copy Last Result) and the zoom
+// of the console font.
 #include <algorithm>
 #include <iterator>
 
 #include <QKeyEvent>
-#include <QListWidget>
 
 #include "window/CommandBox.h"
 #include "window/LogView.h"
@@ -75,17 +74,6 @@ void TMainForm::EscapePressed() {
   } else {
     FCommandBox->Clear();
   }
-}
-
-bool TMainForm::ScriptsKey(QKeyEvent* Key) {
-  if (Key->key() == Qt::Key_Menu ||
-      (Key->key() == Qt::Key_F10 && Key->modifiers() == Qt::ShiftModifier)) {
-    ScriptsContextPopup(QPoint(), QPoint(), true);
-    return true;
-  }
-  if (Key->key() != Qt::Key_Return && Key->key() != Qt::Key_Enter) return false;
-  if (Scripts->isEnabled()) ScriptsDblClick();
-  return true;
 }
 
 // ---------------------------------------------------------------------------------------

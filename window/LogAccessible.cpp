@@ -25,7 +25,6 @@
 #endif
 
 #include "console/ConsoleText.h"
-#include "window/CommandBox.h"
 #include "window/LogView.h"
 
 namespace {
@@ -272,54 +271,10 @@ QAccessibleInterface* LogAccessibleFactory(const QString&, QObject* Object) {
   return nullptr;
 }
 
-// ---------------------------------------------------------------------------------------
-// The view's accessibility events
-
-int64_t TLogView::LogLineSerial(int Index) const {
-  return LogLinesAdded() - (TConsole::LogNewest - Index);
-}
-
-int TLogView::LogLineIndex(int64_t Serial) const {
-  const int64_t Index = TConsole::LogNewest - (LogLinesAdded() - Serial);
-  return Index >= FConsole.LogFirst && Index <= TConsole::LogNewest ? static_cast<int>(Index) : -1;
-}
-
-void TLogView::NotifyLogRows() {
-  int First, Last;
-  LogShown(First, Last);
-  const int64_t NewFirst = LogLineSerial(First), NewLast = LogLineSerial(Last);
-  if (NewFirst == LogRowsFirst && NewLast == LogRowsLast) return;
-  const int64_t OldFirst = LogRowsFirst, OldLast = LogRowsLast;
-  LogRowsFirst = NewFirst;
-  LogRowsLast = NewLast;
-  // Rows are made when a client asks for them; without a listener there are none to end.
-  if (!LogListened()) return;
-  if (auto* Box = dynamic_cast<TLogAccessible*>(QAccessible::queryAccessibleInterface(FBox)))
-    Box->RowsShownChanged(OldFirst, OldLast, NewFirst, NewLast);
-}
-
-void TLogView::AnnounceLine(const TLogLine* Dropped) {
-  if (!LogListened()) {
-    NotifyLogRows();  // only notes the lines shown
-    return;
-  }
-  if (!Speech) Speech = new TLogSpeech(this);
-  const QString Text = LogLineText(TConsole::LogNewest);
-  if (Speech->Pacing()) {
-    Speech->LineAdded(FConsole.LogLines[TConsole::LogNewest].Color, Text);
-    return;
-  }
-  NotifyLogRows();
-  // The text: the oldest line of a full store went, the new line came at the end.
-  if (Dropped) {
-    QAccessibleTextRemoveEvent Removed(FBox, 0,
-                                       DecodeConsoleText(Dropped->Text()) + QLatin1Char('\n'));
-    NotifyAccessible(Removed);
-  }
-  QAccessibleTextInsertEvent Inserted(FBox, LogText().size() - Text.size() - 1,
-                                      Text + QLatin1Char('\n'));
-  NotifyAccessible(Inserted);
-  Speech->LineAdded(FConsole.LogLines[TConsole::LogNewest].Color, Text);
+void LogRowsShownChanged(QWidget* Box, int64_t OldFirst, int64_t OldLast, int64_t NewFirst,
+                         int64_t NewLast) {
+  if (auto* Log = dynamic_cast<TLogAccessible*>(QAccessible::queryAccessibleInterface(Box)))
+    Log->RowsShownChanged(OldFirst, OldLast, NewFirst, NewLast);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -488,7 +443,7 @@ void TLogSpeech::Announce() {
   }
   const TConsole& Console = FView->Console();
   // The command box's placeholder says the same while the input waits.
-  if (Console.Waiting() && !Console.StepperOn) Said << TCommandBox::InputHint(Console);
+  if (Console.Waiting() && !Console.StepperOn) Said << DecodeConsoleText(Console.InputHint());
   if (!Said.isEmpty()) Say(Said.join(QStringLiteral(". ")));
 }
 

@@ -26,6 +26,11 @@ struct TAccessibleEvents;
 
 QAccessibleInterface* LogAccessibleFactory(const QString& ClassName, QObject* Object);
 
+// The log's lines shown changed from the numbers OldFirst..OldLast to NewFirst..NewLast:
+// the rows of the paint box's interface (when a client made one) follow, and say so.
+void LogRowsShownChanged(QWidget* Box, int64_t OldFirst, int64_t OldLast, int64_t NewFirst,
+                         int64_t NewLast);
+
 // Also paces the log's own events: a screen reader works through the events in order, so
 // the text and row events of the lines so far go out after each announcement, as one
 // change. After a typed line that puts the answer before the line's own events (under

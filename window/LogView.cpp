@@ -6,7 +6,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -127,6 +126,11 @@ TLogView::TLogView(TConsole& Console, const TAccessibleEvents& Accessible, QWidg
     return Action;
   };
   MCopyLine = Command("MCopyLine", QStringLiteral("Copy &Line"), &TLogView::MCopyLineClick);
+  // The key is LogKey's (the line at the scroll position); the menu shows it, and takes
+  // it while open.
+  MCopyLine->setShortcut(QKeySequence::Copy);
+  MCopyLine->setShortcutContext(Qt::WidgetShortcut);
+  MCopyLine->setShortcutVisibleInContextMenu(true);
   MCopyAll = Command("MCopyAll", QStringLiteral("Copy &All"), &TLogView::MCopyAllClick);
   FContext->addSeparator();
   MSaveLog = Command("MSaveLog", QString::fromUtf8("&Save Log As \u2026"), &TLogView::MSaveLogClick);
@@ -334,9 +338,14 @@ bool TLogView::LogKey(QKeyEvent* Key) {
       return true;
     }
   }
-  // Typing and Enter go on in the command box, as if it had kept the focus.
-  const bool Enter = Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter;
-  if (!Command && (Enter || (!Key->text().isEmpty() && Key->text().at(0).isPrint()))) {
+  // Ctrl+C copies the line the keyboard stands on: the newest line shown, where the
+  // Menu key's Copy Line acts too.
+  if (Key->matches(QKeySequence::Copy)) {
+    CopyToClipboard(LogLineText(FConsole.ScrollPos()));
+    return true;
+  }
+  // Typing, Enter and paste go on in the command box, as if it had kept the focus.
+  if (IsTypingKey(Key)) {
     emit TypedAhead(Key);
     return true;
   }
@@ -361,8 +370,11 @@ bool TLogView::eventFilter(QObject* Watched, QEvent* Event) {
       const QString Tip = ToolTipAt(Help->pos());
       if (Tip.isEmpty())
         QToolTip::hideText();
-      else
-        QToolTip::showText(Help->globalPos(), Tip, FBox);
+      else  // as plain text: a line may hold "<b>"
+        QToolTip::showText(
+            Help->globalPos(),
+            QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(Tip.toHtmlEscaped()),
+            FBox);
       return true;
     }
     default:
@@ -382,20 +394,16 @@ QPoint TLogView::MenuAnchor() const {
   return FBox->mapToGlobal(QPoint(1, Top));
 }
 
-void TLogView::PutOnClipboard(const QString& Text) {
-  QClipboard* Clipboard = QGuiApplication::clipboard();
-  Clipboard->setText(Text, QClipboard::Clipboard);
-  // The clipboard reports no failure; reading back tells whether we own it now.
-  if (Clipboard->text(QClipboard::Clipboard) != Text)
-    emit ErrorRaised(QStringLiteral("Cannot open clipboard"));
+void TLogView::CopyToClipboard(const QString& Text) {
+  if (!PutOnClipboard(Text)) emit ErrorRaised(QStringLiteral("Cannot open clipboard"));
 }
 
 void TLogView::MCopyLineClick() {
-  PutOnClipboard(LogMenuLine);
+  CopyToClipboard(LogMenuLine);
 }
 
 void TLogView::MCopyAllClick() {
-  PutOnClipboard(LogText());
+  CopyToClipboard(LogText());
 }
 
 void TLogView::MSaveLogClick() {
@@ -406,6 +414,55 @@ void TLogView::MSaveLogClick() {
   if (File.open(QIODevice::WriteOnly) && File.write(Bytes) == Bytes.size() && File.commit()) return;
   emit ErrorRaised(QStringLiteral("Cannot save the log to %1: %2")
                        .arg(QDir::toNativeSeparators(Path), File.errorString()));
+}
+
+// ---------------------------------------------------------------------------------------
+// The view's accessibility events
+
+int64_t TLogView::LogLineSerial(int Index) const {
+  return LogLinesAdded() - (TConsole::LogNewest - Index);
+}
+
+int TLogView::LogLineIndex(int64_t Serial) const {
+  const int64_t Index = TConsole::LogNewest - (LogLinesAdded() - Serial);
+  return Index >= FConsole.LogFirst && Index <= TConsole::LogNewest ? static_cast<int>(Index) : -1;
+}
+
+void TLogView::NotifyLogRows() {
+  int First, Last;
+  LogShown(First, Last);
+  const int64_t NewFirst = LogLineSerial(First), NewLast = LogLineSerial(Last);
+  if (NewFirst == LogRowsFirst && NewLast == LogRowsLast) return;
+  const int64_t OldFirst = LogRowsFirst, OldLast = LogRowsLast;
+  LogRowsFirst = NewFirst;
+  LogRowsLast = NewLast;
+  // Rows are made when a client asks for them; without a listener there are none to end.
+  if (!LogListened()) return;
+  LogRowsShownChanged(FBox, OldFirst, OldLast, NewFirst, NewLast);
+}
+
+void TLogView::AnnounceLine(const TLogLine* Dropped) {
+  if (!LogListened()) {
+    NotifyLogRows();  // only notes the lines shown
+    return;
+  }
+  if (!Speech) Speech = new TLogSpeech(this);
+  const QString Text = LogLineText(TConsole::LogNewest);
+  if (Speech->Pacing()) {
+    Speech->LineAdded(FConsole.LogLines[TConsole::LogNewest].Color, Text);
+    return;
+  }
+  NotifyLogRows();
+  // The text: the oldest line of a full store went, the new line came at the end.
+  if (Dropped) {
+    QAccessibleTextRemoveEvent Removed(FBox, 0,
+                                       DecodeConsoleText(Dropped->Text()) + QLatin1Char('\n'));
+    NotifyAccessible(Removed);
+  }
+  QAccessibleTextInsertEvent Inserted(FBox, LogText().size() - Text.size() - 1,
+                                      Text + QLatin1Char('\n'));
+  NotifyAccessible(Inserted);
+  Speech->LineAdded(FConsole.LogLines[TConsole::LogNewest].Color, Text);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -488,6 +545,9 @@ QString TLogView::ToolTipAt(const QPoint& Pos) const {
   }
   if (Marks.Ignored && SpanEdges(Index, *Marks.Ignored, Left, Right) && Pos.x() >= Left)
     return QString::fromUtf8(IgnoredTip.data(), static_cast<qsizetype>(IgnoredTip.size()));
+  // A line cut at the right edge is read whole here.
+  const QString Text = LogLineText(Index);
+  if (1 + QFontMetrics(FBox->font()).horizontalAdvance(Text) > FBox->width()) return Text;
   return {};
 }
 

@@ -32,11 +32,6 @@ class TLogSpeech;
 // Width in pixels of the frame that shows the log has the keyboard focus.
 inline constexpr int FocusFrameWidth = 1;
 
-// A log colour (0x00BBGGRR) as a QColor.
-inline QColor LogColor(uint32_t Color) {
-  return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
-}
-
 class TLogView : public QFrame {
   Q_OBJECT
 
@@ -84,8 +79,8 @@ class TLogView : public QFrame {
   // The paint box changed its size: the lines it shows may have changed.
   void Resized();
   // Keys on the focused log: Up/Down/PageUp/PageDown/Home/End scroll, the Menu key opens
-  // the log's menu, typing and Enter go on in the command box (TypedAhead). True when
-  // handled.
+  // the log's menu, Ctrl+C copies the newest line shown, typing, Enter and paste go on in
+  // the command box (TypedAhead). True when handled.
   bool LogKey(QKeyEvent* Key);
   // One notch of the wheel: away from the user one line older, toward one line newer.
   void WheelUp();
@@ -104,7 +99,8 @@ class TLogView : public QFrame {
   // tail faded, each with a tooltip)
   // The marks of stored line Index (none for lines other than typed ones).
   const TLineMarks& MarksOf(int Index) const;
-  // The tooltip over Pos (paint box coordinates): what a mark there means, or empty.
+  // The tooltip over Pos (paint box coordinates): what a mark there means, else the whole
+  // text of a line cut at the right edge, or empty.
   QString ToolTipAt(const QPoint& Pos) const;
 
   // ---- colours
@@ -115,9 +111,6 @@ class TLogView : public QFrame {
 
   // ---- the log's menu: Copy Line, Copy All, Save Log As (the window adds its commands)
   QMenu* ContextMenu() const { return FContext; }
-  QAction* MCopyLine = nullptr;
-  QAction* MCopyAll = nullptr;
-  QAction* MSaveLog = nullptr;
   // Shows the menu at GlobalPos. "Copy Line" takes the line under Pos (paint box
   // coordinates), or for a keyboard request the line at the scroll position.
   void ContextPopup(const QPoint& Pos, const QPoint& GlobalPos, bool FromKeyboard);
@@ -137,9 +130,15 @@ class TLogView : public QFrame {
   // Rows of the lines no longer shown go, rows of the lines now shown come (their
   // events, when the lines shown changed since the last call).
   void NotifyLogRows();
-  // What a screen reader is told while the focus stays in the command box; made with the
-  // first line told.
-  TLogSpeech* Speech = nullptr;
+  // The menu's own commands, and what a screen reader is told while the focus stays in
+  // the command box (made with the first line told): for the window's tests.
+  struct TParts {
+    QAction* MCopyLine;
+    QAction* MCopyAll;
+    QAction* MSaveLog;
+    TLogSpeech* Speech;
+  };
+  TParts Parts() const { return {MCopyLine, MCopyAll, MSaveLog, Speech}; }
 
  signals:
   // Ctrl with a wheel notch: the console font one step larger or smaller.
@@ -158,7 +157,7 @@ class TLogView : public QFrame {
   void AnnounceLine(const TLogLine* Dropped);
   bool HandleWheel(QWheelEvent* Event);
   // Puts Text on the clipboard; the error box says so when it did not get there.
-  void PutOnClipboard(const QString& Text);
+  void CopyToClipboard(const QString& Text);
   // Paints stored line Index at (X, Baseline) when it carries marks; false when it has
   // none and the plain drawing is to be used.
   bool PaintMarkedLine(QPainter& Painter, int Index, int X, int Baseline,
@@ -168,6 +167,10 @@ class TLogView : public QFrame {
 
   TConsole& FConsole;
   const TAccessibleEvents& FAccessible;
+  QAction* MCopyLine = nullptr;
+  QAction* MCopyAll = nullptr;
+  QAction* MSaveLog = nullptr;
+  TLogSpeech* Speech = nullptr;
   TLogBox* FBox = nullptr;
   QScrollBar* FScroller = nullptr;
   QMenu* FContext = nullptr;

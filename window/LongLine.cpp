@@ -2,11 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
+
+#include "window/Shared.h"
 
 namespace {
 
@@ -219,7 +220,8 @@ void TLongLineBox::Redo() {
 
 void TLongLineBox::Copy() const {
   if (!FLine.HasSelection()) return;
-  QGuiApplication::clipboard()->setText(FromUtf16(FLine.SelectedText()));
+  // As the edit line's own copy, which has no failure to report.
+  PutOnClipboard(FromUtf16(FLine.SelectedText()));
 }
 
 void TLongLineBox::DeleteSelection() {

@@ -5,76 +5,36 @@
 #include <limits>
 
 #include <QApplication>
-#include <QClipboard>
-#include <QContextMenuEvent>
 #include <QCryptographicHash>
 #include <QDesktopServices>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSaveFile>
-#include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "console/Format.h"
-#include "console/ScriptFiles.h"
 #include "window/CommandBox.h"
+#include "window/HelpWindow.h"
 #include "window/LogAccessible.h"
 #include "window/LogView.h"
+#include "window/ScriptList.h"
 #include "window/Variables.h"
 
 namespace {
-
-// Longest script name the dialog takes, in characters: a file name's limit is 255 bytes.
-constexpr int ScriptNameMax = 255;
-
-// The folder the script files live in (the working directory), as the user reads it.
-QString ScriptFolder() {
-  return QDir::toNativeSeparators(QDir::currentPath());
-}
-
-// The small modal dialog that asks for a new script's name, centred on the screen.
-QString AskScriptName(QWidget* Parent) {
-  QDialog Dialog(Parent);
-  Dialog.setWindowTitle(QStringLiteral("New Script"));
-  auto* Layout = new QVBoxLayout(&Dialog);
-  Layout->addWidget(new QLabel(QStringLiteral("Input script name:"), &Dialog));
-  auto* Edit = new QLineEdit(&Dialog);
-  Edit->setMaxLength(ScriptNameMax);
-  Layout->addWidget(Edit);
-  auto* Folder = new QLabel(QStringLiteral("Saved in %1").arg(ScriptFolder()), &Dialog);
-  Folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  Layout->addWidget(Folder);
-  auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &Dialog);
-  QObject::connect(Buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
-  QObject::connect(Buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
-  Layout->addWidget(Buttons);
-  Dialog.adjustSize();
-  if (const QScreen* Screen = Parent ? Parent->screen() : QGuiApplication::primaryScreen()) {
-    QRect Frame = Dialog.frameGeometry();
-    Frame.moveCenter(Screen->availableGeometry().center());
-    Dialog.move(Frame.topLeft());
-  }
-  return Dialog.exec() == QDialog::Accepted ? Edit->text() : QString();
-}
 
 // Asks the desktop which program opens HTML pages and whether it is a web browser. None
 // named is no browser: xdg-open then falls back to the handler of plain text, an editor.
@@ -95,22 +55,6 @@ bool DesktopOpensHtmlInBrowser() {
   return TMainForm::DesktopEntryIsBrowser(File.readAll());
 }
 
-// What the error box says about a name that names no script file, by its fault.
-QString ScriptNameMessage(TScriptNameFault Fault) {
-  switch (Fault) {
-    case TScriptNameFault::Empty:
-      return QStringLiteral("The script needs a name before \".nomira.txt\".");
-    case TScriptNameFault::Separator:
-      return QStringLiteral("A script name cannot hold \"/\": scripts are kept in %1.")
-          .arg(ScriptFolder());
-    case TScriptNameFault::DotName:
-      return QStringLiteral("\".\" and \"..\" name folders, not scripts.");
-    case TScriptNameFault::None:
-      break;
-  }
-  return {};
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -118,9 +62,16 @@ QString ScriptNameMessage(TScriptNameFault Fault) {
 
 TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Console(*this) {
   UrlOpener = [](const QUrl& Url) { return QDesktopServices::openUrl(Url); };
-  ScriptNameAsker = [this] { return AskScriptName(this); };
   ErrorShower = [this](const QString& Message) {
     QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), Message);
+  };
+  PathErrorShower = [this](const QString& Message) {
+    QMessageBox Box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), Message,
+                    QMessageBox::Close, this);
+    QPushButton* Copy = Box.addButton(QStringLiteral("&Copy Path"), QMessageBox::ActionRole);
+    Box.setDefaultButton(Copy);
+    Box.exec();
+    return Box.clickedButton() == Copy;
   };
   SystemLocale = [] { return QLocale::system(); };
   HtmlOpensInBrowser = DesktopOpensHtmlInBrowser;
@@ -129,26 +80,40 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Console(*this) {
   FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+  // Every part reads the console or sends through Accessible: the splitter, which owns
+  // them all, goes while both still live, whatever order the members are declared in.
+  delete takeCentralWidget();
+}
 
-QListWidget* TMainForm::ScriptList() {
-  if (Scripts) return Scripts;
-  Scripts = new QListWidget;
-  Scripts->setObjectName(QStringLiteral("Scripts"));
-  Scripts->setSortingEnabled(true);
-  Scripts->setSelectionMode(QAbstractItemView::SingleSelection);
-  Scripts->setUniformItemSizes(true);
-  Scripts->setAccessibleName(QStringLiteral("Scripts"));
-  Scripts->setAccessibleDescription(QStringLiteral("Script files of the working directory"));
-  Scripts->setToolTip(QStringLiteral("Scripts in %1").arg(ScriptFolder()));
-  Scripts->installEventFilter(this);
-  Scripts->viewport()->installEventFilter(this);
-  Scripts->setEnabled(ScriptsEnabled);
-  Scripts->hide();
-  Splitter->insertWidget(0, Scripts);
-  Splitter->setStretchFactor(0, 0);
-  setTabOrder(FLogView->Box(), Scripts);
-  return Scripts;
+TVariablesPanel* TMainForm::VariablesPanel() {
+  if (FVariables) return FVariables;
+  FVariables = new TVariablesPanel(Console, Accessible, Splitter, PConsole);
+  FVariables->installEventFilter(this);
+  connect(FVariables, &TVariablesPanel::NameChosen, this, [this](const QString& Name) {
+    FCommandBox->Insert(Name);
+    FCommandBox->Edit()->setFocus();
+  });
+  connect(FVariables, &TVariablesPanel::TypedAhead, FCommandBox, &TCommandBox::TypeAhead);
+  return FVariables;
+}
+
+TScriptList* TMainForm::ScriptList() {
+  if (FScripts) return FScripts;
+  FScripts = new TScriptList(Console, Accessible, Splitter, PConsole);
+  FScripts->OpenUrl = [this](const QUrl& Url) { return UrlOpener && UrlOpener(Url); };
+  // The list's own dialog unless the window's is replaced.
+  FScripts->AskName = [this, Own = FScripts->AskName](const QString& Text, const QString& Refusal) {
+    return ScriptNameAsker ? ScriptNameAsker(Text, Refusal) : Own(Text, Refusal);
+  };
+  FScripts->installEventFilter(this);
+  FScripts->setEnabled(ScriptsEnabled);
+  connect(FScripts, &TScriptList::ErrorRaised, this, &TMainForm::ShowTopLevelError);
+  connect(FScripts, &TScriptList::ScriptStarted, this, [this] { FCommandBox->Edit()->setFocus(); });
+  connect(FScripts, &TScriptList::EditorFailed, this, &TMainForm::ShowEditorFailure);
+  connect(FScripts, &TScriptList::TypedAhead, FCommandBox, &TCommandBox::TypeAhead);
+  setTabOrder(FLogView->Box(), FScripts);
+  return FScripts;
 }
 
 void TMainForm::BuildComponents() {
@@ -181,20 +146,28 @@ void TMainForm::BuildComponents() {
 
   // The log view and the command box (with the strip of completion, hint and preview
   // above its edit line, which the log makes room for).
-  FLogView = std::make_unique<TLogView>(Console, Accessible, PConsole);
-  ConsoleLayout->addWidget(FLogView.get(), 1);
-  FCommandBox = std::make_unique<TCommandBox>(Console, Accessible, PConsole);
-  ConsoleLayout->addWidget(FCommandBox.get());
+  FLogView = new TLogView(Console, Accessible, PConsole);
+  ConsoleLayout->addWidget(FLogView, 1);
+  FCommandBox = new TCommandBox(Console, Accessible, PConsole);
+  ConsoleLayout->addWidget(FCommandBox);
   // After the parts' own filters, so that the window's keys are taken first.
   FLogView->Box()->installEventFilter(this);
   FCommandBox->Edit()->installEventFilter(this);
   const auto ErrorBox = [this](const QString& Message) { ShowTopLevelError(Message); };
-  connect(FLogView.get(), &TLogView::ErrorRaised, this, ErrorBox);
-  connect(FCommandBox.get(), &TCommandBox::ErrorRaised, this, ErrorBox);
-  connect(FLogView.get(), &TLogView::ZoomInRequested, this, &TMainForm::ZoomIn);
-  connect(FLogView.get(), &TLogView::ZoomOutRequested, this, &TMainForm::ZoomOut);
-  connect(FLogView.get(), &TLogView::TypedAhead, FCommandBox.get(), &TCommandBox::TypeAhead);
-  connect(FCommandBox.get(), &TCommandBox::ContextMenuMade, this, &TMainForm::AddWindowCommands);
+  connect(FLogView, &TLogView::ErrorRaised, this, ErrorBox);
+  connect(FCommandBox, &TCommandBox::ErrorRaised, this, ErrorBox);
+  connect(FLogView, &TLogView::ZoomInRequested, this, &TMainForm::ZoomIn);
+  connect(FLogView, &TLogView::ZoomOutRequested, this, &TMainForm::ZoomOut);
+  connect(FLogView, &TLogView::TypedAhead, FCommandBox, &TCommandBox::TypeAhead);
+  connect(FCommandBox, &TCommandBox::ContextMenuMade, this, &TMainForm::AddWindowCommands);
+  // The strip above the command box leaves the log its newest line, at any size.
+  // (The log's scroll bar may ask for more than the line.)
+  FCommandBox->StripRoom = [this] {
+    const int Log = std::max(FLogView->LogLineHeight() + 2 * FLogView->frameWidth(),
+                             FLogView->minimumSizeHint().height());
+    return PConsole->height() - FCommandBox->InputPane()->height() - Log;
+  };
+  PConsole->installEventFilter(this);
 
   MainMenu = menuBar();
   MainMenu->setObjectName(QStringLiteral("MainMenu"));
@@ -244,26 +217,7 @@ void TMainForm::BuildComponents() {
                  K.Key.toString(QKeySequence::NativeText)));
   }
 
-  ScriptContext = new QMenu(this);
-  ScriptContext->setObjectName(QStringLiteral("ScriptContext"));
-  MExecute = ScriptContext->addAction(QStringLiteral("E&xecute"));
-  MExecute->setObjectName(QStringLiteral("MExecute"));
-  QFont Bold = MExecute->font();
-  Bold.setBold(true);
-  MExecute->setFont(Bold);
-  ScriptContext->setDefaultAction(MExecute);
-  connect(MExecute, &QAction::triggered, this, &TMainForm::ScriptsDblClick);
-  MEditScript = ScriptContext->addAction(QStringLiteral("&Edit"));
-  MEditScript->setObjectName(QStringLiteral("MEditScript"));
-  connect(MEditScript, &QAction::triggered, this, &TMainForm::MEditScriptClick);
-
   AddWindowCommands(FLogView->ContextMenu());
-
-  FVariables = new TVariablesPanel(Console, Accessible, Splitter, PConsole, this);
-  connect(FVariables, &TVariablesPanel::NameChosen, this, [this](const QString& Name) {
-    FCommandBox->Insert(Name);
-    FCommandBox->Edit()->setFocus();
-  });
 
   // Tab goes from the command box to the log, then to the script list when it shows.
   setTabOrder(FCommandBox->Edit(), FLogView->Box());
@@ -292,12 +246,28 @@ QAction* TMainForm::AddCommand(QWidget* Menu, const char* Name, const QString& T
 }
 
 void TMainForm::AddWindowCommands(QMenu* Menu) {
+  // Each command comes as an item of this menu: its access key must not be one the menu
+  // uses already (the bar keeps its own captions), and the item follows the command's
+  // state.
+  QString Taken;
+  for (const QAction* Item : Menu->actions()) Taken += AccessKey(Item->text());
+  const auto Add = [&](QAction* Command) {
+    auto* Item = new QAction(FreeAccessKey(Command->text(), Taken), Menu);
+    Taken += AccessKey(Item->text());
+    Item->setShortcut(Command->shortcut());
+    Item->setShortcutContext(Qt::WidgetShortcut);
+    Item->setShortcutVisibleInContextMenu(true);
+    Item->setEnabled(Command->isEnabled());
+    connect(Command, &QAction::enabledChanged, Item, &QAction::setEnabled);
+    connect(Item, &QAction::triggered, Command, &QAction::trigger);
+    Menu->addAction(Item);
+  };
   Menu->addSeparator();
-  Menu->addActions({MCopyResult, MTerminate});
+  for (QAction* Command : {MCopyResult, MTerminate}) Add(Command);
   Menu->addSeparator();
-  Menu->addActions({MZoomIn, MZoomOut, MZoomNormal});
+  for (QAction* Command : {MZoomIn, MZoomOut, MZoomNormal}) Add(Command);
   Menu->addSeparator();
-  Menu->addActions({MHelp, MQuit});
+  for (QAction* Command : {MHelp, MQuit}) Add(Command);
 }
 
 int TMainForm::StartClientWidth() const {
@@ -307,11 +277,16 @@ int TMainForm::StartClientWidth() const {
 }
 
 QSize TMainForm::MinimumClientSize() const {
-  // Thirty characters in the command box and four lines of log above it.
+  // Thirty characters in the command box; above it the strip at its least (one row of
+  // candidates, the hint and the preview, each a line with its margins and frame) and
+  // still two lines of log.
   const QFontMetrics Metrics(PConsole->font());
+  const int Line = std::max(1, Metrics.height());
   const int Width = Metrics.horizontalAdvance(QString(30, QLatin1Char('0'))) + 12;
-  const int Height = FCommandBox->sizeHint().height() + 4 * std::max(1, Metrics.height()) +
-                     2 * FLogView->frameWidth();
+  const int StripLeast = 3 * (Line + 6) + 4;
+  const int Log =
+      std::max(2 * Line + 2 * FLogView->frameWidth(), FLogView->minimumSizeHint().height());
+  const int Height = FCommandBox->sizeHint().height() + StripLeast + Log;
   return {Width, Height};
 }
 
@@ -334,12 +309,12 @@ void TMainForm::SetStepperEnabled(bool On) {
     Stepper->stop();
   FLogView->StepperChanged(On);
   FCommandBox->StepperChanged(On);
-  FVariables->StepperChanged(On);
+  if (FVariables) FVariables->StepperChanged(On);
 }
 
 void TMainForm::SetScriptsEnabled(bool On) {
   ScriptsEnabled = On;
-  if (Scripts) Scripts->setEnabled(On);
+  if (FScripts) FScripts->setEnabled(On);
 }
 
 void TMainForm::SetTerminateEnabled(bool On) {
@@ -351,7 +326,7 @@ void TMainForm::SetTerminateEnabled(bool On) {
 
 void TMainForm::LineAdded(uint32_t Color, std::string_view FullText) {
   FLogView->LineAdded(Color, FullText);
-  FVariables->LineAdded();
+  if (FVariables) FVariables->LineAdded();
 }
 
 void TMainForm::ScrollChanged() {
@@ -368,14 +343,23 @@ void TMainForm::ShowError(std::string_view Message) {
 
 void TMainForm::ShowTopLevelError(const QString& Message) {
   if (ErrorShower) ErrorShower(Message);
+  // Typing goes on where it goes, whichever control had the focus before the box.
+  FCommandBox->Edit()->setFocus();
 }
 
-void TMainForm::PutOnClipboard(const QString& Text) {
-  QClipboard* Clipboard = QGuiApplication::clipboard();
-  Clipboard->setText(Text, QClipboard::Clipboard);
-  // The clipboard reports no failure; reading back tells whether we own it now.
-  if (Clipboard->text(QClipboard::Clipboard) != Text)
-    ShowTopLevelError(QStringLiteral("Cannot open clipboard"));
+void TMainForm::ShowEditorFailure(const QString& Path) {
+  const QString Message = QStringLiteral(
+                              "No editor could be started for the script file\n%1\n\n"
+                              "Open it in an editor of your choice; Copy Path puts its path on the "
+                              "clipboard.")
+                              .arg(Path);
+  const bool Copy = PathErrorShower && PathErrorShower(Message);
+  FCommandBox->Edit()->setFocus();
+  if (Copy) CopyToClipboard(Path);
+}
+
+void TMainForm::CopyToClipboard(const QString& Text) {
+  if (!PutOnClipboard(Text)) ShowTopLevelError(QStringLiteral("Cannot open clipboard"));
 }
 
 void TMainForm::Guarded(const std::function<void()>& Handler) {
@@ -396,122 +380,15 @@ void TMainForm::MTerminateClick() {
 // ---------------------------------------------------------------------------------------
 // Script list
 
-QUrl TMainForm::ScriptUrl(const std::string& Name) {
-  const std::string File = Name + std::string(ScriptSuffix);
-  return QUrl::fromLocalFile(QDir::current().absoluteFilePath(
-      QFile::decodeName(QByteArray(File.data(), static_cast<qsizetype>(File.size())))));
-}
-
-namespace {
-
-QListWidgetItem* NewScriptItem(const std::string& Name) {
-  auto* Item = new QListWidgetItem(DecodeConsoleText(Name));
-  // The name's bytes, which name the file whatever the display made of them.
-  Item->setData(Qt::UserRole, QByteArray(Name.data(), static_cast<qsizetype>(Name.size())));
-  return Item;
-}
-
-std::string ItemScriptName(const QListWidgetItem* Item) {
-  return Item->data(Qt::UserRole).toByteArray().toStdString();
-}
-
-}  // namespace
-
 void TMainForm::MShowScriptsClick() {
-  if (Scripts && !Scripts->isHidden()) {
-    Scripts->hide();
-    delete ScriptWatcher;
-    ScriptWatcher = nullptr;
-    MShowScripts->setText(QStringLiteral("Show &Scripts"));
-    return;
-  }
-  ScriptList()->clear();
-  for (const std::string& Name : ListScripts()) Scripts->addItem(NewScriptItem(Name));
-  ShowSidePanel(Splitter, PConsole, Scripts, ScriptsWidth);
-  MShowScripts->setText(QStringLiteral("Hide &Scripts"));
-  ScriptWatcher = new QFileSystemWatcher(this);
-  ScriptWatcher->setObjectName(QStringLiteral("ScriptWatcher"));
-  ScriptWatcher->addPath(QDir::currentPath());
-  connect(ScriptWatcher, &QFileSystemWatcher::directoryChanged, this, &TMainForm::ReloadScripts);
-}
-
-void TMainForm::ReloadScripts() {
-  if (!Scripts || Scripts->isHidden()) return;
-  const QListWidgetItem* Current = Scripts->currentItem();
-  const std::string Kept = Current ? ItemScriptName(Current) : std::string();
-  const bool WasSelected = Current && Current->isSelected();
-  Scripts->clear();
-  for (const std::string& Name : ListScripts()) {
-    QListWidgetItem* Item = NewScriptItem(Name);
-    Scripts->addItem(Item);
-    if (Current && Name == Kept) {
-      Scripts->setCurrentItem(Item);
-      Item->setSelected(WasSelected);
-    }
-  }
-}
-
-void TMainForm::ScriptsDblClick() {
-  // A running program must not be replaced under the executor; the list is disabled then,
-  // and this keeps a stray trigger from doing it anyway.
-  if (Console.Running() || !Scripts) return;
-  const QList<QListWidgetItem*> Selected = Scripts->selectedItems();
-  if (Selected.isEmpty()) return;
-  const std::string Name = ItemScriptName(Selected.first());
-  bool Read = false;
-  Guarded([&] { Read = Console.ExecuteScript(Name + std::string(ScriptSuffix), Name); });
-  if (Read) FCommandBox->Edit()->setFocus();
-}
-
-bool TMainForm::ScriptsContextPopup(const QPoint& Pos, const QPoint& GlobalPos, bool FromKeyboard) {
-  if (!Scripts || !Scripts->isEnabled()) return false;
-  // From the keyboard the menu is the current item's, opened below it.
-  QListWidgetItem* Item = FromKeyboard ? Scripts->currentItem() : Scripts->itemAt(Pos);
-  if (!Item) {
-    Scripts->clearSelection();
-    Scripts->setCurrentItem(nullptr);
-    return false;
-  }
-  Scripts->setCurrentItem(Item);
-  Item->setSelected(true);
-  ScriptContext->popup(FromKeyboard ? Scripts->viewport()->mapToGlobal(
-                                          Scripts->visualItemRect(Item).bottomLeft())
-                                    : GlobalPos);
-  return true;
-}
-
-void TMainForm::MEditScriptClick() {
-  if (!Scripts) return;
-  const QList<QListWidgetItem*> Selected = Scripts->selectedItems();
-  if (Selected.isEmpty()) return;
-  OpenScriptFile(ItemScriptName(Selected.first()));
-}
-
-void TMainForm::OpenScriptFile(const std::string& Name) {
-  const QUrl Url = ScriptUrl(Name);
-  if (!UrlOpener || UrlOpener(Url)) return;
-  ShowTopLevelError(QStringLiteral("No editor could be started for the script file\n%1")
-                        .arg(QDir::toNativeSeparators(Url.toLocalFile())));
+  const bool Shown = ScriptList()->Toggle();
+  MShowScripts->setText(Shown ? QStringLiteral("Hide &Scripts") : QStringLiteral("Show &Scripts"));
 }
 
 void TMainForm::MNewScriptClick() {
-  const QString Answer = ScriptNameAsker ? ScriptNameAsker() : QString();
-  if (Answer.isEmpty()) return;
-  std::string Name = EncodeConsoleText(Answer);
-  const TScriptNameFault Fault = TrimScriptName(Name);
-  if (Fault != TScriptNameFault::None) {
-    ShowTopLevelError(ScriptNameMessage(Fault));
-    return;
-  }
-  // Throws when the file cannot be created: Guarded shows it, nothing is added or opened.
-  if (CreateScriptFile(Name) && Scripts && !Scripts->isHidden()) {
-    // The folder's watcher may have listed it already.
-    bool Listed = false;
-    for (int I = 0; I < Scripts->count() && !Listed; ++I)
-      Listed = ItemScriptName(Scripts->item(I)) == Name;
-    if (!Listed) Scripts->addItem(NewScriptItem(Name));
-  }
-  OpenScriptFile(Name);
+  ScriptList()->NewScript();
+  // After the dialog typing goes on in the command box, wherever the focus was before.
+  FCommandBox->Edit()->setFocus();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -519,13 +396,14 @@ void TMainForm::MNewScriptClick() {
 
 void TMainForm::MShowVariablesClick() {
   // The focus goes back to the command box rather than to whatever comes next.
-  if (FVariables->Shown() && FVariables->Variables->hasFocus()) FCommandBox->Edit()->setFocus();
-  const bool Shown = FVariables->Toggle();
+  TVariablesPanel* Panel = VariablesPanel();
+  if (Panel->Shown() && Panel->hasFocus()) FCommandBox->Edit()->setFocus();
+  const bool Shown = Panel->Toggle();
   MShowVariables->setText(Shown ? QStringLiteral("Hide &Variables") : QStringLiteral("Show &Variables"));
 }
 
 void TMainForm::MCopyResultClick() {
-  PutOnClipboard(QString::fromStdString(FormatNumber(Console.LastResult)));
+  CopyToClipboard(QString::fromStdString(FormatNumber(Console.LastResult)));
 }
 
 QString TMainForm::HelpLanguage(const QLocale& Locale) {
@@ -608,59 +486,23 @@ QFont TMainForm::FixedPitchFont(const QFont& Theme) {
 }
 
 void TMainForm::ShowOwnHelp(const QString& Language) {
-  if (!HelpBrowser) {
-    HelpBrowser = new QTextBrowser(this);
-    HelpBrowser->setWindowFlag(Qt::Window);
-    HelpBrowser->setObjectName(QStringLiteral("HelpBrowser"));
-    HelpBrowser->setOpenExternalLinks(true);
-    HelpBrowser->resize(640, 560);
+  if (!HelpWindow) {
+    HelpWindow = new THelpWindow(this);
+    connect(HelpWindow, &THelpWindow::QuitRequested, this, &TMainForm::close);
   }
   // The German page is Windows-1252, the English one ASCII: read as the console reads
   // its text. Links inside the page go to its anchors.
-  HelpBrowser->setHtml(DecodeConsoleText(HelpPage(Language).toStdString()));
-  HelpBrowser->setWindowTitle(HelpBrowser->documentTitle().isEmpty()
-                                  ? QString::fromUtf8(Caption)
-                                  : HelpBrowser->documentTitle());
-  HelpBrowser->show();
-  HelpBrowser->raise();
-  HelpBrowser->activateWindow();
+  HelpWindow->ShowPage(DecodeConsoleText(HelpPage(Language).toStdString()));
 }
 
 // ---------------------------------------------------------------------------------------
 // Event routing
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
-  // The form watches the log's paint box and the command box for the keys of the whole
-  // window (it filters them after their own filters were installed, so it sees them
-  // first), and the script list, which is its own.
-  switch (Event->type()) {
-    case QEvent::KeyPress: {
-      auto* Key = static_cast<QKeyEvent*>(Event);
-      if (WindowKey(Key)) return true;
-      if (Scripts && Watched == Scripts && ScriptsKey(Key)) return true;
-      break;
-    }
-    case QEvent::FocusIn:
-      // The list shows the focus on its current item: there is one as soon as it has it.
-      if (Scripts && Watched == Scripts) {
-        if (!Scripts->currentItem() && Scripts->count() > 0) Scripts->setCurrentRow(0);
-        NotifyCurrentItem(Accessible, Scripts);
-      }
-      break;
-    case QEvent::ContextMenu:
-      if (Scripts && (Watched == Scripts || Watched == Scripts->viewport())) {
-        auto* Menu = static_cast<QContextMenuEvent*>(Event);
-        const QPoint Pos =
-            Watched == Scripts ? Scripts->viewport()->mapFrom(Scripts, Menu->pos()) : Menu->pos();
-        ScriptsContextPopup(Pos, Menu->globalPos(), Menu->reason() != QContextMenuEvent::Mouse);
-        return true;  // the list has no menu of its own to fall back on
-      }
-      break;
-    case QEvent::MouseButtonDblClick:
-      if (Scripts && Watched == Scripts->viewport() && Scripts->isEnabled()) ScriptsDblClick();
-      break;
-    default:
-      break;
-  }
+  // The form watches the log's paint box, the command box and the script list for the
+  // keys of the whole window (it filters them after their own filters were installed, so
+  // it sees them first).
+  if (Event->type() == QEvent::KeyPress && WindowKey(static_cast<QKeyEvent*>(Event))) return true;
+  if (Watched == PConsole && Event->type() == QEvent::Resize) FCommandBox->FitStrip();
   return QMainWindow::eventFilter(Watched, Event);
 }

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,18 +19,17 @@
 #include "window/Shared.h"
 
 class QAction;
-class QFileSystemWatcher;
 class QFont;
 class QKeyEvent;
-class QListWidget;
 class QMenu;
 class QMenuBar;
 class QSplitter;
-class QTextBrowser;
 class QTimer;
 class QWidget;
 class TCommandBox;
+class THelpWindow;
 class TLogView;
+class TScriptList;
 class TVariablesPanel;
 
 class TMainForm : public QMainWindow, private IConsoleHost {
@@ -42,7 +40,6 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   // Client area at 96 dpi; Qt scales device-independent pixels with the screen.
   static constexpr int ClientWidth = 480;
   static constexpr int ClientHeight = 314;
-  static constexpr int ScriptsWidth = 121;
   // The console font (log and command box) in points: its size at start and the range
   // that zooming keeps to.
   static constexpr int ConsoleFontDefault = 8;
@@ -52,24 +49,23 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   explicit TMainForm(QWidget* Parent = nullptr);
   ~TMainForm() override;
 
-  // The script list, created (hidden) by the first call.
-  QListWidget* ScriptList();
+  // The script list, created (hidden) by the first call: most sessions never open it,
+  // and an item view is the costliest control to create.
+  TScriptList* ScriptList();
 
   // The console core: executor, log, history, script files.
   TConsole Console;
   // Where the window's accessibility events go; tests set Accessible.Update to catch them.
   TAccessibleEvents Accessible;
 
-  // The parts: the log as shown, the command box with its strip, the variables panel.
-  TLogView* LogView() const { return FLogView.get(); }
-  TCommandBox* CommandBox() const { return FCommandBox.get(); }
-  TVariablesPanel* VariablesPanel() const { return FVariables; }
+  // The parts: the log as shown, the command box with its strip, and the variables
+  // panel, made (hidden) by its first call.
+  TLogView* LogView() const { return FLogView; }
+  TCommandBox* CommandBox() const { return FCommandBox; }
+  TVariablesPanel* VariablesPanel();
 
   // Components, named as in the window's design.
   QTimer* Stepper = nullptr;
-  // Null until the list first shows: most sessions never open it, and an item view is
-  // the costliest control to create. ScriptList() makes it on demand.
-  QListWidget* Scripts = nullptr;
   QSplitter* Splitter = nullptr;
   QWidget* PConsole = nullptr;
   QMenuBar* MainMenu = nullptr;
@@ -77,9 +73,6 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   QAction* MShowVariables = nullptr;
   QAction* MTerminate = nullptr;
   QAction* MNewScript = nullptr;
-  QMenu* ScriptContext = nullptr;
-  QAction* MExecute = nullptr;
-  QAction* MEditScript = nullptr;
   QAction* MCopyResult = nullptr;
   QAction* MHelp = nullptr;
   // Commands of the whole window that the context menus offer with their keys (the keys
@@ -96,10 +89,14 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   // Opens a file or address in the user's associated program (default: QDesktopServices);
   // false when no program could be started for it.
   std::function<bool(const QUrl&)> UrlOpener;
-  // The "New Script" dialog; an empty answer means cancelled.
-  std::function<QString()> ScriptNameAsker;
+  // The "New Script" dialog (null: the script list's own), showing Text and why the name
+  // it held was refused; an empty answer means cancelled.
+  std::function<QString(const QString& Text, const QString& Refusal)> ScriptNameAsker;
   // The standard error message box of the top-level error handler.
   std::function<void(const QString& Message)> ErrorShower;
+  // The error box about a file that no program could be started for, which offers to
+  // copy the file's path; true when the user asked for the copy.
+  std::function<bool(const QString& Message)> PathErrorShower;
   // The user's locale, which picks the help language.
   std::function<QLocale()> SystemLocale;
   // Whether the desktop opens HTML pages in a web browser (default: its handler for
@@ -123,7 +120,7 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   // Theme's font when it is fixed-pitch, else a fixed-pitch font of the same size.
   static QFont FixedPitchFont(const QFont& Theme);
   // The program's own help window; null until the system could not open a page.
-  QTextBrowser* HelpBrowser = nullptr;
+  THelpWindow* HelpWindow = nullptr;
   // Shows the help page of Language in HelpBrowser.
   void ShowOwnHelp(const QString& Language);
 
@@ -148,14 +145,7 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   void MTerminateClick();
   // ---- script list
   void MShowScriptsClick();
-  void ScriptsDblClick();
-  // Selects the item at Pos (viewport coordinates; none for a keyboard request) and shows
-  // ScriptContext at GlobalPos when there is one. Returns whether the menu was shown.
-  bool ScriptsContextPopup(const QPoint& Pos, const QPoint& GlobalPos, bool FromKeyboard);
-  void MEditScriptClick();
   void MNewScriptClick();
-  // Fills the shown list from the folder again, keeping the current item where it stays.
-  void ReloadScripts();
   // ---- the rest
   void MShowVariablesClick();
   void MCopyResultClick();
@@ -170,11 +160,12 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   void BuildComponents();
   void ShowTopLevelError(const QString& Message);
   // Puts Text on the clipboard; the error box says so when it did not get there.
-  void PutOnClipboard(const QString& Text);
+  void CopyToClipboard(const QString& Text);
+  // No program could be started for the file at Path: the error box says so and offers
+  // to copy the path.
+  void ShowEditorFailure(const QString& Path);
   // Runs Handler; an exception that escapes it is shown in the error box.
   void Guarded(const std::function<void()>& Handler);
-  // Path of a script file in the working directory, for opening it.
-  static QUrl ScriptUrl(const std::string& Name);
   // Adds a command to Menu (the menu bar or a menu); its handler runs Guarded.
   QAction* AddCommand(QWidget* Menu, const char* Name, const QString& Text,
                       void (TMainForm::*Handler)());
@@ -190,19 +181,11 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   void ShowError(std::string_view Message) override;
   void LineKept(std::string_view Line) override;
 
-  // Keys on the script list; true when handled.
-  bool ScriptsKey(QKeyEvent* Key);
-  // Opens a script file in the editor, or says why it cannot.
-  void OpenScriptFile(const std::string& Name);
-
-  // The log view and the command box read the console and send through Accessible: held
-  // here, after both, they go before them (the other widgets go with their parents).
-  std::unique_ptr<TLogView> FLogView;
-  std::unique_ptr<TCommandBox> FCommandBox;
+  // The parts, owned by the splitter (the central widget) and its panes.
+  TLogView* FLogView = nullptr;
+  TCommandBox* FCommandBox = nullptr;
   TVariablesPanel* FVariables = nullptr;
-  // The script folder while the list shows: files created, removed or renamed there
-  // reach the list.
-  QFileSystemWatcher* ScriptWatcher = nullptr;
+  TScriptList* FScripts = nullptr;
   // What SetScriptsEnabled last asked for, for a list created later.
   bool ScriptsEnabled = true;
   int FConsoleFontSize = ConsoleFontDefault;

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QList>
 #include <QSplitter>
 #include <QWidget>
@@ -70,4 +75,82 @@ void ShowSidePanel(QSplitter* Splitter, QWidget* Console, QWidget* Panel, int Wi
   if (Total <= 0 || Rest < Console->minimumWidth()) return;
   Sizes[ConsoleAt] = Rest;
   Splitter->setSizes(Sizes);
+}
+
+bool PutOnClipboard(const QString& Text) {
+  QClipboard* Clipboard = QGuiApplication::clipboard();
+  Clipboard->setText(Text, QClipboard::Clipboard);
+  return Clipboard->text(QClipboard::Clipboard) == Text;
+}
+
+bool IsTypingKey(const QKeyEvent* Key) {
+  if (Key->matches(QKeySequence::Paste)) return true;
+  if (Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  if (Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter) return true;
+  return !Key->text().isEmpty() && Key->text().at(0).isPrint();
+}
+
+TListKeys::TListKeys(QAbstractItemView* List, std::function<void(QKeyEvent*)> Forward)
+    : QObject(List), FList(List), FForward(std::move(Forward)) {
+  List->installEventFilter(this);
+  List->viewport()->installEventFilter(this);
+}
+
+bool TListKeys::eventFilter(QObject* Watched, QEvent* Event) {
+  switch (Event->type()) {
+    case QEvent::FocusIn:
+      // Back from the list's own menu the choice stands; any other arrival is a new one.
+      if (Watched == FList && static_cast<QFocusEvent*>(Event)->reason() != Qt::PopupFocusReason)
+        FMoved = false;
+      return false;
+    case QEvent::MouseButtonPress:
+      if (Watched == FList->viewport()) FMoved = true;
+      return false;
+    case QEvent::KeyPress: {
+      if (Watched != FList) return false;
+      auto* Key = static_cast<QKeyEvent*>(Event);
+      switch (Key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+          FMoved = true;
+          return false;
+        default:
+          break;
+      }
+      const bool Enter = Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter;
+      if (!IsTypingKey(Key) || (Enter && FMoved)) return false;
+      FForward(Key);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+QString AccessKey(const QString& Caption) {
+  for (qsizetype I = 0; I + 1 < Caption.size(); ++I) {
+    if (Caption[I] != QLatin1Char('&')) continue;
+    if (Caption[I + 1] != QLatin1Char('&')) return Caption.mid(I + 1, 1).toLower();
+    ++I;  // "&&" is an ampersand
+  }
+  return {};
+}
+
+QString FreeAccessKey(const QString& Caption, const QString& Taken) {
+  const QString Own = AccessKey(Caption);
+  if (!Own.isEmpty() && !Taken.contains(Own)) return Caption;
+  QString Plain = Caption;
+  Plain.replace(QLatin1String("&&"), QString(QChar(0xE000)));  // kept aside
+  Plain.remove(QLatin1Char('&'));
+  QString Result = Plain;
+  for (qsizetype I = 0; I < Plain.size(); ++I) {
+    if (!Plain[I].isLetterOrNumber() || Taken.contains(Plain[I].toLower())) continue;
+    Result = Plain.left(I) + QLatin1Char('&') + Plain.mid(I);
+    break;
+  }
+  return Result.replace(QChar(0xE000), QLatin1String("&&"));
 }

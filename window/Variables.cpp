@@ -28,14 +28,35 @@ QString FromBytes(std::string_view Bytes) {
 }  // namespace
 
 TVariablesPanel::TVariablesPanel(const TConsole& Console, const TAccessibleEvents& Accessible,
-                                 QSplitter* Splitter, QWidget* ConsolePane, QObject* Parent)
-    : QObject(Parent),
+                                 QSplitter* Splitter, QWidget* ConsolePane)
+    : QListWidget(nullptr),
       FConsole(Console),
       FAccessible(Accessible),
       FSplitter(Splitter),
       FConsolePane(ConsolePane) {
-  setObjectName(QStringLiteral("VariablesPanel"));
+  setObjectName(QStringLiteral("Variables"));
+  setAccessibleName(QStringLiteral("Variables"));
+  setAccessibleDescription(
+      QStringLiteral("Every variable and its value; Enter or a double-click types its name"));
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setUniformItemSizes(true);
+  connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* Item) {
+    if (Item) emit NameChosen(Item->data(Qt::UserRole).toString());
+  });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) {
+    if (Now == this) NotifyCurrentItem(FAccessible, this);
+  });
+  new TListKeys(this, [this](QKeyEvent* Key) { emit TypedAhead(Key); });
+  for (const TVariableRow& Row : VariableRows()) {
+    auto* Item = new QListWidgetItem(this);
+    Item->setData(Qt::UserRole, FromBytes(Row.Insert));
+  }
+  hide();
+  Splitter->addWidget(this);
+  Splitter->setStretchFactor(Splitter->indexOf(this), 0);
+
   FRunTimer = new QTimer(this);
+  FRunTimer->setObjectName(QStringLiteral("RunTimer"));
   FRunTimer->setInterval(50);
   connect(FRunTimer, &QTimer::timeout, this, [this] {
     if (!Shown()) {
@@ -47,38 +68,16 @@ TVariablesPanel::TVariablesPanel(const TConsole& Console, const TAccessibleEvent
   });
 }
 
-bool TVariablesPanel::Shown() const {
-  return Variables && !Variables->isHidden();
-}
-
 bool TVariablesPanel::Toggle() {
   if (Shown()) {
-    Variables->hide();
+    hide();
     FRunTimer->stop();
     return false;
-  }
-  if (!Variables) {
-    Variables = new QListWidget;
-    Variables->setObjectName(QStringLiteral("Variables"));
-    Variables->setAccessibleName(QStringLiteral("Variables"));
-    Variables->setAccessibleDescription(
-        QStringLiteral("Every variable and its value; Enter or a double-click types its name"));
-    Variables->setSelectionMode(QAbstractItemView::SingleSelection);
-    Variables->setUniformItemSizes(true);
-    connect(Variables, &QListWidget::itemActivated, this, [this](QListWidgetItem* Item) {
-      if (Item) emit NameChosen(Item->data(Qt::UserRole).toString());
-    });
-    connect(qApp, &QApplication::focusChanged, Variables, [this](QWidget*, QWidget* Now) {
-      if (Now == Variables) NotifyCurrentItem(FAccessible, Variables);
-    });
-    FSplitter->addWidget(Variables);
-    FSplitter->setStretchFactor(FSplitter->indexOf(Variables), 0);
-    ShowVariablesRows();
   }
   FShownValid = false;
   RefreshVariables();
   // The panel takes its width from the console's side.
-  ShowSidePanel(FSplitter, FConsolePane, Variables, PanelWidth);
+  ShowSidePanel(FSplitter, FConsolePane, this, PanelWidth);
   if (FConsole.Running()) FRunTimer->start();
   return true;
 }
@@ -106,27 +105,19 @@ void TVariablesPanel::StepperChanged(bool On) {
   RefreshVariables();
 }
 
-void TVariablesPanel::ShowVariablesRows() {
-  for (const TVariableRow& Row : VariableRows()) {
-    auto* Item = new QListWidgetItem(Variables);
-    Item->setData(Qt::UserRole, FromBytes(Row.Insert));
-  }
-}
-
 void TVariablesPanel::RefreshVariables() {
-  if (!Variables) return;
   static_assert(sizeof(Vars.Cells) == sizeof(double) * 28);
   if (FShownValid && std::memcmp(FShown.data(), Vars.Cells, sizeof Vars.Cells) == 0) return;
-  ++VariablesRefreshes;
+  ++FRefreshes;
   const std::vector<TVariableRow> Rows = VariableRows();
-  for (int I = 0; I < static_cast<int>(Rows.size()) && I < Variables->count(); ++I) {
+  for (int I = 0; I < static_cast<int>(Rows.size()) && I < count(); ++I) {
     if (FShownValid && std::memcmp(&FShown[static_cast<size_t>(I)], &Vars.Cells[I], sizeof(double)) == 0)
       continue;
     const QString Text =
         FromBytes(Rows[static_cast<size_t>(I)].Name) + QStringLiteral(" = ") + FromBytes(Rows[static_cast<size_t>(I)].Value);
     // The row may be narrower than a long value: the tooltip shows it whole.
-    Variables->item(I)->setText(Text);
-    Variables->item(I)->setToolTip(Text);
+    item(I)->setText(Text);
+    item(I)->setToolTip(Text);
   }
   std::memcpy(FShown.data(), Vars.Cells, sizeof Vars.Cells);
   FShownValid = true;

@@ -1,37 +1,37 @@
 // The variables panel: a list of every variable and its value (console/Assist.h's rows),
 // made when it first shows. It follows a running program at most 20 times a second and
 // shows the values when the stepper stops; each row's tooltip holds the whole value.
+// Typing on it goes on in the command box; Enter or a double-click on a row types its
+// name there.
 #pragma once
 
 #include <array>
 
-#include <QObject>
+#include <QListWidget>
 #include <QString>
 
 #include "console/Assist.h"
 
-class QListWidget;
-class QListWidgetItem;
+class QKeyEvent;
 class QSplitter;
 class QTimer;
 class QWidget;
 class TConsole;
 struct TAccessibleEvents;
 
-class TVariablesPanel : public QObject {
+class TVariablesPanel : public QListWidget {
   Q_OBJECT
 
  public:
   static constexpr int PanelWidth = 150;
 
-  // The panel becomes a side panel of Splitter, taking its width from Console (the
-  // splitter's stretching pane). Console and Accessible outlive the panel.
-  TVariablesPanel(const TConsole& Console, const TAccessibleEvents& Accessible,
-                  QSplitter* Splitter, QWidget* ConsolePane, QObject* Parent);
+  // The panel becomes the last side panel of Splitter (hidden), taking its width from
+  // ConsolePane (the splitter's stretching pane) when it shows. Console and Accessible
+  // outlive the panel.
+  TVariablesPanel(const TConsole& Console, const TAccessibleEvents& Accessible, QSplitter* Splitter,
+                  QWidget* ConsolePane);
 
-  // The list; null until it first shows.
-  QListWidget* Variables = nullptr;
-  bool Shown() const;
+  bool Shown() const { return !isHidden(); }
   // Shows the panel, or hides it; returns whether it shows now.
   bool Toggle();
 
@@ -42,15 +42,16 @@ class TVariablesPanel : public QObject {
   void StepperChanged(bool On);
   // Shows the current values in the panel (only the rows that changed are touched).
   void RefreshVariables();
-  int VariablesRefreshes = 0;  // how often the values were read into the panel
+  // How often the values were read into the panel.
+  int Refreshes() const { return FRefreshes; }
 
  signals:
   // Enter or a double-click on a row: its name is to be typed into the command box.
   void NameChosen(const QString& Name);
+  // A key typed on the panel that belongs to the command box.
+  void TypedAhead(QKeyEvent* Key);
 
  private:
-  void ShowVariablesRows();
-
   const TConsole& FConsole;
   const TAccessibleEvents& FAccessible;
   QSplitter* FSplitter;
@@ -60,4 +61,5 @@ class TVariablesPanel : public QObject {
   QTimer* FRunTimer = nullptr;
   std::array<double, 28> FShown{};
   bool FShownValid = false;
+  int FRefreshes = 0;
 };

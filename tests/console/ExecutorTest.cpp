@@ -182,6 +182,20 @@ TEST_F(ConsoleTest, InputPausesAndAnswerResumes) {
   EXPECT_EQ(Take(), (std::vector<TLogged>{Navy("3*4"), Green("24"), Maroon("12")}));
 }
 
+// What an empty command line says follows the console: idle, running, waiting for an
+// answer, and idle again after the run.
+TEST_F(ConsoleTest, InputHintFollowsTheRun) {
+  EXPECT_EQ(Console.InputHint(), "Type an expression, e.g. 2^10 - F1 for help");
+  ASSERT_TRUE(Console.ExecuteLines({"print 1", "input q", "print q"}, "ask"));
+  EXPECT_EQ(Console.InputHint(), "running - Esc stops");
+  ASSERT_TRUE(Console.RunToIdleOrInput(100));
+  EXPECT_EQ(Console.InputHint(), "answer for q");
+  Console.Enter("5");
+  EXPECT_EQ(Console.InputHint(), "running - Esc stops");
+  ASSERT_TRUE(Console.RunToIdleOrInput(100));
+  EXPECT_EQ(Console.InputHint(), "Type an expression, e.g. 2^10 - F1 for help");
+}
+
 TEST_F(ConsoleTest, AnswerFailureShowsInBacktick) {
   ASSERT_TRUE(Console.ExecuteLines({"input x", "print `"}, "ask"));
   ASSERT_TRUE(Console.RunToIdleOrInput(100));

@@ -193,8 +193,9 @@ TEST_F(ScriptDir, CreateFailureThrows) {
   EXPECT_THROW(CreateScriptFile("sub/x", Dir), std::system_error);
 }
 
-// A typed name: the suffix typed with it is not doubled; a name that would leave the
-// script folder, or name a folder, is refused before anything is created.
+// A typed name: blanks at its ends go, the suffix typed with it is not doubled; a name of
+// blanks alone, one that would leave the script folder, or one that names a folder, is
+// refused before anything is created.
 TEST(ScriptName, TrimmedAndChecked) {
   const struct {
     std::string Typed;
@@ -204,7 +205,12 @@ TEST(ScriptName, TrimmedAndChecked) {
       {"demo", "demo", TScriptNameFault::None},
       {"test.nomira.txt", "test", TScriptNameFault::None},
       {"test.nomira.txt.nomira.txt", "test.nomira.txt", TScriptNameFault::None},
-      {" a b .txt", " a b .txt", TScriptNameFault::None},
+      {" a b .txt", "a b .txt", TScriptNameFault::None},
+      {"\t demo  ", "demo", TScriptNameFault::None},
+      {" test .nomira.txt ", "test", TScriptNameFault::None},
+      {" ", "", TScriptNameFault::Empty},
+      {" \t\n", "", TScriptNameFault::Empty},
+      {"  .nomira.txt", "", TScriptNameFault::Empty},
       {"..x", "..x", TScriptNameFault::None},
       {"test.NOMIRA.TXT", "test.NOMIRA.TXT", TScriptNameFault::None},
       {".nomira.txt", "", TScriptNameFault::Empty},

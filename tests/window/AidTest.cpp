@@ -66,7 +66,7 @@ class TAidTest : public QObject {
     H.Type(QStringLiteral("2*si"));
     QTest::keyClick(H.Box(), Qt::Key_Tab);
     QCOMPARE(H.Box()->text(), QStringLiteral("2*sin"));
-    QListWidget* Popup = H.Form->CommandBox()->Popup;
+    QListWidget* Popup = H.Form->CommandBox()->Parts().Popup;
     QVERIFY(H.Form->CommandBox()->PopupShown());
     QCOMPARE(Popup->count(), 2);
     QCOMPARE(Popup->currentItem()->text(), QStringLiteral("sin"));
@@ -86,7 +86,7 @@ class TAidTest : public QObject {
     H.Run();
     H.Type(QStringLiteral("arc"));
     QTest::keyClick(H.Box(), Qt::Key_Tab);
-    QListWidget* Popup = H.Form->CommandBox()->Popup;
+    QListWidget* Popup = H.Form->CommandBox()->Parts().Popup;
     QCOMPARE(Popup->count(), 12);
     H.Type(QStringLiteral("cs"));
     QCOMPARE(Popup->count(), 2);  // arccsc, arccsch
@@ -110,9 +110,9 @@ class TAidTest : public QObject {
 
   void TheHintFollowsTheCallAroundTheCaret() {
     TFormHarness H;
-    QVERIFY(H.Form->CommandBox()->Hint == nullptr);  // not made before it is needed
+    QVERIFY(H.Form->CommandBox()->Parts().Hint == nullptr);  // not made before it is needed
     H.Type(QStringLiteral("1+LOG(2,"));
-    QLabel* Hint = H.Form->CommandBox()->Hint;
+    QLabel* Hint = H.Form->CommandBox()->Parts().Hint;
     QVERIFY(Hint);
     QVERIFY(!Hint->isHidden());
     QVERIFY(Hint->text().startsWith(QStringLiteral("log(base,x)")));
@@ -133,7 +133,7 @@ class TAidTest : public QObject {
     Vars['x'] = 7;
     const int Mark = H.LineCount();
     H.Type(QStringLiteral("x:=2^10"));
-    QLabel* Preview = H.Form->CommandBox()->Preview;
+    QLabel* Preview = H.Form->CommandBox()->Parts().Preview;
     QVERIFY(Preview && !Preview->isHidden());
     QCOMPARE(Preview->text(), QStringLiteral("= 1024"));
     QCOMPARE(Vars['x'], 7.0);  // previewed, not run
@@ -229,16 +229,16 @@ class TAidTest : public QObject {
 
   void TheVariablesPanelShowsEveryVariable() {
     TFormHarness H;
-    TVariablesPanel* Vars = H.Form->VariablesPanel();
-    // Hidden at start, so the window starts as it always did; the command sits right
+    // Not made at start, so the window starts as it always did; the command sits right
     // after "Show &Scripts".
-    QVERIFY(Vars->Variables == nullptr);
+    QVERIFY(!H.Form->findChild<TVariablesPanel*>());
+    TVariablesPanel* Vars = H.Form->VariablesPanel();
     const QList<QAction*> Bar = H.Form->MainMenu->actions();
     QCOMPARE(Bar.indexOf(H.Form->MShowVariables), Bar.indexOf(H.Form->MShowScripts) + 1);
     QCOMPARE(H.Form->MShowVariables->text(), QStringLiteral("Show &Variables"));
 
     H.Form->MShowVariables->trigger();
-    QListWidget* Panel = Vars->Variables;
+    QListWidget* Panel = Vars;
     QVERIFY(Panel && !Panel->isHidden());
     QCOMPARE(H.Form->Splitter->indexOf(Panel), H.Form->Splitter->indexOf(H.Form->PConsole) + 1);
     QCOMPARE(H.Form->MShowVariables->text(), QStringLiteral("Hide &Variables"));
@@ -281,13 +281,13 @@ class TAidTest : public QObject {
     TFormHarness H;
     TVariablesPanel* Vars = H.Form->VariablesPanel();
     H.Form->MShowVariables->trigger();
-    const int Before = Vars->VariablesRefreshes;
+    const int Before = Vars->Refreshes();
     // Many lines, each with output: the panel is not read for every one of them.
     H.Console().ExecuteLines({"n:=0", "label 1", "n:=n+1", "print n", "if n<300 then 1"}, "count");
     H.Run();
-    QCOMPARE(Vars->Variables->item(2 + 'n' - 'a')->text(), QStringLiteral("n = 300"));
-    QVERIFY(Vars->VariablesRefreshes > Before);
-    QVERIFY(Vars->VariablesRefreshes - Before < 300);
+    QCOMPARE(Vars->item(2 + 'n' - 'a')->text(), QStringLiteral("n = 300"));
+    QVERIFY(Vars->Refreshes() > Before);
+    QVERIFY(Vars->Refreshes() - Before < 300);
   }
 };
 

@@ -7,10 +7,14 @@
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
+#include <QMenu>
 #include <QPalette>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QWheelEvent>
 
 #include "WindowTest.h"
@@ -163,10 +167,10 @@ class TKeysTest : public QObject {
     TFormHarness H;
     H.Locale = Locale;
     H.Form->MHelp->trigger();
-    QVERIFY(!H.Form->HelpBrowser);  // the system opened it: no window of our own
+    QVERIFY(!H.Form->HelpWindow);  // the system opened it: no window of our own
     H.OpenWorks = false;
     H.Form->MHelp->trigger();
-    QTextBrowser* Help = H.Form->HelpBrowser;
+    QTextBrowser* Help = H.Form->HelpWindow->Browser();
     QVERIFY(Help);
     QVERIFY(Help->isVisible());
     QVERIFY2(Help->toPlainText().contains(Heading), qPrintable(Help->toPlainText().left(400)));
@@ -177,37 +181,239 @@ class TKeysTest : public QObject {
     QVERIFY(H.Errors.isEmpty());
   }
 
+  // The own help window on a light and on a dark palette: every coloured run of text
+  // stands out from the page's background by 4.5:1 at least, as the log's lines do.
+  void HelpIsReadableOnDarkPalettes_data() {
+    QTest::addColumn<bool>("Dark");
+    QTest::addColumn<bool>("Sheet");
+    QTest::addColumn<QString>("Language");
+    QTest::newRow("light en") << false << false << QStringLiteral("en");
+    QTest::newRow("dark en") << true << false << QStringLiteral("en");
+    QTest::newRow("dark de") << true << false << QStringLiteral("de");
+    QTest::newRow("dark style sheet") << false << true << QStringLiteral("en");
+  }
+  void HelpIsReadableOnDarkPalettes() {
+    QFETCH(bool, Dark);
+    QFETCH(bool, Sheet);
+    QFETCH(QString, Language);
+    if (Dark) QApplication::setPalette(DarkPalette());
+    // A scheme given as a style sheet reaches the page's background only as it shows.
+    if (Sheet)
+      qApp->setStyleSheet(
+          QStringLiteral("QTextBrowser { background-color: #232323; color: #eeeeee; }"));
+    const auto Plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    TFormHarness H;
+    H.Form->ShowOwnHelp(Language);
+    QTextBrowser* Help = H.Form->HelpWindow->Browser();
+    const QColor Base = Help->palette().color(QPalette::Base);
+    int Coloured = 0;
+    for (QTextBlock Block = Help->document()->begin(); Block.isValid(); Block = Block.next()) {
+      for (auto It = Block.begin(); !It.atEnd(); ++It) {
+        const QTextCharFormat Format = It.fragment().charFormat();
+        if (!Format.hasProperty(QTextFormat::ForegroundBrush) ||
+            It.fragment().text().trimmed().isEmpty())
+          continue;
+        const QColor Ink = Format.foreground().color();
+        if (Ink == Help->palette().color(QPalette::Text) || Format.isAnchor()) continue;
+        ++Coloured;
+        QVERIFY2(
+            ContrastRatio(ToLogColor(Ink), ToLogColor(Base)) >= 4.5,
+            qPrintable(
+                QStringLiteral("%1 on %2: %3").arg(Ink.name(), Base.name(), It.fragment().text())));
+      }
+    }
+    QVERIFY(Coloured >= 5);  // the pages' coloured words and examples
+  }
+
+  // Esc and Ctrl+W close the help window, Ctrl+F finds, Ctrl+Q ends the program from it;
+  // its title names the program once (the desktop adds the name to the page's word).
+  void HelpWindowKeys() {
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    const QString Display = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Wexo's Calculator"));
+    TFormHarness H;
+    H.Form->show();
+    H.Form->ShowOwnHelp(QStringLiteral("en"));
+    THelpWindow* Help = H.Form->HelpWindow;
+    QCOMPARE(Help->windowTitle(), QStringLiteral("Help"));
+    QGuiApplication::setApplicationDisplayName(Display);
+    QVERIFY(QTest::qWaitForWindowExposed(Help));
+    QWidget* Page = Help->Browser();
+    for (const QKeyCombination Close :
+         {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+      H.Form->ShowOwnHelp(QStringLiteral("en"));
+      QVERIFY(Help->isVisible());
+      QTest::keyClick(Page, Close.key(), Close.keyboardModifiers());
+      QVERIFY(!Help->isVisible());
+      QVERIFY(H.Form->isVisible());
+    }
+    // Ctrl+F: the find box takes the typing; each key finds, Enter the next match.
+    H.Form->ShowOwnHelp(QStringLiteral("en"));
+    QTest::keyClick(Page, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(Help->FindBox()->isVisible());
+    QTest::keyClicks(Help->FindBox(), QStringLiteral("goto"));
+    const QTextCursor First = Help->Browser()->textCursor();
+    QCOMPARE(First.selectedText().toLower(), QStringLiteral("goto"));
+    QTest::keyClick(Help->FindBox(), Qt::Key_Return);
+    QVERIFY(Help->Browser()->textCursor().selectionStart() != First.selectionStart());
+    // Esc leaves the find box first, then the window.
+    QTest::keyClick(Help->FindBox(), Qt::Key_Escape);
+    QVERIFY(!Help->FindBox()->isVisible());
+    QVERIFY(Help->isVisible());
+    // Ctrl+Q ends the program, as it does in the main window.
+    QTest::keyClick(Page, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!H.Form->isVisible());
+  }
+
+  // The error box names the file's full path and offers to copy it.
   void EditorThatCannotStartIsReportedWithThePath() {
     TFormHarness H;
     H.OpenWorks = false;
     H.Form->MShowScripts->trigger();
     H.Form->ScriptList()->setCurrentRow(0);
-    H.Form->MEditScript->trigger();
+    H.Form->ScriptList()->EditAction()->trigger();
     const QString Path = QDir::toNativeSeparators(QDir::current().absoluteFilePath("a.nomira.txt"));
-    QCOMPARE(H.Errors.size(), 1);
-    QVERIFY2(H.Errors.first().contains(Path), qPrintable(H.Errors.first()));
+    QCOMPARE(H.PathErrors.size(), 1);
+    QVERIFY2(H.PathErrors.first().contains(Path), qPrintable(H.PathErrors.first()));
+    QVERIFY(H.Errors.isEmpty());
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));  // not copied unasked
+    // New Script creates the file all the same; the user takes the copy.
+    H.CopyPath = true;
     H.Answers << QStringLiteral("new");
     H.Form->MNewScript->trigger();
-    QCOMPARE(H.Errors.size(), 2);
-    QVERIFY(H.Errors.last().contains(QDir::current().absoluteFilePath("new.nomira.txt")));
-    QVERIFY(QFile::exists("new.nomira.txt"));  // created all the same
+    const QString NewPath =
+        QDir::toNativeSeparators(QDir::current().absoluteFilePath("new.nomira.txt"));
+    QCOMPARE(H.PathErrors.size(), 2);
+    QVERIFY(H.PathErrors.last().contains(NewPath));
+    QVERIFY(QFile::exists("new.nomira.txt"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), NewPath);
     QVERIFY(H.Form->ScriptList()->toolTip().contains(QDir::toNativeSeparators(QDir::currentPath())));
   }
 
-  // ---- the script list
-  void EnterOnTheListRunsTheSelectedScript() {
+  // ---- the lists: typing goes where typing goes
+  // Text, Enter and the paste keys typed on the script list, the variables or the log go
+  // on in the command box with the focus, as if typed there.
+  void TypingOnAListOrTheLogGoesOnInTheBox_data() {
+    QTest::addColumn<QString>("Part");
+    QTest::newRow("scripts") << QStringLiteral("scripts");
+    QTest::newRow("variables") << QStringLiteral("variables");
+    QTest::newRow("log") << QStringLiteral("log");
+  }
+  void TypingOnAListOrTheLogGoesOnInTheBox() {
+    QFETCH(QString, Part);
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowActive(H.Form));
+    QWidget* Target = H.Form->LogView()->Box();
+    if (Part == QLatin1String("scripts")) {
+      H.Form->MShowScripts->trigger();
+      Target = H.Form->ScriptList();
+    } else if (Part == QLatin1String("variables")) {
+      H.Form->MShowVariables->trigger();
+      Target = H.Form->VariablesPanel();
+    }
+    const auto Focus = [&] {
+      Target->setFocus(Qt::TabFocusReason);
+      QCOMPARE(QApplication::focusWidget(), Target);
+    };
+    Focus();
+    QTest::keyClicks(Target, QStringLiteral("6*5"));
+    QCOMPARE(QApplication::focusWidget(), H.Box());
+    QCOMPARE(H.Box()->text(), QStringLiteral("6*5"));
+    Focus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("+1"));
+    QTest::keyClick(Target, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(H.Box()->text(), QStringLiteral("6*5+1"));
+    Focus();
+    QTest::keyClick(Target, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(H.Box()->text(), QStringLiteral("6*5+1+1"));
+    // Enter right after the focus came (no move in the list) enters the box's line.
+    Focus();
+    QTest::keyClick(Target, Qt::Key_Return);
+    H.Run();
+    QCOMPARE(H.Tail(2), (QStringList{"navy 6*5+1+1", "green 32"}));
+    QVERIFY(H.Box()->text().isEmpty());
+    QCOMPARE(H.Form->CommandBox()->Edit()->placeholderText(),
+             QStringLiteral("Type an expression, e.g. 2^10 - F1 for help"));
+  }
+
+  // Enter (and Execute from the Menu key) runs a script only where the user chose one by
+  // moving in the list; a line typed with the list focused never starts a script.
+  void EnterOnTheScriptListRunsOnlyAfterAMove() {
     TFormHarness H;
     H.Form->show();
     QVERIFY(QTest::qWaitForWindowActive(H.Form));
     H.Form->MShowScripts->trigger();
-    QListWidget* List = H.Form->ScriptList();
-    List->setFocus();
+    TScriptList* List = H.Form->ScriptList();
+    List->setFocus(Qt::TabFocusReason);
     QVERIFY(List->currentItem());  // the focus shows on an item at once
-    const int Mark = H.LineCount();
+    QTest::keyClick(List, Qt::Key_Menu);
+    QVERIFY(List->ContextMenu()->isVisible());
+    QVERIFY(!List->ExecuteAction()->isEnabled());
+    QVERIFY(List->EditAction()->isEnabled());
+    List->ContextMenu()->hide();
+    H.Type(QStringLiteral("6*7"));
+    List->setFocus(Qt::TabFocusReason);
+    int Mark = H.LineCount();
+    QTest::keyClick(List, Qt::Key_Return);
+    H.Run();
+    QCOMPARE(H.Since(Mark), (QStringList{"navy 6*7", "green 42"}));  // the box's line, no script
+
+    List->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(List, Qt::Key_Down);  // the only item: the user chose it all the same
+    QTest::keyClick(List, Qt::Key_Menu);
+    QVERIFY(List->ExecuteAction()->isEnabled());
+    List->ContextMenu()->hide();
+    Mark = H.LineCount();
     QTest::keyClick(List, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), H.Box());
     H.Run();
     QCOMPARE(H.Since(Mark), (QStringList{"maroon compiling and executing script a", "green 42"}));
+
+    // The focus left and came back: a move again before Enter runs a script.
+    H.Type(QStringLiteral("1+1"));
+    List->setFocus(Qt::TabFocusReason);
+    Mark = H.LineCount();
+    QTest::keyClick(List, Qt::Key_Return);
+    H.Run();
+    QCOMPARE(H.Since(Mark), (QStringList{"navy 1+1", "green 2"}));
+    Mark = H.LineCount();
+    // A click on an item is a choice too.
+    QTest::mouseClick(List->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      List->visualItemRect(List->item(0)).center());
+    QTest::keyClick(List, Qt::Key_Return);
+    H.Run();
+    QCOMPARE(H.Since(Mark), (QStringList{"maroon compiling and executing script a", "green 42"}));
+  }
+
+  // After a dialog (an error box, New Script) typing goes to the command box, whichever
+  // control had the focus before.
+  void AfterADialogTheFocusIsInTheBox() {
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowActive(H.Form));
+    H.Form->MShowScripts->trigger();
+    TScriptList* List = H.Form->ScriptList();
+    List->setFocus();
+    H.Answers << QStringLiteral("b");
+    H.Form->MNewScript->trigger();
+    QCOMPARE(H.Asked.size(), 1);
+    QCOMPARE(QApplication::focusWidget(), H.Box());
+    List->setFocus();
+    H.Form->MNewScript->trigger();  // cancelled
+    QCOMPARE(QApplication::focusWidget(), H.Box());
+    H.OpenWorks = false;
+    List->setCurrentRow(0);
+    List->setFocus();
+    List->EditAction()->trigger();
+    QCOMPARE(H.PathErrors.size(), 1);
+    QCOMPARE(QApplication::focusWidget(), H.Box());
+    H.Form->LogView()->Box()->setFocus();
+    H.Form->LogView()->LogFileAsker = [] { return QStringLiteral("/no/such/dir/log.txt"); };
+    H.Form->LogView()->Parts().MSaveLog->trigger();
+    QCOMPARE(H.Errors.size(), 1);
+    QCOMPARE(QApplication::focusWidget(), H.Box());
   }
 
   // ---- the focused log
@@ -316,7 +522,8 @@ class TKeysTest : public QObject {
     QCOMPARE(H.Console().PendingLines(), size_t{1});
     H.Run();
     QCOMPARE(H.Tail(4), (QStringList{"navy 21", "green 42", "navy 1+2", "green 3"}));
-    QCOMPARE(H.Box()->placeholderText(), QString::fromUtf8(TCommandBox::IdleHint));
+    QCOMPARE(H.Box()->placeholderText(),
+             QStringLiteral("Type an expression, e.g. 2^10 - F1 for help"));
   }
 
   // ---- zoom
@@ -343,10 +550,10 @@ class TKeysTest : public QObject {
     QTest::keyClick(H.Box(), Qt::Key_0, Qt::ControlModifier);
     QCOMPARE(H.Form->ConsoleFontSize(), 8);
     for (int I = 0; I < 30; ++I) H.Form->ZoomIn();
-    QCOMPARE(H.Form->ConsoleFontSize(), TMainForm::ConsoleFontMax);
+    QCOMPARE(H.Form->ConsoleFontSize(), 48);
     QVERIFY(H.Box()->height() >= QFontMetrics(H.Box()->font()).height());
     for (int I = 0; I < 30; ++I) H.Form->ZoomOut();
-    QCOMPARE(H.Form->ConsoleFontSize(), TMainForm::ConsoleFontMin);
+    QCOMPARE(H.Form->ConsoleFontSize(), 6);
   }
 
   // ---- hint
@@ -357,7 +564,8 @@ class TKeysTest : public QObject {
     QVERIFY(H.Console().ExecuteLines({"label 1", "goto 1"}, "spin"));
     QCOMPARE(H.Box()->placeholderText(), QStringLiteral("running - Esc stops"));
     H.Form->MTerminate->trigger();
-    QCOMPARE(H.Box()->placeholderText(), QString::fromUtf8(TCommandBox::IdleHint));
+    QCOMPARE(H.Box()->placeholderText(),
+             QStringLiteral("Type an expression, e.g. 2^10 - F1 for help"));
     QVERIFY(H.Console().ExecuteLines({"input q"}, "ask"));
     H.Run();
     QCOMPARE(H.Box()->placeholderText(), QStringLiteral("answer for q"));

@@ -100,7 +100,7 @@ class TLayoutTest : public QObject {
     H.TypeLine(QStringLiteral("123456789*987654321"));
     H.Run();
     // The preview of the typed line went with Enter; the log has the whole height again.
-    QVERIFY(!H.Form->CommandBox()->Strip->isVisible());
+    QVERIFY(!H.Form->CommandBox()->Parts().Strip->isVisible());
     H.Form->PConsole->layout()->activate();
     const int LogHeight = H.Form->LogView()->Box()->height();
     TCommandBox* Command = H.Form->CommandBox();
@@ -108,14 +108,16 @@ class TLayoutTest : public QObject {
       H.Box()->clear();
       H.Type(Tab ? QStringLiteral("s") : QStringLiteral("sqrt("));
       if (Tab) QTest::keyClick(H.Box(), Qt::Key_Tab);
-      QVERIFY(Tab ? Command->PopupShown() : Command->Hint && Command->Hint->isVisible());
-      QTRY_VERIFY(Command->Strip->isVisible());
-      QWidget* Shown = Tab ? static_cast<QWidget*>(Command->Popup) : Command->Hint;
+      QVERIFY(Tab ? Command->PopupShown()
+                  : Command->Parts().Hint && Command->Parts().Hint->isVisible());
+      QTRY_VERIFY(Command->Parts().Strip->isVisible());
+      QWidget* Shown = Tab ? static_cast<QWidget*>(Command->Parts().Popup) : Command->Parts().Hint;
       // The log gave up the height: nothing of the strip lies over it.
       QTRY_VERIFY(H.Form->LogView()->Box()->height() < LogHeight);
       QVERIFY(!InForm(H.Form, Shown).intersects(InForm(H.Form, H.Form->LogView()->Box())));
-      QVERIFY(!InForm(H.Form, Command->Strip).intersects(InForm(H.Form, H.Form->LogView())));
-      QVERIFY(InForm(H.Form, Command->Strip).bottom() < InForm(H.Form, H.Box()).top());
+      QVERIFY(
+          !InForm(H.Form, Command->Parts().Strip).intersects(InForm(H.Form, H.Form->LogView())));
+      QVERIFY(InForm(H.Form, Command->Parts().Strip).bottom() < InForm(H.Form, H.Box()).top());
       QVERIFY(NewestLineShown(H.Form));
       QCOMPARE(H.Form->LogView()->LogLineText(TConsole::LogNewest), QStringLiteral("1.21932631112635E17"));
     }
@@ -123,7 +125,7 @@ class TLayoutTest : public QObject {
     QTest::keyClick(H.Box(), Qt::Key_Escape);
     H.Box()->clear();
     QVERIFY(!Command->PopupShown());
-    QTRY_VERIFY(!Command->Strip->isVisible());
+    QTRY_VERIFY(!Command->Parts().Strip->isVisible());
     QTRY_COMPARE(H.Form->LogView()->Box()->height(), LogHeight);
   }
 
@@ -138,11 +140,11 @@ class TLayoutTest : public QObject {
       QVERIFY(QTest::qWaitForWindowExposed(H.Form));
       H.Form->MShowScripts->trigger();
       H.Form->ScriptList()->item(0)->setSelected(true);
-      H.Form->ScriptsDblClick();
+      H.Form->ScriptList()->ExecuteSelected();
       H.Run();
       QVERIFY(H.Console().Waiting());
       H.Type(QStringLiteral("sqrt("));
-      QTRY_VERIFY(H.Form->CommandBox()->Strip->isVisible());
+      QTRY_VERIFY(H.Form->CommandBox()->Parts().Strip->isVisible());
       QVERIFY(NewestLineShown(H.Form));
       QCOMPARE(H.Form->LogView()->LogLineText(TConsole::LogNewest), QStringLiteral("length in inches (0 ends)?"));
     }
@@ -155,13 +157,14 @@ class TLayoutTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(H.Form));
     TCommandBox* Command = H.Form->CommandBox();
     Command->SetPreview(QStringLiteral("= 1024"));
-    QVERIFY(Command->Preview && Command->Preview->isVisible());
-    QCOMPARE(Command->Preview->text(), QStringLiteral("= 1024"));
-    QVERIFY(Command->Strip->isVisible());
-    QVERIFY(!InForm(H.Form, Command->Preview).intersects(InForm(H.Form, H.Form->LogView()->Box())));
+    QVERIFY(Command->Parts().Preview && Command->Parts().Preview->isVisible());
+    QCOMPARE(Command->Parts().Preview->text(), QStringLiteral("= 1024"));
+    QVERIFY(Command->Parts().Strip->isVisible());
+    QVERIFY(!InForm(H.Form, Command->Parts().Preview)
+                 .intersects(InForm(H.Form, H.Form->LogView()->Box())));
     Command->SetPreview(QString());
-    QVERIFY(Command->Preview->isHidden());
-    QVERIFY(!Command->Strip->isVisible());
+    QVERIFY(Command->Parts().Preview->isHidden());
+    QVERIFY(!Command->Parts().Strip->isVisible());
   }
 
   // ---- the side panels
@@ -178,26 +181,88 @@ class TLayoutTest : public QObject {
       H.Form->MShowVariables->trigger();
       QSplitter* Splitter = H.Form->Splitter;
       QList<int> Sizes = Splitter->sizes();
-      const int At = Splitter->indexOf(Panel->Variables);
+      const int At = Splitter->indexOf(Panel);
       const int Console = Splitter->indexOf(H.Form->PConsole);
       // The user widens the panel.
       Sizes[Console] -= 250 - Sizes[At];
       Sizes[At] = 250;
       Splitter->setSizes(Sizes);
-      QCOMPARE(Panel->Variables->width(), 250);
+      QCOMPARE(Panel->width(), 250);
       for (int Round = 0; Round < 2; ++Round) {
         H.Form->MShowScripts->trigger();
-        QCOMPARE(Panel->Variables->width(), 250);
-        QCOMPARE(H.Form->ScriptList()->width(), TMainForm::ScriptsWidth);
+        QCOMPARE(Panel->width(), 250);
+        QCOMPARE(H.Form->ScriptList()->width(), TScriptList::ListWidth);
       }
       // A long value: the row's tooltip holds it whole.
       H.TypeLine(QStringLiteral("y:=0.1234567890123"));
       H.Run();
-      const QListWidgetItem* Y = Panel->Variables->findItems(QStringLiteral("y = "), Qt::MatchStartsWith).value(0);
+      const QListWidgetItem* Y =
+          Panel->findItems(QStringLiteral("y = "), Qt::MatchStartsWith).value(0);
       QVERIFY(Y);
       QCOMPARE(Y->toolTip(), QStringLiteral("y = 0.1234567890123"));
     }
     QDir::setCurrent(Previous);
+  }
+
+  // With the real timers: the panel goes on following a run that prints nothing, again
+  // and again, not once.
+  void VariablesPanelKeepsFollowingASilentRun() {
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(H.Form));
+    H.Form->MShowVariables->trigger();
+    TVariablesPanel* Panel = H.Form->VariablesPanel();
+    QVERIFY(H.Console().ExecuteLines({"k:=0", "label 1", "k:=k+1", "goto 1"}, "silent"));
+    const int Before = Panel->Refreshes();
+    // The stepper's timer runs the program, the panel's timer reads the values.
+    QTRY_VERIFY_WITH_TIMEOUT(Panel->Refreshes() >= Before + 4, 20000);
+    QVERIFY(H.Console().Running());
+    const QListWidgetItem* K =
+        Panel->findItems(QStringLiteral("k = "), Qt::MatchStartsWith).value(0);
+    QVERIFY(K && K->text() != QStringLiteral("k = 0"));
+    H.Form->MTerminate->trigger();
+  }
+
+  // As short as the window goes, and at 200 pixels: the candidates give up rows, and the
+  // hint, the preview and the newest log line stay in view, none over another.
+  void ShortWindowKeepsHintPreviewAndNewestLineInView() {
+    for (const int Height : {200, 1}) {
+      TFormHarness H;
+      H.Form->show();
+      QVERIFY(QTest::qWaitForWindowExposed(H.Form));
+      H.TypeLine(QStringLiteral("7*6"));
+      H.Run();
+      H.Form->resize(H.Form->width(), Height);
+      QTRY_VERIFY(H.Form->height() <= 200);
+      H.Type(QStringLiteral("log(2,s"));
+      QTest::keyClick(H.Box(), Qt::Key_Tab);
+      TCommandBox* Command = H.Form->CommandBox();
+      QVERIFY(Command->PopupShown());
+      QVERIFY(Command->Parts().Hint && Command->Parts().Hint->isVisible());
+      QTRY_VERIFY(Command->Parts().Strip->isVisible());
+      QList<QWidget*> Shown{Command->Parts().Popup, Command->Parts().Hint};
+      if (Command->Parts().Preview && Command->Parts().Preview->isVisible())
+        Shown << Command->Parts().Preview;
+      // Where each part lies once the layouts settled: a part over another, over the log or
+      // below the top of the edit line, else empty.
+      const auto Overlap = [&]() -> QString {
+        const QRect Log = InForm(H.Form, H.Form->LogView());
+        for (QWidget* W : Shown) {
+          const QRect A = InForm(H.Form, W);
+          if (A.intersects(Log) || A.bottom() >= InForm(H.Form, H.Box()).top())
+            return W->objectName() + QStringLiteral(" over the log or the box");
+          for (QWidget* Other : Shown)
+            if (W != Other && A.intersects(InForm(H.Form, Other)))
+              return W->objectName() + QStringLiteral(" over ") + Other->objectName();
+        }
+        return {};
+      };
+      QTRY_COMPARE(Overlap(), QString());
+      QVERIFY(NewestLineShown(H.Form));
+      QCOMPARE(H.Form->LogView()->LogLineText(TConsole::LogNewest), QStringLiteral("42"));
+      QVERIFY(Command->Parts().Popup->height() >=
+              Command->Parts().Popup->sizeHintForRow(0));  // a row at least
+    }
   }
 
   void VariablesPanelFollowsARunWithoutOutput() {
@@ -210,15 +275,16 @@ class TLayoutTest : public QObject {
     H.Console().ExecuteLines({"k:=0", "label 1", "s:=s+k", "k:=k+1", "if k<1000 then 1"}, "sum");
     QVERIFY(H.Console().Running());
     // While it runs, a timer reads the values at least ten times a second.
-    QTimer* Follow = Panel->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    QTimer* Follow = Panel->findChild<QTimer*>(QStringLiteral("RunTimer"));
     QVERIFY(Follow);
     QVERIFY(Follow->isActive());
     QVERIFY(Follow->interval() <= 100);
     for (int I = 0; I < 300; ++I) H.Form->StepperTimer();
-    const int Before = Panel->VariablesRefreshes;
+    const int Before = Panel->Refreshes();
     QVERIFY(QMetaObject::invokeMethod(Follow, "timeout"));
-    QCOMPARE(Panel->VariablesRefreshes, Before + 1);
-    const QListWidgetItem* K = Panel->Variables->findItems(QStringLiteral("k = "), Qt::MatchStartsWith).value(0);
+    QCOMPARE(Panel->Refreshes(), Before + 1);
+    const QListWidgetItem* K =
+        Panel->findItems(QStringLiteral("k = "), Qt::MatchStartsWith).value(0);
     QVERIFY(K && K->text() != QStringLiteral("k = 0"));
     H.Run();
     QVERIFY(!Follow->isActive());
@@ -270,8 +336,24 @@ class TLayoutTest : public QObject {
     for (const auto& C : Cases) {
       QCOMPARE(C.Action->shortcut(), C.Key);
       QVERIFY(C.Action->isShortcutVisibleInContextMenu());
-      QVERIFY(H.Form->LogView()->ContextMenu()->actions().contains(C.Action));
+      // The log's menu has the command as an item of its own, with the key.
+      bool Found = false;
+      for (const QAction* Item : H.Form->LogView()->ContextMenu()->actions())
+        Found =
+            Found || (Item->shortcut() == C.Key && Item->isShortcutVisibleInContextMenu() &&
+                      QString(Item->text()).remove('&') == QString(C.Action->text()).remove('&'));
+      QVERIFY2(Found, qPrintable(C.Action->text()));
     }
+    // An item of the menu runs its command and follows its state.
+    QAction* Abort = nullptr;
+    for (QAction* Item : H.Form->LogView()->ContextMenu()->actions())
+      if (QString(Item->text()).remove('&') == QLatin1String("Abort Script")) Abort = Item;
+    QVERIFY(Abort && !Abort->isEnabled());
+    H.Console().ExecuteLines({"label 1", "goto 1"}, "endless");
+    QVERIFY(Abort->isEnabled());
+    Abort->trigger();
+    QVERIFY(!H.Console().Running());
+    QVERIFY(!Abort->isEnabled());
     // The key that the menu names does what the command does.
     H.TypeLine(QStringLiteral("2/3"));
     H.Run();
@@ -288,12 +370,12 @@ class TLayoutTest : public QObject {
     H.Form->HtmlOpensInBrowser = [&] { return Browser; };
     H.Form->MHelpClick();
     QVERIFY(H.Opened.isEmpty());
-    QVERIFY(H.Form->HelpBrowser && H.Form->HelpBrowser->isVisible());
-    H.Form->HelpBrowser->hide();
+    QVERIFY(H.Form->HelpWindow && H.Form->HelpWindow->isVisible());
+    H.Form->HelpWindow->hide();
     Browser = true;
     H.Form->MHelpClick();
     QCOMPARE(H.Opened.size(), 1);
-    QVERIFY(!H.Form->HelpBrowser->isVisible());
+    QVERIFY(!H.Form->HelpWindow->isVisible());
   }
 
   void HelpCopyIsNeverRewritten() {
@@ -325,7 +407,7 @@ class TLayoutTest : public QObject {
     }();
     H.Form->MHelpClick();
     QCOMPARE(H.Opened.size(), 2);
-    QVERIFY(H.Form->HelpBrowser && H.Form->HelpBrowser->isVisible());
+    QVERIFY(H.Form->HelpWindow && H.Form->HelpWindow->isVisible());
     QFile Again(Path);
     QVERIFY(Again.open(QIODevice::ReadOnly));
     QCOMPARE(Again.readAll(), Edited);

@@ -204,7 +204,7 @@ class TLogAccessTest : public QObject {
     // once the line ran (Speak stands for the zero-time timer).
     QCOMPARE(OfType(Caught, QAccessible::TextInserted).size(), 1);
     QCOMPARE(OfType(Caught, QAccessible::ObjectCreated).size(), 1);
-    H.Form->LogView()->Speech->Speak();
+    H.Form->LogView()->Parts().Speech->Speak();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     const QAccessible::Event Announced = QAccessible::Announcement;
 #else
@@ -250,7 +250,9 @@ class TLogAccessTest : public QObject {
     QVERIFY(Log->childCount() > 5);
     TRowModel Client(Log);
     auto Agrees = [&](const char* When) {
-      H.Form->LogView()->Speech->Speak();  // what the zero-time timer tells after a line or a run
+      H.Form->LogView()
+          ->Parts()
+          .Speech->Speak();  // what the zero-time timer tells after a line or a run
       Client.Apply(Caught);
       Caught.clear();
       QVERIFY2(Client.Names == Names(Log), When);
@@ -334,7 +336,7 @@ class TLogAccessTest : public QObject {
     // 120 lines into the run: nothing told yet; then the pace comes and tells all at once.
     while (H.Tail(1) != QStringList{"green 120"}) H.Form->StepperTimer();
     QVERIFY(Caught.isEmpty());
-    H.Form->LogView()->Speech->Speak();
+    H.Form->LogView()->Parts().Speech->Speak();
     QCOMPARE(OfType(Caught, QAccessible::TextInserted).size(), 1);
     Apply();
     QCOMPARE(Copy, AllText(Log));
@@ -342,7 +344,7 @@ class TLogAccessTest : public QObject {
     // Past a full store to the input: told when the stepper stops, after its announcement.
     H.Run();
     QVERIFY(H.Console().Waiting());
-    H.Form->LogView()->Speech->Speak();
+    H.Form->LogView()->Parts().Speech->Speak();
     QVERIFY(OfType(Caught, QAccessible::TextInserted).size() <= 2);
     Apply();
     QCOMPARE(Copy, AllText(Log));
@@ -350,7 +352,7 @@ class TLogAccessTest : public QObject {
     // The end report with the answer's announcement.
     H.TypeLine(QStringLiteral("7"));
     H.Run();
-    H.Form->LogView()->Speech->Speak();
+    H.Form->LogView()->Parts().Speech->Speak();
     Apply();
     QCOMPARE(Copy, AllText(Log));
     QCOMPARE(Client.Names, Names(Log));

@@ -51,13 +51,13 @@ class TLogMenuTest : public QObject {
   void CopyAllAndSaveGiveTheWholeLogOldestFirst() {
     TFormHarness H;
     FillKnownLog(H);
-    H.Form->LogView()->MCopyAll->trigger();
+    H.Form->LogView()->Parts().MCopyAll->trigger();
     QCOMPARE(Clipboard(), QString::fromUtf8(KnownLogUtf8));
 
     QTemporaryDir Dir;
     const QString Path = Dir.filePath(QStringLiteral("log.txt"));
     H.Form->LogView()->LogFileAsker = [&] { return Path; };
-    H.Form->LogView()->MSaveLog->trigger();
+    H.Form->LogView()->Parts().MSaveLog->trigger();
     QFile File(Path);
     QVERIFY(File.open(QIODevice::ReadOnly));
     QCOMPARE(File.readAll(), QByteArray(KnownLogUtf8));
@@ -65,7 +65,7 @@ class TLogMenuTest : public QObject {
 
     // Saving again replaces the file with the log as it is now.
     H.Console().AddLogLine(clNavy, "more");
-    H.Form->LogView()->MSaveLog->trigger();
+    H.Form->LogView()->Parts().MSaveLog->trigger();
     File.close();
     QVERIFY(File.open(QIODevice::ReadOnly));
     QCOMPARE(File.readAll(), QByteArray(KnownLogUtf8) + "more\n");
@@ -75,13 +75,13 @@ class TLogMenuTest : public QObject {
     TFormHarness H;
     QTemporaryDir Dir;
     H.Form->LogView()->LogFileAsker = [] { return QString(); };
-    H.Form->LogView()->MSaveLog->trigger();
+    H.Form->LogView()->Parts().MSaveLog->trigger();
     QVERIFY(H.Errors.isEmpty());
     QVERIFY(QDir(Dir.path()).isEmpty());
     // A folder that does not exist: the error box says so, the calculator goes on.
     const QString Path = Dir.filePath(QStringLiteral("missing/log.txt"));
     H.Form->LogView()->LogFileAsker = [&] { return Path; };
-    H.Form->LogView()->MSaveLog->trigger();
+    H.Form->LogView()->Parts().MSaveLog->trigger();
     QCOMPARE(H.Errors.size(), 1);
     QVERIFY2(H.Errors[0].startsWith(QStringLiteral("Cannot save the log to ")),
              qPrintable(H.Errors[0]));
@@ -128,9 +128,9 @@ class TLogMenuTest : public QObject {
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     RightClick(H.Form->LogView()->Box(), QPoint(5, Y));
     QVERIFY(H.Form->LogView()->ContextMenu()->isVisible());
-    QCOMPARE(H.Form->LogView()->MCopyLine->isEnabled(), OnALine);
-    QVERIFY(H.Form->LogView()->MCopyAll->isEnabled());
-    H.Form->LogView()->MCopyLine->trigger();
+    QCOMPARE(H.Form->LogView()->Parts().MCopyLine->isEnabled(), OnALine);
+    QVERIFY(H.Form->LogView()->Parts().MCopyAll->isEnabled());
+    H.Form->LogView()->Parts().MCopyLine->trigger();
     H.Form->LogView()->ContextMenu()->hide();
     QCOMPARE(Clipboard(), OnALine ? Line : QStringLiteral("before"));
   }
@@ -174,7 +174,7 @@ class TLogMenuTest : public QObject {
     // Opened at the line it copies.
     const QPoint Anchor = H.Form->LogView()->Box()->mapFromGlobal(H.Form->LogView()->ContextMenu()->pos());
     QCOMPARE(H.Form->LogView()->LogLineAt(Anchor.y()), H.Console().ScrollPos());
-    H.Form->LogView()->MCopyLine->trigger();
+    H.Form->LogView()->Parts().MCopyLine->trigger();
     H.Form->LogView()->ContextMenu()->hide();
     QCOMPARE(Clipboard(), QString::fromUtf8("na\xC3\xAFve"));
   }
@@ -212,6 +212,95 @@ class TLogMenuTest : public QObject {
     QCOMPARE(H.Box()->text(), QString());
   }
 
+  // Ctrl+C on the focused log copies the line the keyboard stands on (the newest shown),
+  // and the menu's Copy Line names the key.
+  void CtrlCCopiesTheLineAtTheScrollPosition() {
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowActive(H.Form));
+    FillKnownLog(H);
+    QWidget* Log = H.Form->LogView()->Box();
+    Log->setFocus();
+    QTest::keyClick(Log, Qt::Key_Up);
+    QTest::keyClick(Log, Qt::Key_Up);
+    QTest::keyClick(Log, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(Clipboard(), QString::fromUtf8("caf\xC3\xA9"));
+    QCOMPARE(QApplication::focusWidget(), Log);  // a command, not typing
+    QTest::keyClick(Log, Qt::Key_Up);
+    QTest::keyClick(Log, Qt::Key_Insert, Qt::ControlModifier);
+    QCOMPARE(Clipboard(), QStringLiteral("1024"));
+    QCOMPARE(H.Form->LogView()->Parts().MCopyLine->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+C")));
+    QVERIFY(H.Form->LogView()->Parts().MCopyLine->isShortcutVisibleInContextMenu());
+  }
+
+  // A line cut at the right edge shows its whole text as the tooltip; a line that fits,
+  // and the space right of a short line, show none.
+  void ClippedLineShowsItsWholeText() {
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(H.Form));
+    const std::string Long = "1234567890" + std::string(120, 'x') + "<b>end";
+    H.Console().AddLogLine(clGreen, Long);
+    H.Console().AddLogLine(clGreen, "short");
+    TLogView* View = H.Form->LogView();
+    const int Height = View->LogLineHeight();
+    const int Bottom = View->Box()->height() - Height / 2;
+    QCOMPARE(View->ToolTipAt(QPoint(5, Bottom - Height)), QString::fromStdString(Long));
+    QCOMPARE(View->ToolTipAt(QPoint(View->Box()->width() - 3, Bottom - Height)),
+             QString::fromStdString(Long));
+    QCOMPARE(View->ToolTipAt(QPoint(5, Bottom)), QString());
+  }
+
+  // Every menu of the window, walked: no two items of one menu share an access key.
+  void AccessKeysAreUniqueInEveryMenu() {
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowActive(H.Form));
+    H.Form->MShowScripts->trigger();
+    // The command box's menu is made when asked for.
+    QWidget* Box = H.Box();
+    QContextMenuEvent Request(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                              Box->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(Box, &Request);
+    QMenu* BoxMenu = nullptr;
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (auto* Menu = qobject_cast<QMenu*>(W); Menu && Menu->isVisible()) BoxMenu = Menu;
+    QVERIFY(BoxMenu);
+    const struct {
+      const char* Name;
+      QWidget* Menu;
+    } Menus[] = {{"bar", H.Form->MainMenu},
+                 {"log", H.Form->LogView()->ContextMenu()},
+                 {"scripts", H.Form->ScriptList()->ContextMenu()},
+                 {"command box", BoxMenu}};
+    for (const auto& M : Menus) {
+      QStringList Keys;
+      int Items = 0;
+      for (const QAction* Action : M.Menu->actions()) {
+        if (Action->isSeparator() || !Action->isVisible()) continue;
+        ++Items;
+        const QString Text = Action->text();
+        const qsizetype Amp = Text.indexOf(QLatin1Char('&'));
+        if (Amp < 0 || Amp + 1 >= Text.size()) continue;
+        const QString Key = Text.mid(Amp + 1, 1).toLower();
+        QVERIFY2(
+            !Keys.contains(Key),
+            qPrintable(
+                QStringLiteral("%1: %2 twice, in \"%3\"").arg(QLatin1String(M.Name), Key, Text)));
+        Keys << Key;
+      }
+      QVERIFY2(Items >= 2, M.Name);
+    }
+    // The log's menu as the user reads it: Copy All and Abort Script both keep a key.
+    QStringList Log;
+    for (const QAction* Action : H.Form->LogView()->ContextMenu()->actions())
+      if (!Action->isSeparator()) Log << Action->text();
+    QVERIFY(Log.contains(QStringLiteral("Copy &All")));
+    QVERIFY(Log.contains(QStringLiteral("A&bort Script")));
+    BoxMenu->hide();
+  }
+
   void LogBehavesAsBefore() {
     // The menu and the focus leave store, scrolling and painting alone.
     TFormHarness H;
@@ -221,7 +310,7 @@ class TLogMenuTest : public QObject {
     const QStringList Before = H.Tail(256);
     const int Position = H.Console().ScrollPos();
     RightClick(H.Form->LogView()->Box(), QPoint(5, 5));
-    H.Form->LogView()->MCopyAll->trigger();
+    H.Form->LogView()->Parts().MCopyAll->trigger();
     H.Form->LogView()->ContextMenu()->hide();
     QCOMPARE(H.Tail(256), Before);
     QCOMPARE(H.Console().ScrollPos(), Position);

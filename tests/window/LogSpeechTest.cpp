@@ -50,8 +50,9 @@ struct TListener {
 // Lets a timer that is due at once fire; one paced for later is left alone (tests do not
 // wait: TLogSpeech::Speak stands for the time having passed).
 void SpeakDue(TMainForm* Form) {
-  if (Form->LogView()->Speech->Timer->isActive() && Form->LogView()->Speech->Timer->interval() == 0)
-    Form->LogView()->Speech->Speak();
+  if (Form->LogView()->Parts().Speech->Timer->isActive() &&
+      Form->LogView()->Parts().Speech->Timer->interval() == 0)
+    Form->LogView()->Parts().Speech->Speak();
 }
 
 }  // namespace
@@ -82,7 +83,7 @@ class TLogSpeechTest : public QObject {
     SpeakDue(H.Form);
     QCOMPARE(L.Said, QStringList{Said});
     // Nothing is told twice.
-    H.Form->LogView()->Speech->Speak();
+    H.Form->LogView()->Parts().Speech->Speak();
     QCOMPARE(L.Said.size(), 1);
   }
 
@@ -126,7 +127,7 @@ class TLogSpeechTest : public QObject {
     const QString Own = QString::fromUtf8(TCommandBox::CommandLineDescription);
     QCOMPARE(H.Box()->accessibleDescription(), Own);
     H.Type(QStringLiteral("log("));
-    const QString Hint = H.Form->CommandBox()->Hint->text();
+    const QString Hint = H.Form->CommandBox()->Parts().Hint->text();
     QVERIFY(Hint.startsWith(QStringLiteral("log(base,x)")));
     QCOMPARE(H.Box()->accessibleDescription(), Hint);
     H.Type(QStringLiteral("2,8)"));  // the caret left the call
@@ -153,20 +154,20 @@ class TLogSpeechTest : public QObject {
     H.Box()->setFocus();
     TCommandBox* Box = H.Form->CommandBox();
     H.Type(QStringLiteral("7*6"));
-    QCOMPARE(Box->Preview->text(), QStringLiteral("= 42"));
+    QCOMPARE(Box->Parts().Preview->text(), QStringLiteral("= 42"));
     QCOMPARE(H.Box()->accessibleDescription(), QString());
     QTRY_COMPARE(H.Box()->accessibleDescription(), QStringLiteral("= 42"));
     H.Type(QStringLiteral("+"));
     QCOMPARE(H.Box()->accessibleDescription(), QString());
-    QTRY_COMPARE(H.Box()->accessibleDescription(), Box->Preview->text());
+    QTRY_COMPARE(H.Box()->accessibleDescription(), Box->Parts().Preview->text());
     H.Enter();
     QCOMPARE(H.Box()->accessibleDescription(), QString());
     // With a call hint: the hint at once, the preview after it once typing paused.
     H.Type(QStringLiteral("sqrt("));
-    const QString Hint = Box->Hint->text();
+    const QString Hint = Box->Parts().Hint->text();
     QCOMPARE(H.Box()->accessibleDescription(), Hint);
-    QTRY_COMPARE(H.Box()->accessibleDescription(), Hint + ". " + Box->Preview->text());
-    QVERIFY(Box->Preview->text().contains(QStringLiteral("never closed")));
+    QTRY_COMPARE(H.Box()->accessibleDescription(), Hint + ". " + Box->Parts().Preview->text());
+    QVERIFY(Box->Parts().Preview->text().contains(QStringLiteral("never closed")));
     const QString Described = H.Box()->accessibleDescription();
     H.Type(QStringLiteral("9"));  // the preview still says the same
     QCOMPARE(H.Box()->accessibleDescription(), Described);
@@ -229,10 +230,10 @@ class TLogSpeechTest : public QObject {
       QListWidget* List;
       if (ScriptList) {
         H.Form->MShowScriptsClick();
-        List = H.Form->Scripts;
+        List = H.Form->ScriptList();
       } else {
         H.Form->MShowVariablesClick();
-        List = H.Form->VariablesPanel()->Variables;
+        List = H.Form->VariablesPanel();
       }
       List->setFocus(Qt::TabFocusReason);
       QVERIFY(L.Focus.isEmpty());  // not before the list's own focus event
@@ -279,24 +280,24 @@ class TLogSpeechTest : public QObject {
     // The line that says the script starts waits a moment for the run.
     SpeakDue(H.Form);
     QVERIFY(L.Said.isEmpty());
-    QTimer* Timer = H.Form->LogView()->Speech->Timer;
-    QCOMPARE(Timer->interval(), TLogSpeech::StartGrace);
+    QTimer* Timer = H.Form->LogView()->Parts().Speech->Timer;
+    QCOMPARE(Timer->interval(), 1000);  // a second of grace for the run
     while (H.Console().Running() && H.Tail(1) != QStringList{"green 10007"})
       H.Form->StepperTimer();
     QCOMPARE(H.Tail(1), QStringList{"green 10007"});
-    QCOMPARE(Timer->interval(), TLogSpeech::StartGrace);
+    QCOMPARE(Timer->interval(), 1000);
     // The run goes on: its start is told with the output so far.
-    H.Form->LogView()->Speech->Speak();
+    H.Form->LogView()->Parts().Speech->Speak();
     QCOMPARE(L.Said, QStringList{"compiling and executing script hundred. 10 lines, the last: 10007"});
     // Output waits for the pace, however many lines come meanwhile.
     while (H.Console().Running() && H.Tail(1) != QStringList{"green 20007"})
       H.Form->StepperTimer();
     QVERIFY(Timer->isActive());
-    QCOMPARE(Timer->interval(), TLogSpeech::RunInterval);
+    QCOMPARE(Timer->interval(), 3000);  // output told every three seconds
     SpeakDue(H.Form);
     QCOMPARE(L.Said.size(), 1);
     // The pace came: the number of lines and the newest, not each line.
-    H.Form->LogView()->Speech->Speak();
+    H.Form->LogView()->Parts().Speech->Speak();
     QCOMPARE(L.Said.last(), QStringLiteral("10 lines, the last: 20007"));
     // The end: the rest of the output in one sentence, then the report, at once.
     H.Run();
@@ -364,11 +365,10 @@ class TLogSpeechTest : public QObject {
   void ManyLinesAtOnceAreToldAsTheirNumberAndTheNewest() {
     TFormHarness H;
     TListener L(H.Form);
-    for (int I = 1; I <= TLogSpeech::MostLines + 1; ++I)
-      H.Console().AddLogLine(clMaroon, "line " + std::to_string(I));
+    // Four parts are told one by one, five as their number.
+    for (int I = 1; I <= 5; ++I) H.Console().AddLogLine(clMaroon, "line " + std::to_string(I));
     SpeakDue(H.Form);
-    QCOMPARE(L.Said, QStringList{QStringLiteral("%1 lines, the last: line %1")
-                                     .arg(TLogSpeech::MostLines + 1)});
+    QCOMPARE(L.Said, QStringList{QStringLiteral("5 lines, the last: line 5")});
   }
 
   void AbortScriptTellsItsStateChanges() {

@@ -84,7 +84,7 @@ class TScriptListTest : public QObject {
     H.Form->ScriptList()->setFocus();
     H.Form->ScriptList()->setCurrentRow(0);  // A
     const int Mark = H.LineCount();
-    H.Form->MExecute->trigger();
+    H.Form->ScriptList()->ExecuteAction()->trigger();
     QCOMPARE(QApplication::focusWidget(), H.Form->CommandBox()->Edit());
     QVERIFY(!H.Form->ScriptList()->isEnabled());
     H.Run();
@@ -111,7 +111,7 @@ class TScriptListTest : public QObject {
     TFormHarness H;
     H.Form->MShowScripts->trigger();
     const int Mark = H.LineCount();
-    H.Form->ScriptsDblClick();
+    H.Form->ScriptList()->ExecuteSelected();
     QCOMPARE(H.LineCount(), Mark);
     QVERIFY(!H.Form->Stepper->isActive());
   }
@@ -122,7 +122,7 @@ class TScriptListTest : public QObject {
     H.Form->ScriptList()->setCurrentRow(1);
     QVERIFY(QFile::remove("b.nomira.txt"));
     const int Mark = H.LineCount();
-    H.Form->MExecute->trigger();
+    H.Form->ScriptList()->ExecuteAction()->trigger();
     QCOMPARE(H.LineCount(), Mark);
     QVERIFY(H.Errors.isEmpty());
   }
@@ -132,7 +132,7 @@ class TScriptListTest : public QObject {
     TFormHarness H;
     H.Form->MShowScripts->trigger();
     H.Form->ScriptList()->setCurrentItem(H.Form->ScriptList()->findItems("big", Qt::MatchExactly).first());
-    H.Form->MExecute->trigger();
+    H.Form->ScriptList()->ExecuteAction()->trigger();
     QCOMPARE(H.Errors, QStringList{"Floating point overflow"});
     QCOMPARE(H.Tail(1), QStringList{"maroon compiling and executing script big"});
     QVERIFY(!H.Console().Running());
@@ -148,23 +148,23 @@ class TScriptListTest : public QObject {
     // Over the second item: it becomes the selection and the menu opens.
     ContextMenu(List, List->visualItemRect(List->item(1)).center(), QContextMenuEvent::Mouse);
     QCOMPARE(List->selectedItems().value(0), List->item(1));
-    QVERIFY(H.Form->ScriptContext->isVisible());
-    H.Form->ScriptContext->hide();
+    QVERIFY(H.Form->ScriptList()->ContextMenu()->isVisible());
+    H.Form->ScriptList()->ContextMenu()->hide();
     // Below the last item: selection cleared, no menu.
     ContextMenu(List, QPoint(5, List->viewport()->height() - 3), QContextMenuEvent::Mouse);
     QVERIFY(List->selectedItems().isEmpty());
-    QVERIFY(!H.Form->ScriptContext->isVisible());
+    QVERIFY(!H.Form->ScriptList()->ContextMenu()->isVisible());
     // From the keyboard there is no pointer position: the menu is the current item's.
     List->setCurrentRow(0);
     List->clearSelection();
     ContextMenu(List, QPoint(5, List->viewport()->height() - 3), QContextMenuEvent::Keyboard);
     QCOMPARE(List->selectedItems().value(0), List->item(0));
-    QVERIFY(H.Form->ScriptContext->isVisible());
-    H.Form->ScriptContext->hide();
+    QVERIFY(H.Form->ScriptList()->ContextMenu()->isVisible());
+    H.Form->ScriptList()->ContextMenu()->hide();
     // No current item: nothing to offer.
     List->setCurrentItem(nullptr);
     ContextMenu(List, QPoint(), QContextMenuEvent::Keyboard);
-    QVERIFY(!H.Form->ScriptContext->isVisible());
+    QVERIFY(!H.Form->ScriptList()->ContextMenu()->isVisible());
   }
 
   void MenuKeyAndShiftF10OpenTheCurrentItemsMenu() {
@@ -181,18 +181,18 @@ class TScriptListTest : public QObject {
       List->setFocus();
       List->setCurrentRow(1);
       QTest::keyClick(List, K.Key, K.Mods);
-      QVERIFY(H.Form->ScriptContext->isVisible());
+      QVERIFY(H.Form->ScriptList()->ContextMenu()->isVisible());
       QCOMPARE(List->selectedItems().value(0), List->item(1));
       // The menu opens below the item, where the keyboard user is.
       const QRect Item = List->visualItemRect(List->item(1));
-      QCOMPARE(H.Form->ScriptContext->pos().y(),
+      QCOMPARE(H.Form->ScriptList()->ContextMenu()->pos().y(),
                List->viewport()->mapToGlobal(Item.bottomLeft()).y());
-      H.Form->ScriptContext->hide();
+      H.Form->ScriptList()->ContextMenu()->hide();
     }
     // Edit, now in reach of the keyboard, opens the item's file.
     List->setCurrentRow(1);
     QTest::keyClick(List, Qt::Key_Menu);
-    H.Form->MEditScript->trigger();
+    H.Form->ScriptList()->EditAction()->trigger();
     QCOMPARE(H.Opened.value(0), ScriptFileUrl("b"));
   }
 
@@ -222,14 +222,21 @@ class TScriptListTest : public QObject {
     TFormHarness H;
     H.Form->MShowScripts->trigger();
     const QStringList Before = Items(H.Form->ScriptList());
-    // A name that would leave the folder or name a folder: an error box, nothing made.
+    // A name that would leave the folder or name a folder: the dialog comes again with the
+    // name kept and the reason, nothing is made (here the user then cancels).
     for (const char* Name : {"../escape", "sub/x", "/tmp/abs", ".", "..", ".nomira.txt"}) {
+      H.Asked.clear();
       H.Answers << QString::fromUtf8(Name);
       H.Form->MNewScript->trigger();
-      QCOMPARE(H.Errors.size(), 1);
-      H.Errors.clear();
+      QCOMPARE(H.Asked.size(), 2);
+      QCOMPARE(H.Asked[0], qMakePair(QString(), QString()));
+      QCOMPARE(H.Asked[1].first, QString::fromUtf8(Name));
+      QVERIFY(!H.Asked[1].second.isEmpty());
+      QVERIFY(H.Errors.isEmpty());
       QVERIFY(H.Opened.isEmpty());
     }
+    QCOMPARE(H.Asked[1].second,
+             QStringLiteral("The script needs a name of more than blanks before \".nomira.txt\"."));
     QVERIFY(!QFile::exists("../escape.nomira.txt"));
     QCOMPARE(QDir().entryList({"*.nomira.txt"}, QDir::Files), (QStringList{"A.nomira.txt", "b.nomira.txt"}));
     QCOMPARE(Items(H.Form->ScriptList()), Before);
@@ -243,13 +250,34 @@ class TScriptListTest : public QObject {
     QTRY_COMPARE(Items(H.Form->ScriptList()), (QStringList{"A", "b", "test"}));
   }
 
+  // A name of blanks alone is refused and can be mended in the dialog; the name is
+  // trimmed; the list sorts without regard to case.
+  void NewScriptTrimsAndRefusesBlanks() {
+    WriteFile("bases.nomira.txt", "");
+    TFormHarness H;
+    H.Form->MShowScripts->trigger();
+    H.Answers << QStringLiteral(" ") << QStringLiteral("  Upper Case\t");
+    H.Form->MNewScript->trigger();
+    QCOMPARE(H.Asked.size(), 2);
+    QCOMPARE(H.Asked[1].first, QStringLiteral(" "));
+    QVERIFY(H.Asked[1].second.contains(QStringLiteral("blanks")));
+    QVERIFY(QFile::exists("Upper Case.nomira.txt"));
+    QVERIFY(!QFile::exists(" .nomira.txt"));
+    QCOMPARE(H.Opened, QList<QUrl>{ScriptFileUrl("Upper Case")});
+    QTRY_COMPARE(Items(H.Form->ScriptList()), (QStringList{"A", "b", "bases", "Upper Case"}));
+    // Shown afresh, the same order.
+    H.Form->MShowScripts->trigger();
+    H.Form->MShowScripts->trigger();
+    QCOMPARE(Items(H.Form->ScriptList()), (QStringList{"A", "b", "bases", "Upper Case"}));
+  }
+
   void ContextMenuItems() {
     TFormHarness H;
-    const QList<QAction*> Actions = H.Form->ScriptContext->actions();
+    const QList<QAction*> Actions = H.Form->ScriptList()->ContextMenu()->actions();
     QCOMPARE(Actions.size(), 2);
     QCOMPARE(Actions[0]->text(), QStringLiteral("E&xecute"));
     QCOMPARE(Actions[1]->text(), QStringLiteral("&Edit"));
-    QCOMPARE(H.Form->ScriptContext->defaultAction(), Actions[0]);
+    QCOMPARE(H.Form->ScriptList()->ContextMenu()->defaultAction(), Actions[0]);
     QVERIFY(Actions[0]->font().bold());
   }
 
@@ -262,9 +290,9 @@ class TScriptListTest : public QObject {
     QListWidget* List = H.Form->ScriptList();
     List->item(0)->setSelected(true);
     ContextMenu(List, List->visualItemRect(List->item(1)).center(), QContextMenuEvent::Mouse);
-    QVERIFY(!H.Form->ScriptContext->isVisible());
+    QVERIFY(!H.Form->ScriptList()->ContextMenu()->isVisible());
     const int Mark = H.LineCount();
-    H.Form->ScriptsDblClick();  // even if it were reached, nothing replaces the running program
+    H.Form->ScriptList()->ExecuteSelected();  // even if it were reached, nothing replaces the running program
     QCOMPARE(H.LineCount(), Mark);
     H.Run();
     QCOMPARE(H.Tail(1), QStringList{"green 2"});
@@ -273,10 +301,10 @@ class TScriptListTest : public QObject {
   void EditOpensTheFileInTheAssociatedProgram() {
     TFormHarness H;
     H.Form->MShowScripts->trigger();
-    H.Form->MEditScript->trigger();  // nothing selected
+    H.Form->ScriptList()->EditAction()->trigger();  // nothing selected
     QVERIFY(H.Opened.isEmpty());
     H.Form->ScriptList()->setCurrentRow(1);
-    H.Form->MEditScript->trigger();
+    H.Form->ScriptList()->EditAction()->trigger();
     QCOMPARE(H.Opened, QList<QUrl>{ScriptFileUrl("b")});
     QVERIFY(H.Opened.first().isLocalFile());
   }
@@ -339,7 +367,7 @@ class TScriptListTest : public QObject {
         H.Form->ScriptList()->findItems(QString::fromUtf8("Größe"), Qt::MatchExactly);
     QCOMPARE(Found.size(), 1);
     H.Form->ScriptList()->setCurrentItem(Found.first());
-    H.Form->MExecute->trigger();
+    H.Form->ScriptList()->ExecuteAction()->trigger();
     H.Run();
     QCOMPARE(
         H.Tail(2),

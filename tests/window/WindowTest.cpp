@@ -60,7 +60,7 @@ class TWindowTest : public QObject {
     TMainForm* F = H.Form;
     QCOMPARE(F->objectName(), QStringLiteral("MainForm"));
     QCOMPARE(F->windowTitle(), QStringLiteral("Wexo's Calculator"));
-    QVERIFY(!F->Scripts);  // made when the list first shows
+    QVERIFY(!F->findChild<TScriptList*>());  // made when the list first shows
     F->ScriptList();
     for (const char* Name :
          {"Stepper", "Scripts", "Splitter", "PConsole", "PLog", "Log", "Scroller", "PInput",
@@ -332,11 +332,11 @@ class TWindowTest : public QObject {
       QVERIFY(QTest::qWaitForWindowExposed(H.Form));
       H.TypeLine(QStringLiteral("1+1"));  // the speech starts with the first line told
       H.Run();
-      QVERIFY(H.Form->LogView()->Speech);
+      QVERIFY(H.Form->LogView()->Parts().Speech);
       QVERIFY(H.Console().ExecuteLines({"n:=0", "label 1", "n:=n+1", "print n", "if n>0 then 1"}, "loop"));
       H.Run(200);
       QVERIFY(H.Console().Running());
-      QVERIFY(H.Form->LogView()->Speech->Pacing());
+      QVERIFY(H.Form->LogView()->Parts().Speech->Pacing());
       H.Type(QStringLiteral("s"));
       QTest::keyClick(H.Box(), Qt::Key_Tab);
       QVERIFY(H.Form->CommandBox()->PopupShown());

@@ -15,7 +15,9 @@
 
 #include "window/CommandBox.h"
 #include "window/LogView.h"
+#include "window/HelpWindow.h"
 #include "window/Main.h"
+#include "window/ScriptList.h"
 #include "window/Variables.h"
 #include "engine/fparse.h"
 
@@ -34,6 +36,10 @@ struct TFormHarness {
   QList<QUrl> Opened;
   QStringList Errors;
   QStringList Answers;  // next answers of the name dialog; empty means cancel
+  // What the name dialog showed each time: its text, and why the last name was refused.
+  QList<QPair<QString, QString>> Asked;
+  QStringList PathErrors;  // error boxes that offer to copy a path
+  bool CopyPath = false;   // what the user answers them
   bool OpenWorks = true;  // what the captured opener answers
   bool HtmlBrowser = true;  // whether HTML pages open in a web browser
   QLocale Locale{QLocale::English, QLocale::UnitedStates};
@@ -47,7 +53,14 @@ struct TFormHarness {
       return OpenWorks;
     };
     Form->ErrorShower = [this](const QString& Message) { Errors << Message; };
-    Form->ScriptNameAsker = [this] { return Answers.isEmpty() ? QString() : Answers.takeFirst(); };
+    Form->ScriptNameAsker = [this](const QString& Text, const QString& Refusal) {
+      Asked << qMakePair(Text, Refusal);
+      return Answers.isEmpty() ? QString() : Answers.takeFirst();
+    };
+    Form->PathErrorShower = [this](const QString& Message) {
+      PathErrors << Message;
+      return CopyPath;
+    };
     Form->SystemLocale = [this] { return Locale; };
     Form->HtmlOpensInBrowser = [this] { return HtmlBrowser; };
   }

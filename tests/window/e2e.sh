@@ -2,7 +2,8 @@
 # End to end: start the real window on a private X server, type «2^10» and Enter, press
 # Alt+C ("&Copy Last Result") and read "1024" back from the clipboard; paste two lines and
 # find the second one's result; stop a program that waits for input with Esc; press F1
-# with no program on PATH that could open the help and find the window's own help window.
+# with no program on PATH that could open the help and find the window's own help window,
+# titled with the program's name once, which Esc closes.
 # Leaves a screenshot of the window in the artifact directory.
 #   e2e.sh PATH/TO/nomira ARTIFACT_DIR
 # Exits 77 (skipped) when the X tools are missing.
@@ -87,8 +88,18 @@ copied 25 || fail "after Esc on a waiting program the clipboard holds '$got', ex
 
 # F1 with nothing on PATH to open the page: the program's own help window opens.
 xdotool key F1
-help=$(timeout 10 xdotool search --sync --onlyvisible --name "Calculator - Help" 2>/dev/null | head -n1)
+help=$(timeout 10 xdotool search --sync --onlyvisible --name "^Help" 2>/dev/null | head -n1)
 [ -n "$help" ] || fail "F1 opened no help window ($(cat "$work/nomira.log"))"
+# Its title names the program once; Esc closes it, and the keys go to the window again.
+title=$(xdotool getwindowname "$help")
+[ "$(printf '%s' "$title" | grep -o Calculator | wc -l)" -eq 1 ] || fail "help window titled '$title'"
+xdotool windowfocus --sync "$help" || fail "cannot focus the help window"
+xdotool key Escape
+for _ in $(seq 1 50); do
+  xdotool search --onlyvisible --name "^Help" >/dev/null 2>&1 || break
+  sleep 0.1
+done
+! xdotool search --onlyvisible --name "^Help" >/dev/null 2>&1 || fail "Esc left the help window open"
 
 if command -v import >/dev/null; then
   import -window "$wid" "$artifacts/window.png" 2>/dev/null || echo "note: no screenshot (import failed)"
@@ -97,4 +108,4 @@ elif command -v xwd >/dev/null; then
 fi
 
 kill -0 "$app_pid" 2>/dev/null || fail "nomira ended early ($(cat "$work/nomira.log"))"
-echo "PASSED: results copied, paste, Esc and F1 as expected (screenshot in $artifacts)"
+echo "PASSED: results copied, paste, Esc, F1 and the help window's Esc as expected (screenshot in $artifacts)"

@@ -2,10 +2,13 @@
 # The start window on a desktop: a 1920x1080 Xvfb screen with the openbox window manager,
 # the real program at its start size at scale 1 and 2, and once more under a dark qt6ct
 # colour scheme whose fixed font is a proportional one. For each run a calculation is
-# typed and "sqrt(" left in the box (its hint shows), and the screen is saved.
+# typed and "sqrt(" left in the box (its hint shows), and the screen is saved. Once more
+# made short (535x200) with the completion list open, and in the dark scheme with the
+# program's own help window open.
 # Checked: openbox manages the window (it has a frame), the window lies whole on the
 # screen, the scale-2 window is twice the scale-1 one (nothing was cut to fit), the
-# picture is no flat colour, and the dark scheme gives a dark window.
+# picture is no flat colour, the short window is short, and the dark scheme gives a dark
+# window and a dark help page.
 #   screenshot.sh PATH/TO/nomira ARTIFACT_DIR
 # Exits 77 (skipped) when the X tools are missing.
 set -uo pipefail
@@ -92,6 +95,7 @@ run() {
   xdotool key Return
   xdotool type --delay 20 'sqrt('
   sleep 0.5
+  [ -z "${extra:-}" ] || "$extra" "$wid"
   local info x y
   info=$(xwininfo -id "$wid")
   x=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
@@ -113,6 +117,30 @@ run() {
   echo "$name: window ${width}x${height} at +${x}+${y}, brightness $mean"
 }
 
+# The window made short: the completion list, the hint and the preview above the box.
+short() {
+  xdotool windowsize --sync "$1" 535 200 2>/dev/null
+  sleep 0.3
+  xdotool key Escape
+  xdotool type --delay 20 'log(2,s'
+  xdotool key Tab
+  sleep 0.5
+}
+
+# The program's own help window (nothing on PATH opens the page), saved as NAME-help.png.
+help_window() {
+  xdotool key F1
+  local hw
+  hw=$(find_window "^Help")
+  [ -n "$hw" ] || fail "$name: F1 opened no help window"
+  sleep 0.5
+  import -window root "$artifacts/$name-help.png" 2>/dev/null || fail "$name: no help screenshot"
+  import -window "$hw" "$work/$name-help-window.png" 2>/dev/null || fail "$name: no help picture"
+  help_mean=$(convert "$work/$name-help-window.png" -colorspace Gray -format '%[fx:mean]' info:)
+  help_colours=$(convert "$work/$name-help-window.png" -format '%k' info:)
+  xdotool key Escape
+}
+
 run scale1 QT_SCALE_FACTOR=1
 w1=$width h1=$height
 run scale2 QT_SCALE_FACTOR=2
@@ -121,6 +149,8 @@ run scale2 QT_SCALE_FACTOR=2
   fail "at scale 2 the window is $width wide, at scale 1 $w1"
 [ $((height - 2 * h1)) -le 2 ] && [ $((2 * h1 - height)) -le 2 ] ||
   fail "at scale 2 the window is $height high, at scale 1 $h1"
+extra=short run short QT_SCALE_FACTOR=1
+[ "$height" -le 200 ] || fail "short: the window stayed $height high"
 
 # A dark qt6ct scheme with a proportional "fixed" font, when qt6ct is installed.
 if [ -d /usr/share/qt6ct/colors ]; then
@@ -135,7 +165,9 @@ style=Fusion
 fixed="DejaVu Sans,10,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"
 general="DejaVu Sans,10,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"
 EOF
-  run dark QT_QPA_PLATFORMTHEME=qt6ct
+  extra=help_window run dark QT_QPA_PLATFORMTHEME=qt6ct PATH=/nonexistent
   awk -v m="$mean" 'BEGIN { exit !(m < 0.4) }' || fail "dark: the window is not dark (brightness $mean)"
+  awk -v m="$help_mean" 'BEGIN { exit !(m < 0.4) }' || fail "dark: the help is not dark (brightness $help_mean)"
+  [ "$help_colours" -gt 8 ] || fail "dark: the help is a flat picture"
 fi
-echo "PASSED: the start window under openbox at scale 1 and 2 (screenshots in $artifacts)"
+echo "PASSED: the start window under openbox at scale 1 and 2, short, dark with its help (screenshots in $artifacts)"

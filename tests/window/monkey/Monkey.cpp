@@ -33,6 +33,7 @@
 #include "window/LogView.h"
 #include "window/LongLine.h"
 #include "window/Main.h"
+#include "window/ScriptList.h"
 #include "window/Variables.h"
 
 namespace {
@@ -72,9 +73,10 @@ class TMonkey {
   TMonkey(uint32_t Seed) : FRandom(Seed) {
     Form.UrlOpener = [this](const QUrl&) { return Chance(2); };
     Form.ErrorShower = [](const QString&) {};
-    Form.ScriptNameAsker = [this] {
+    Form.ScriptNameAsker = [this](const QString&, const QString&) {
       return Chance(3) ? QString() : QStringLiteral("new%1").arg(Pick(5));
     };
+    Form.PathErrorShower = [this](const QString&) { return Chance(2); };
     Form.LogView()->LogFileAsker = [] { return QString(); };
     Form.SystemLocale = [this] { return Chance(2) ? QLocale(QLocale::German) : QLocale::c(); };
     Form.show();
@@ -136,13 +138,13 @@ class TMonkey {
       }
       case 10: {
         Name = "run a script";
-        if (!Form.Scripts || Form.Scripts->isHidden()) Form.MShowScripts->trigger();
+        if (!Form.ScriptList()->Shown()) Form.MShowScripts->trigger();
         QListWidget* List = Form.ScriptList();
         if (List->count() > 0) List->setCurrentRow(Pick(List->count()));
         if (Chance(2))
           QTest::keyClick(List, Qt::Key_Return);
         else
-          Form.ScriptsDblClick();
+          Form.ScriptList()->ExecuteSelected();
         break;
       }
       case 11: {
@@ -277,7 +279,8 @@ class TMonkey {
     if (Form.ConsoleFontSize() < TMainForm::ConsoleFontMin ||
         Form.ConsoleFontSize() > TMainForm::ConsoleFontMax)
       return "console font outside its range";
-    if (Form.CommandBox()->Edit()->placeholderText() != TCommandBox::InputHint(Form.Console)) return "stale hint in the command box";
+    if (Form.CommandBox()->Edit()->placeholderText() != DecodeConsoleText(Form.Console.InputHint()))
+      return "stale hint in the command box";
     return nullptr;
   }
 
