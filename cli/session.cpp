@@ -9,16 +9,6 @@
 
 namespace {
 
-// A checked script is of no further use, and the process ends right after the check: its
-// lines and program (for a long script, a million trees) are left for the end of the
-// process to take back at once instead of being freed piece by piece. The pointer keeps
-// them reachable, so a leak checker sees memory still in use, not memory lost.
-struct TCheckedScript {
-  std::vector<std::string> Lines;
-  TProgram Program;
-};
-TCheckedScript* CheckedScript = nullptr;
-
 // The name of a script read from standard input, where a file's path would stand.
 constexpr std::string_view StdinPlace = "<stdin>";
 
@@ -351,12 +341,11 @@ void TSession::RunScript() {
   Notes.RecordTails = true;
 
   if (FOptions.Check) {
-    auto Checked = std::make_unique<TCheckedScript>();
-    Checked->Lines = std::move(Lines);
-    FScriptLines = &Checked->Lines;
+    TProgram Program;
+    FScriptLines = &Lines;
     FCompilingScript = true;
     try {
-      CompileScript(Checked->Lines, Checked->Program, &Notes);
+      CompileScript(Lines, Program, &Notes);
     } catch (const EOverflow& E) {
       FCompilingScript = false;
       ShowError(E.what());
@@ -364,10 +353,9 @@ void TSession::RunScript() {
       return;
     }
     FCompilingScript = false;
-    ShowScriptDiagnostics(Checked->Lines, Notes);
+    ShowScriptDiagnostics(Lines, Notes);
     if (CompileFailed) FFailed = true;
-    delete CheckedScript;  // one check a process; a second would release the first
-    CheckedScript = Checked.release();
+    FreeProgram(Program);
     return;
   }
 

@@ -13,7 +13,6 @@
 #include <type_traits>
 
 #include "console/Format.h"
-#include "engine/huge_pages.h"
 
 namespace {
 
@@ -146,8 +145,7 @@ void TConsole::StartProgram() {
   FHost.SetStepperEnabled(true);
 }
 
-// Starts a cache line, like the evaluator's entry (see EvaluateExpression).
-[[gnu::aligned(64)]] void TConsole::StepperTimer() {
+void TConsole::StepperTimer() {
   // A tick that was already queued when the timer went off must not run anything.
   if (PC < 0 || !StepperOn) return;
 
@@ -458,7 +456,6 @@ void TConsole::SplitScriptText(std::string_view Text, std::vector<std::string>& 
   size_t Breaks = 0;
   for (const char* Q = Start; Q != End; ++Q) Breaks += (*Q == '\n') | (*Q == '\r');
   Lines.reserve(Breaks + 1);
-  AdviseHugePages(Lines.data(), Lines.capacity() * sizeof(std::string));
   for (const char* Q = Start; Q != End; ++Q) {
     // Both break characters lie below every printable one: one test passes the rest.
     if (static_cast<unsigned char>(*Q) > '\r' || (*Q != '\n' && *Q != '\r')) continue;
@@ -490,11 +487,8 @@ bool TConsole::ReadScriptLines(const std::string& Path, std::vector<std::string>
   size_t Size = 0;
   if (::fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size > 0)
     Size = static_cast<size_t>(Info.st_size);
-  // A long script's text is advised for huge pages before it is first written.
   const size_t First = Size > 0 ? Size + 1 : 65536;
   std::string Text;
-  Text.reserve(First);
-  AdviseHugePages(Text.data(), Text.capacity());
   Text.resize(First);
   size_t Filled = 0;
   for (;;) {
