@@ -192,8 +192,6 @@ struct TFastStep {
     const double D = O.Apply(L, R);
     if constexpr (O.Fail == TFailRule::NonFinite) {
       if (!std::isfinite(D)) Suspect = true;
-    } else if constexpr (O.Fail == TFailRule::Flags) {
-      NeedsFlags = true;
     }
     return D;
   }
