@@ -345,7 +345,8 @@ std::string ExplanationText(const TParseExplanation& Why, std::string_view Expr)
     case srBlank:
       return "a blank is allowed only in front of a number" + Write;
     case srBadLiteral:
-      if (const TPrefixedLiteral* L = FindPrefixedLiteral(Why.Subject.empty() ? '\0' : Why.Subject[0]))
+      if (const TPrefixedLiteral* L =
+              FindPrefixedLiteral(Why.Subject.empty() ? '\0' : Why.Subject[0]))
         return Quoted(Marked) + " is no " + std::string(L->Base) + " number: " + L->Prefix +
                " and 1 to " + std::to_string(L->MostDigits()) + " digits " +
                std::string(L->DigitsSaid);

@@ -149,7 +149,9 @@ constexpr const TLackingOperator* FindLackingOperator(std::string_view Op) {
 // A script line whose first character is one of these is a comment; so is the rest of a
 // line after a statement, when it starts with one.
 constexpr std::string_view CommentStarts = "#/;";
-constexpr bool IsCommentStart(char C) { return CommentStarts.find(C) != std::string_view::npos; }
+constexpr bool IsCommentStart(char C) {
+  return CommentStarts.find(C) != std::string_view::npos;
+}
 
 // The two names the parser reads besides functions and one-letter variables.
 constexpr std::string_view PiName = "pi";

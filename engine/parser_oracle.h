@@ -2,8 +2,8 @@
 // targets compare them).
 //
 // The parser that answers every scan by reading the piece again is quadratic on long
-// chains (ParseExpression indexes the text once); the evaluator that tests the exception flags at every node is slower than the
-// fast path, which tests them once.
+// chains (ParseExpression indexes the text once); the evaluator that tests the exception flags at
+// every node is slower than the fast path, which tests them once.
 #pragma once
 
 #include <string_view>

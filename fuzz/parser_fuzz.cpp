@@ -14,9 +14,9 @@
 // Every text of at most 4096 bytes is parsed twice, by the plain parser (the oracle,
 // which rereads every piece) and ParseExpression itself: both fail alike, both overflow
 // alike, or both build the same tree. The tree is then evaluated with a flag test at
-// every node (the oracle) and three times the ordinary way; no evaluation may produce a NaN, the result always lands in Ans, and
-// every evaluation gives the checked value and failure. (Where a failed text stops is
-// fuzz_diagnose's part.)
+// every node (the oracle) and three times the ordinary way; no evaluation may produce a NaN, the
+// result always lands in Ans, and every evaluation gives the checked value and failure. (Where a
+// failed text stops is fuzz_diagnose's part.)
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -170,13 +170,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     const char* Which = "ParseExpression";
     if (Plain.Overflow != Public.Overflow) Mismatch(Which, "overflow", Text);
     if (Plain.Failed != Public.Failed) Mismatch(Which, "ParseFailed", Text);
-    if (Plain.Failed && (Plain.Stop.Reason != Public.Stop.Reason ||
-                         Plain.Stop.Start != Public.Stop.Start ||
-                         Plain.Stop.Length != Public.Stop.Length))
+    if (Plain.Failed &&
+        (Plain.Stop.Reason != Public.Stop.Reason || Plain.Stop.Start != Public.Stop.Start ||
+         Plain.Stop.Length != Public.Stop.Length))
       Mismatch(Which, "where and why it stopped", Text);
     if (!SameTree(Plain.Tree, Public.Tree)) Mismatch(Which, "tree", Text);
     if (Plain.Failed && Plain.Tree != nullptr) Mismatch("plain", "tree after a failure", Text);
-    if (!Plain.Failed && !Plain.Overflow && Plain.Tree == nullptr) Mismatch("plain", "no tree", Text);
+    if (!Plain.Failed && !Plain.Overflow && Plain.Tree == nullptr)
+      Mismatch("plain", "no tree", Text);
     FreeExpression(Plain.Tree);
   }
 
