@@ -492,16 +492,14 @@ void ReleaseFunctionTables() {
 // failed computation's value may be a NaN (see Fail): the handler gives 0 instead, with
 // the call's flags raised.
 double Func1Handler(int32_t Id, double X) {
+  // One line a function where it fits: the switch reads as a table.
+  // clang-format off
   const double V = [Id, X]() -> double {
     switch (Id) {
-      case idNeg:
-        return -X;
-      case idAbs:
-        return std::fabs(X);
-      case idSgn:
-        return X < 0 ? -1 : X > 0 ? 1 : 0;
-      case idNot:
-        return X == 0 ? 1 : 0;
+      case idNeg: return -X;
+      case idAbs: return std::fabs(X);
+      case idSgn: return X < 0 ? -1 : X > 0 ? 1 : 0;
+      case idNot: return X == 0 ? 1 : 0;
       // The conversions round (with the environment's ties to even) or truncate the
       // double itself; the integer converted back is exact, and never a negative zero.
       case idRound:
@@ -510,13 +508,10 @@ double Func1Handler(int32_t Id, double X) {
       case idTrunc:
         return FitsInt64(X) ? static_cast<double>(static_cast<int64_t>(X))
                             : ToDouble(Fail(FE_INVALID));
-      case idInt:
-        return std::trunc(X);
+      case idInt: return std::trunc(X);
       // Exact in double; an infinity gives inf - inf, invalid.
-      case idFrac:
-        return X - std::trunc(X);
-      case idSqr:
-        return ToDouble(static_cast<LD>(X) * X);
+      case idFrac: return X - std::trunc(X);
+      case idSqr: return ToDouble(static_cast<LD>(X) * X);
       // The double's own square root is correctly rounded: one rounding of the exact
       // root. (The extended root rounded again to double lands on a midpoint now and
       // then, and then goes the wrong way in about one case of 4000.)
@@ -524,77 +519,47 @@ double Func1Handler(int32_t Id, double X) {
         const __m128d D = _mm_set_sd(X);
         return X < 0 ? ToDouble(DomainFail()) : _mm_cvtsd_f64(_mm_sqrt_sd(D, D));
       }
-      case idExp:
-        return ToDouble(ExpL(X));
-      case idLn:
-        return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::E));
-      case idLg:
-        return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::Ten));
-      case idLd:
-        return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::Two));
-      case idDeg2Rad:
-        return ToDouble(X * kPiOver180);
-      case idRad2Deg:
-        return ToDouble(X * k180OverPi);
-      case idRnd:
-        return ToDouble(X * NextRandom());
-      case idSin:
-        return ToDouble(SinL(X));
-      case idCos:
-        return ToDouble(CosL(X));
-      case idTan:
-        return ToDouble(TanL(X));
-      case idSec:
-        return ToDouble(1 / CosL(X));
-      case idCsc:
-        return ToDouble(1 / SinL(X));
-      case idCot:
-        return ToDouble(1 / TanL(X));
-      case idArcSin:
-        return ToDouble(ArcSinL(X));
-      case idArcCos:
-        return ToDouble(ArcCosL(X));
-      case idArcTan:
-        return ToDouble(ArcTanL(X));
+      case idExp: return ToDouble(ExpL(X));
+      case idLn: return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::E));
+      case idLg: return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::Ten));
+      case idLd: return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::Two));
+      case idDeg2Rad: return ToDouble(X * kPiOver180);
+      case idRad2Deg: return ToDouble(X * k180OverPi);
+      case idRnd: return ToDouble(X * NextRandom());
+      case idSin: return ToDouble(SinL(X));
+      case idCos: return ToDouble(CosL(X));
+      case idTan: return ToDouble(TanL(X));
+      case idSec: return ToDouble(1 / CosL(X));
+      case idCsc: return ToDouble(1 / SinL(X));
+      case idCot: return ToDouble(1 / TanL(X));
+      case idArcSin: return ToDouble(ArcSinL(X));
+      case idArcCos: return ToDouble(ArcCosL(X));
+      case idArcTan: return ToDouble(ArcTanL(X));
       // The inverse reciprocals fail with a division by zero at a = 0, as 1/a would,
       // and then exactly where the inner function fails for 1/a (arcsec, arccsc and
       // arcsech compute from a itself, so that |a| near 1 keeps its digits).
-      case idArcSec:
-        return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcSecL(X));
-      case idArcCsc:
-        return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcCscL(X));
-      case idArcCot:
-        return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcTanL(1 / static_cast<LD>(X)));
-      case idSinh:
-        return ToDouble(SinhL(X));
-      case idCosh:
-        return ToDouble(CoshL(X));
-      case idTanh:
-        return ToDouble(TanhL(X));
+      case idArcSec: return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcSecL(X));
+      case idArcCsc: return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcCscL(X));
+      case idArcCot: return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcTanL(1 / static_cast<LD>(X)));
+      case idSinh: return ToDouble(SinhL(X));
+      case idCosh: return ToDouble(CoshL(X));
+      case idTanh: return ToDouble(TanhL(X));
       // An intermediate beyond the extended range, then inverted, fails with a finite
       // value here: only the flags tell.
-      case idSech:
-        return ToDouble(1 / CoshL(X));
-      case idCsch:
-        return ToDouble(1 / SinhL(X));
-      case idCoth:
-        return ToDouble(1 / TanhL(X));
-      case idArcSinh:
-        return ToDouble(ArcSinhL(X));
-      case idArcCosh:
-        return ToDouble(ArcCoshL(X));
-      case idArcTanh:
-        return ToDouble(ArcTanhL(X));
-      case idArcSech:
-        return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcSechL(X));
+      case idSech: return ToDouble(1 / CoshL(X));
+      case idCsch: return ToDouble(1 / SinhL(X));
+      case idCoth: return ToDouble(1 / TanhL(X));
+      case idArcSinh: return ToDouble(ArcSinhL(X));
+      case idArcCosh: return ToDouble(ArcCoshL(X));
+      case idArcTanh: return ToDouble(ArcTanhL(X));
+      case idArcSech: return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcSechL(X));
       case idArcCsch:
         return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcSinhL(1 / static_cast<LD>(X)));
-      case idArcCoth:
-        return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcCothL(X));
-      default:
-        return ToDouble(DomainFail());
+      case idArcCoth: return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcCothL(X));
+      default: return ToDouble(DomainFail());
     }
   }();
+  // clang-format on
   return std::isnan(V) ? 0 : V;
 }
 
