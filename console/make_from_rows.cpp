@@ -46,7 +46,11 @@ int main(int Argc, char** Argv) {
   } else if (What == "dict" && Argc == 4) {
     if (!Read(Argv[2], Text)) return Fail(std::string("cannot read ") + Argv[2]);
     Text += "# Every callable function, from the rows.\n";
-    for (const TFunctionHint& H : FunctionHints()) Text += "\"" + std::string(H.Name) + "(\"\n";
+    for (const TFunctionHint& H : FunctionHints()) {
+      Text += '"';
+      Text += H.Name;
+      Text += "(\"\n";
+    }
   } else {
     return Fail("usage: page en|de TEMPLATE OUT, or dict IN OUT");
   }
