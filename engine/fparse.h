@@ -234,7 +234,8 @@ using TFunc2Handler = double (*)(int32_t Id, double A, double B);
 
 // One row per function: everything the calculator knows and says about it. The parser
 // reads the names and row positions, the evaluator the Id and Handler; hints,
-// completion and the help pages' function tables read the form and the meanings.
+// completion, the help pages' function tables and the fuzz dictionaries (made at build
+// time, console/make_from_rows.cpp) read the names, forms and meanings.
 struct TFunc1Entry {
   std::string_view Name;  // lower case, at most 15 characters
   int32_t Id;             // what Handler computes

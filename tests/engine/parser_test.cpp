@@ -455,9 +455,7 @@ TEST(IndexedParser, AgreesOnLongTextsWhereTheIndexIsUsed) {
 }
 
 // Well-formed expressions built from a small grammar: long left spines of mixed
-// operators, calls and groups inside the left pieces, signs and adjacent signs. Short
-// ones take the one-pass scans, whose left pieces are split from what the first reading
-// of their piece noted; long ones the index.
+// operators, calls and groups inside the left pieces, signs and adjacent signs.
 std::string RandomExpression(std::mt19937& Rng, int Depth) {
   static const char* const Leaves[] = {"1", "2.5", "1e3", "7", "x", "a", "ans", "pi", "X", "0"};
   static const char Ops[] = "&|<=>+-*/^";
