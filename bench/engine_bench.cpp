@@ -174,9 +174,9 @@ std::string DeepLine(const TLink& L, int64_t Levels) {
 
 // Memory is measured in a fresh run of this program, so that nothing the engine keeps
 // from earlier rows (node blocks, stacks, scan tables) hides what a deep line needs: the
-// growth of the peak resident set over one parse, two evaluations (the walk, then the
-// compiled form) and the release. The child is this program started again with
-// NOMIRA_NESTING_CHILD="LINK LEVELS"; it prints the growth in KiB and ends.
+// growth of the peak resident set over one parse, two evaluations and the release. The child is
+// this program started again with NOMIRA_NESTING_CHILD="LINK LEVELS"; it prints the growth in KiB
+// and ends.
 long PeakKiB() {
   rusage U{};
   getrusage(RUSAGE_SELF, &U);

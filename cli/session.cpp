@@ -10,16 +10,6 @@
 
 namespace {
 
-// A checked script is of no further use, and the process ends right after the check: its
-// lines and program (for a long script, a million trees) are left for the end of the
-// process to take back at once instead of being freed piece by piece. The pointer keeps
-// them reachable, so a leak checker sees memory still in use, not memory lost.
-struct TCheckedScript {
-  std::vector<std::string> Lines;
-  TProgram Program;
-};
-TCheckedScript* CheckedScript = nullptr;
-
 // At an interactive prompt: the first line, and what "help" shows.
 constexpr std::string_view WelcomeHint =
     "Wexo's Calculator: type help for help, quit or Ctrl-D to leave.";
@@ -421,12 +411,11 @@ void TSession::RunScript() {
   Notes.RecordTails = true;
 
   if (FOptions.Check) {
-    auto Checked = std::make_unique<TCheckedScript>();
-    Checked->Lines = std::move(Lines);
-    FScriptLines = &Checked->Lines;
+    TProgram Program;
+    FScriptLines = &Lines;
     FCompilingScript = true;
     try {
-      CompileScript(Checked->Lines, Checked->Program, &Notes);
+      CompileScript(Lines, Program, &Notes);
     } catch (const EOverflow& E) {
       FCompilingScript = false;
       ShowError(E.what());
@@ -434,10 +423,9 @@ void TSession::RunScript() {
       return;
     }
     FCompilingScript = false;
-    ShowScriptDiagnostics(Checked->Lines, Notes);
+    ShowScriptDiagnostics(Lines, Notes);
     if (CompileFailed) FFailed = true;
-    delete CheckedScript;  // one check a process; a second would release the first
-    CheckedScript = Checked.release();
+    FreeProgram(Program);
     return;
   }
 

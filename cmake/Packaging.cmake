@@ -48,8 +48,8 @@ set(NOMIRA_CLI_DOC ${CMAKE_INSTALL_DATADIR}/doc/nomira-cli)
 install(TARGETS nomira-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT nomira-cli)
 install(FILES ${NOMIRA_GEN}/nomira-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT nomira-cli)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/Nomira.help.en.htm
-              ${PROJECT_SOURCE_DIR}/resources/Nomira.help.de.htm
+install(FILES ${PROJECT_BINARY_DIR}/help/Nomira.help.en.htm
+              ${PROJECT_BINARY_DIR}/help/Nomira.help.de.htm
               ${NOMIRA_GEN}/copyright ${NOMIRA_GEN}/changelog.gz
         DESTINATION ${NOMIRA_CLI_DOC} COMPONENT nomira-cli)
 # The example scripts, as many as there are (none is fine).

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "engine/huge_pages.h"
-
 const TCommand BlankCommand{opLabel, '\0', nullptr, -1, -1, std::string()};
 
 bool CompileFailed = false;
@@ -198,10 +196,7 @@ void TCompilation::NextWord() {
 
 void TCompilation::Run() {
   // One slot per line; slots that no statement fills (a failed compilation leaves them)
-  // hold zeros. A long script's array is advised for huge pages before it is first
-  // written.
-  Program.Commands.reserve(Lines.size());
-  AdviseHugePages(Program.Commands.data(), Program.Commands.capacity() * sizeof(TCommand));
+  // hold zeros.
   Program.Commands.resize(Lines.size());
   for (TCommand& C : Program.Commands) C.Param = C.Decimals = 0;
   if (RecordLines) Program.Lines.assign(Lines.size(), 0);
@@ -234,7 +229,7 @@ void TCompilation::Abandon() {
 void TCompilation::CompileLine(std::string_view Line) {
   Line = Trim(Line);
   if (Line.empty()) return;
-  if (Line[0] == '#' || Line[0] == '/' || Line[0] == ';') return;
+  if (IsCommentStart(Line[0])) return;
   Rest = Line.substr(Line.size());  // an assignment reads the whole line
 
   const size_t Assign = Line.find(":=");

@@ -283,25 +283,7 @@ std::string Quoted(std::string_view S) {
 
 // What the language has instead of an operator it lacks.
 std::string LackingOperatorText(std::string_view Op) {
-  struct TInstead {
-    std::string_view Op, Text;
-  };
-  static constexpr TInstead Rows[] = {
-      {"<=", "there is no <=: write (a<b)|(a=b); the comparisons are <, = and >"},
-      {"=<", "there is no =<: write (a<b)|(a=b); the comparisons are <, = and >"},
-      {">=", "there is no >=: write (a>b)|(a=b); the comparisons are <, = and >"},
-      {"=>", "there is no =>: write (a>b)|(a=b); the comparisons are <, = and >"},
-      {"<>", "there is no <>: write not(a=b); the comparisons are <, = and >"},
-      {"!=", "there is no !=: write not(a=b); the comparisons are <, = and >"},
-      {"==", "there is no ==: a single = compares"},
-      {"**", "there is no **: the power is ^, as in 2^3"},
-      {"&&", "there is no &&: the logical and is &"},
-      {"||", "there is no ||: the logical or is |"},
-      {"!", "there is no !: write not(x) for the logical not"},
-      {"%", "there is no % operator: the remainder is mod(a,b); % starts a binary number"},
-  };
-  for (const TInstead& R : Rows)
-    if (R.Op == Op) return std::string(R.Text);
+  if (const TLackingOperator* Row = FindLackingOperator(Op)) return std::string(Row->Said);
   return "there is no " + std::string(Op);
 }
 
@@ -363,9 +345,12 @@ std::string ExplanationText(const TParseExplanation& Why, std::string_view Expr)
     case srBlank:
       return "a blank is allowed only in front of a number" + Write;
     case srBadLiteral:
-      if (Why.Subject == "$") return Quoted(Marked) + " is no hexadecimal number: $ and 1 to 8 digits 0-9, a-f";
-      if (Why.Subject == "%") return Quoted(Marked) + " is no binary number: % and 1 to 32 digits 0 or 1";
-      return Quoted(Marked) + " is no octal number: & and 1 to 10 digits 0-7";
+      if (const TPrefixedLiteral* L =
+              FindPrefixedLiteral(Why.Subject.empty() ? '\0' : Why.Subject[0]))
+        return Quoted(Marked) + " is no " + std::string(L->Base) + " number: " + L->Prefix +
+               " and 1 to " + std::to_string(L->MostDigits()) + " digits " +
+               std::string(L->DigitsSaid);
+      break;
     case srPrefixTakesPiece:
       return "a number with " + Why.Subject + " reads to the end of its piece" + Write;
     case srOctalAfterOperator:
@@ -472,8 +457,7 @@ TPreview PreviewLine(std::string_view Line) {
 
 bool IsCommentTail(std::string_view Line, TTextSpan Tail) {
   if (Tail.Length == 0 || Tail.Start >= Line.size()) return false;
-  const char First = Line[Tail.Start];
-  return First == '#' || First == '/' || First == ';';
+  return IsCommentStart(Line[Tail.Start]);
 }
 
 std::string UnreadText(std::string_view Line, TTextSpan Piece) {
@@ -508,7 +492,7 @@ std::vector<TVariableRow> VariableRows() {
   static constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyz";
   std::vector<TVariableRow> Rows;
   Rows.reserve(28);
-  Rows.push_back({"Ans", "ans", FormatNumber(Vars[AnsVar])});
+  Rows.push_back({"Ans", AnsName, FormatNumber(Vars[AnsVar])});
   Rows.push_back({"`", "`", FormatNumber(Vars[FailVar])});
   for (size_t I = 0; I < Letters.size(); ++I) {
     const std::string_view L = Letters.substr(I, 1);

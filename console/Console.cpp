@@ -135,8 +135,7 @@ void TConsole::StartProgram() {
   FHost.SetStepperEnabled(true);
 }
 
-// Starts a cache line, like the evaluator's entry (see EvaluateExpression).
-[[gnu::aligned(64)]] void TConsole::StepperTimer() {
+void TConsole::StepperTimer() {
   // A tick that was already queued when the timer went off must not run anything.
   if (PC < 0 || !StepperOn) return;
 

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "engine/huge_pages.h"
 
 namespace {
 
@@ -75,7 +74,6 @@ void SplitScriptText(std::string_view Text, std::vector<std::string>& Lines,
   size_t Breaks = 0;
   for (const char* Q = Start; Q != End; ++Q) Breaks += (*Q == '\n') | (*Q == '\r');
   Lines.reserve(Breaks + 1);
-  AdviseHugePages(Lines.data(), Lines.capacity() * sizeof(std::string));
   for (const char* Q = Start; Q != End; ++Q) {
     // Both break characters lie below every printable one: one test passes the rest.
     if (static_cast<unsigned char>(*Q) > '\r' || (*Q != '\n' && *Q != '\r')) continue;
@@ -107,11 +105,8 @@ bool ReadScriptLines(const std::string& Path, std::vector<std::string>& Lines,
   size_t Size = 0;
   if (::fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size > 0)
     Size = static_cast<size_t>(Info.st_size);
-  // A long script's text is advised for huge pages before it is first written.
   const size_t First = Size > 0 ? Size + 1 : 65536;
   std::string Text;
-  Text.reserve(First);
-  AdviseHugePages(Text.data(), Text.capacity());
   Text.resize(First);
   size_t Filled = 0;
   for (;;) {

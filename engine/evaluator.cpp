@@ -6,9 +6,9 @@
 // leaves such a flag. The flags are cleared right before a node's own operation and
 // tested right after it; compiler barriers keep the arithmetic between the two.
 //
-// Rules of the fast paths (the walk without per-node tests here, and the compiled form,
-// whose own rules open compiled.cpp):
-//  1. The checked evaluation (EvalNode) is the meaning; a fast path either gives its
+// One walk (spine_walk.h) evaluates every tree, with one of two policies for a node's
+// own step:
+//  1. The checked evaluation (EvalNode) is the meaning; the fast walk either gives its
 //     exact result or hands the tree to it, with RandomSeed and MathFailed restored
 //     first (FastPaths.AgreeWithTheCheckedEvaluationOnRandomExpressions).
 //  2. The fast walk may not know where a failure happened, only that one may have:
@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "engine/fparse.h"
-#include "engine/compiled.h"
 #include "engine/parser_oracle.h"
 #include "engine/fpu.h"
 #include "engine/functions.h"
@@ -193,8 +192,6 @@ struct TFastStep {
     const double D = O.Apply(L, R);
     if constexpr (O.Fail == TFailRule::NonFinite) {
       if (!std::isfinite(D)) Suspect = true;
-    } else if constexpr (O.Fail == TFailRule::Flags) {
-      NeedsFlags = true;
     }
     return D;
   }
@@ -219,11 +216,6 @@ struct TFastStep {
   }
 };
 
-// Out of line, so that a tree with a compiled form does not pay for the walk's frame.
-[[gnu::noinline]] double FastEvaluate(PExprNode Tree, TFastStep& Step) {
-  return WalkTree(Tree, Step);
-}
-
 }  // namespace
 
 double EvalNode(PExprNode Node) {
@@ -231,49 +223,17 @@ double EvalNode(PExprNode Node) {
   return WalkTree(Node, Step);
 }
 
-// Starts a cache line, like the compiled form's RunProgram: the speed of a script's loop
-// should not move with the size of unrelated code.
-[[gnu::aligned(64)]] double EvaluateExpression(PExprNode Tree) {
+double EvaluateExpression(PExprNode Tree) {
   MathFailed = false;
   const uint32_t Seed = RandomSeed;
-  double V;
-  // A registered tree: answered at once when it folded into one constant, by the call
-  // when it is one call of a short entry on a variable, else by its program once it has
-  // one, or by its first runs, which make the program on the second. (A null tree may
-  // meet an empty slot, which is never folded and has no program.)
-  TCompiledRun Run = TCompiledRun::None;
-  const size_t Slot = CompiledSlotOf(Tree);
-  const TCompiledHead& Head = CompiledHeads[Slot];
-  if (Head.Root == Tree) {
-    if (Head.Form == THeadForm::Folded) {
-      Vars[AnsVar] = Head.Value;
-      return Head.Value;
-    }
-    TCompiledResult R;
-    // A call: one comparison tells all three forms. The programs' path falls through.
-    if (Head.Form > THeadForm::Folded) [[unlikely]] {
-      R.Value = Head.Call1(Vars.Cells[Head.Cell]);
-      R.Run = std::isfinite(R.Value) ? TCompiledRun::Clean : TCompiledRun::Suspect;
-    } else {
-      R = Head.Program != nullptr ? RunProgram(*Head.Program) : RunCompiled(Slot);
-    }
-    Run = R.Run;
-    if (Run == TCompiledRun::Clean && !MathFailed) {
-      Vars[AnsVar] = R.Value;
-      return R.Value;
-    }
-  }
-  // Otherwise the fast path, and the checked evaluation when anything may have failed.
-  if (Run == TCompiledRun::None) {
-    TFastStep Fast;
-    V = FastEvaluate(Tree, Fast);
-    FpuBarrier(V);
-    // A flag left over from work outside the evaluator also sends us down the checked
-    // path, which is exact whatever the flags held before; afterwards they are clear.
-    if (!Fast.Broken && !Fast.Suspect && !MathFailed && !(Fast.NeedsFlags && FpuFailed())) {
-      Vars[AnsVar] = V;
-      return V;
-    }
+  TFastStep Fast;
+  double V = WalkTree(Tree, Fast);
+  FpuBarrier(V);
+  // A flag left over from work outside the evaluator also sends us down the checked
+  // path, which is exact whatever the flags held before; afterwards they are clear.
+  if (!Fast.Broken && !Fast.Suspect && !MathFailed && !(Fast.NeedsFlags && FpuFailed())) {
+    Vars[AnsVar] = V;
+    return V;
   }
   RandomSeed = Seed;
   return EvaluateExpressionChecked(Tree);
@@ -289,8 +249,6 @@ double EvaluateExpressionChecked(PExprNode Tree) {
 
 void FreeExpression(PExprNode& Tree) {
   if (Tree == nullptr) return;
-  // Only roots returned by the parser have compiled forms.
-  ForgetTreeNode(Tree);
   // Left links are followed in a loop and leaves released at once, so a chain's right
   // operands do not pile up on the stack of pending subtrees.
   static std::vector<PExprNode> Pending;

@@ -3,9 +3,8 @@
 #include "engine/explain.h"
 
 #include <algorithm>
-#include <array>
+#include <string>
 
-#include "engine/lower_case.h"
 #include "engine/operators.h"
 
 namespace {
@@ -14,6 +13,13 @@ bool IsOperator(char C) { return OperatorRow(static_cast<unsigned char>(C)) >= 0
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 bool IsLetter(char C) { return C >= 'a' && C <= 'z'; }
 bool IsNameChar(char C) { return IsLetter(C) || IsDigit(C); }
+
+std::string LowerCased(std::string_view Text) {
+  std::string Lower(Text);
+  for (char& C : Lower)
+    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+  return Lower;
+}
 
 char At(std::string_view T, size_t I) { return I < T.size() ? T[I] : '\0'; }
 
@@ -31,20 +37,7 @@ size_t GroupEnd(std::string_view T, size_t Open) {
 // the call that follows it, a group, or a variable; npos when none starts there.
 size_t OperandEnd(std::string_view T, size_t I) {
   const char C = At(T, I);
-  if (IsDigit(C) || C == '.') {
-    while (IsDigit(At(T, I))) ++I;
-    if (At(T, I) == '.') ++I;
-    while (IsDigit(At(T, I))) ++I;
-    if (At(T, I) == 'e') {
-      size_t K = I + 1;
-      if (At(T, K) == '+' || At(T, K) == '-') ++K;
-      if (IsDigit(At(T, K))) {
-        while (IsDigit(At(T, K))) ++K;
-        I = K;
-      }
-    }
-    return I;
-  }
+  if (IsDigit(C) || C == '.') return ScanDecimal(T, I).End;
   if (IsLetter(C)) {
     while (IsNameChar(At(T, I))) ++I;
     return At(T, I) == '(' ? GroupEnd(T, I) : I;
@@ -154,10 +147,8 @@ TParseExplanation Classify(std::string_view Text, std::string_view T, const TPar
         return E;
       }
       if (IsOperator(Before) || Before == '-' || Before == '+') {
-        static constexpr std::array<std::string_view, 10> Lacking = {
-            "<=", ">=", "=<", "=>", "<>", "==", "**", "&&", "||", "!="};
         const std::string Pair{Before, After};
-        if (std::find(Lacking.begin(), Lacking.end(), Pair) != Lacking.end()) {
+        if (FindLackingOperator(Pair) != nullptr) {
           E.Reason = srLackingOperator;
           E.Subject = Pair;
           E.Where = {S - 1, 2};
@@ -258,7 +249,7 @@ TParseExplanation Classify(std::string_view Text, std::string_view T, const TPar
     }
   }
   for (size_t K = 1; K < P.size(); ++K)
-    if (P[K] == '!' || P[K] == '%') {
+    if (FindLackingOperator(P.substr(K, 1)) != nullptr) {
       E.Reason = srLackingOperator;
       const bool NotEqual = P[K] == '!' && At(T, S + K + 1) == '=';
       E.Subject = NotEqual ? "!=" : std::string(1, P[K]);
@@ -266,10 +257,7 @@ TParseExplanation Classify(std::string_view Text, std::string_view T, const TPar
       return E;
     }
   if (!P.empty() && (IsDigit(P[0]) || P[0] == '.')) {
-    size_t K = 0;
-    while (IsDigit(At(P, K))) ++K;
-    if (At(P, K) == '.') ++K;
-    while (IsDigit(At(P, K))) ++K;
+    const size_t K = ScanDecimal(P, 0).MantissaEnd;
     const char Next = At(T, S + L);
     if (K + 1 == P.size() && P[K] == 'e' && (Next == '-' || Next == '+')) {
       E.Reason = srExponentSign;

@@ -76,6 +76,88 @@ struct TParseStop {
 };
 extern TParseStop ParseStop;
 
+// The facts of the language that more than the parser needs: hints, the explanation of
+// a failed parse and the script reader read them here.
+
+// A decimal number: blanks, an optional sign, digits with an optional "." and digits
+// (the mantissa may be empty), then an optional exponent: "e" or "E", an optional sign
+// and at least one digit. ScanDecimal reads the longest such run from From; the piece
+// [From, End) is a number exactly when IsDecimalEnd says so.
+struct TDecimalScan {
+  size_t SignEnd;      // the mantissa's first character
+  size_t Point;        // where the "." stands, or MantissaEnd when there is none
+  size_t MantissaEnd;  // past the mantissa's last digit
+  size_t ExpSignEnd;   // the exponent's first digit (MantissaEnd without an exponent)
+  size_t End;          // past the whole number
+  bool HasExponent;
+};
+TDecimalScan ScanDecimal(std::string_view Text, size_t From);
+// At least one character after the sign, and not inside an unfinished exponent.
+constexpr bool IsDecimalEnd(const TDecimalScan& S, size_t End) {
+  if (End > S.End) return false;
+  if (End > S.SignEnd && End <= S.MantissaEnd) return true;
+  return S.HasExponent && End > S.ExpSignEnd;
+}
+
+// "$", "%" and "&": the whole piece is one literal of at most 32 bits in that base, read
+// as a signed 32-bit integer.
+struct TPrefixedLiteral {
+  char Prefix;
+  unsigned Bits;                // per digit
+  std::string_view Base;        // "hexadecimal"
+  std::string_view DigitsSaid;  // the digits it takes, as a user reads them
+  constexpr size_t MostDigits() const { return 32 / Bits; }
+};
+inline constexpr TPrefixedLiteral PrefixedLiterals[] = {
+    {'$', 4, "hexadecimal", "0-9, a-f"},
+    {'%', 1, "binary", "0 or 1"},
+    {'&', 3, "octal", "0-7"},
+};
+// The literal that Prefix starts, or null.
+constexpr const TPrefixedLiteral* FindPrefixedLiteral(char Prefix) {
+  for (const TPrefixedLiteral& L : PrefixedLiterals)
+    if (L.Prefix == Prefix) return &L;
+  return nullptr;
+}
+
+// Operators users type that the language lacks, and what to write instead.
+struct TLackingOperator {
+  std::string_view Op;
+  std::string_view Said;  // the whole hint
+};
+inline constexpr TLackingOperator LackingOperators[] = {
+    {"<=", "there is no <=: write (a<b)|(a=b); the comparisons are <, = and >"},
+    {"=<", "there is no =<: write (a<b)|(a=b); the comparisons are <, = and >"},
+    {">=", "there is no >=: write (a>b)|(a=b); the comparisons are <, = and >"},
+    {"=>", "there is no =>: write (a>b)|(a=b); the comparisons are <, = and >"},
+    {"<>", "there is no <>: write not(a=b); the comparisons are <, = and >"},
+    {"!=", "there is no !=: write not(a=b); the comparisons are <, = and >"},
+    {"==", "there is no ==: a single = compares"},
+    {"**", "there is no **: the power is ^, as in 2^3"},
+    {"&&", "there is no &&: the logical and is &"},
+    {"||", "there is no ||: the logical or is |"},
+    {"!", "there is no !: write not(x) for the logical not"},
+    {"%", "there is no % operator: the remainder is mod(a,b); % starts a binary number"},
+};
+// The row of Op, or null.
+constexpr const TLackingOperator* FindLackingOperator(std::string_view Op) {
+  for (const TLackingOperator& L : LackingOperators)
+    if (L.Op == Op) return &L;
+  return nullptr;
+}
+
+// A script line whose first character is one of these is a comment; so is the rest of a
+// line after a statement, when it starts with one.
+constexpr std::string_view CommentStarts = "#/;";
+constexpr bool IsCommentStart(char C) {
+  return CommentStarts.find(C) != std::string_view::npos;
+}
+
+// The two names the parser reads besides functions and one-letter variables.
+constexpr std::string_view PiName = "pi";
+constexpr double PiValue = 3.141592653589793;
+constexpr std::string_view AnsName = "ans";  // the variable AnsVar
+
 // Parses one expression. Returns null (and sets ParseFailed) on a syntax error.
 // Throws EOverflow for a decimal literal beyond the double range.
 PExprNode ParseExpression(std::string_view Text);
@@ -152,7 +234,8 @@ using TFunc2Handler = double (*)(int32_t Id, double A, double B);
 
 // One row per function: everything the calculator knows and says about it. The parser
 // reads the names and row positions, the evaluator the Id and Handler; hints,
-// completion and the help pages' function tables read the form and the meanings.
+// completion, the help pages' function tables and the fuzz dictionaries (made at build
+// time, console/make_from_rows.cpp) read the names, forms and meanings.
 struct TFunc1Entry {
   std::string_view Name;  // lower case, at most 15 characters
   int32_t Id;             // what Handler computes

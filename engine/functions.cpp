@@ -7,7 +7,6 @@
 // other failure is left in the floating-point exception flags (invalid, division by zero,
 // overflow), either raised by the computation itself or raised explicitly where libm's
 // long double functions would not signal what the calculator requires.
-#include <bit>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -26,57 +25,6 @@ std::vector<TFunc2Entry> Func2Table;
 uint32_t RandomSeed = 0;
 
 namespace {
-
-// Function identifiers: the high digits name a family, the low digit the member.
-enum : int32_t {
-  idNeg = 0x8001,
-  idAbs = 0x8002,
-  idSgn = 0x8003,
-  idNot = 0x800F,
-  idRound = 0x8011,
-  idTrunc = 0x8012,
-  idInt = 0x8013,
-  idFrac = 0x8014,
-  idSqr = 0x8021,
-  idSqrt = 0x8022,
-  idExp = 0x8031,
-  idLn = 0x8032,
-  idLg = 0x8033,
-  idLd = 0x8034,
-  idDeg2Rad = 0x8041,
-  idRad2Deg = 0x8042,
-  idRnd = 0x8051,
-  idSin = 0x8801,
-  idCos = 0x8802,
-  idTan = 0x8803,
-  idSec = 0x8804,
-  idCsc = 0x8805,
-  idCot = 0x8806,
-  idArcSin = 0x8811,
-  idArcCos = 0x8812,
-  idArcTan = 0x8813,
-  idArcSec = 0x8814,
-  idArcCsc = 0x8815,
-  idArcCot = 0x8816,
-  idSinh = 0x8821,
-  idCosh = 0x8822,
-  idTanh = 0x8823,
-  idSech = 0x8824,
-  idCsch = 0x8825,
-  idCoth = 0x8826,
-  idArcSinh = 0x8831,
-  idArcCosh = 0x8832,
-  idArcTanh = 0x8833,
-  idArcSech = 0x8834,
-  idArcCsch = 0x8835,
-  idArcCoth = 0x8836,
-  idLog = 0x9001,
-  idRoot = 0x9002,
-  idMod = 0x9003,
-  idFMod = 0x9004,
-  idAnd = 0x9F01,
-  idOr = 0x9F02,
-};
 
 // Row order is part of the tree format: nodes store row positions, and the parser builds
 // unary minus as a call of row 0. The Foldable column says whether a call with constant
@@ -316,9 +264,8 @@ constexpr LD kTanhLimit = 5678.22249441322L;
 constexpr LD kHugeArg = 1e10L;
 
 // Raises a trapped event for the calling node. The quiet NaN it gives flows on through
-// the rest of the call's arithmetic without raising more, so that the call's value is
-// not finite: the compiled form, which tests no flags for most calls, sees the failure in
-// the value (the handlers turn it into 0). The node discards the value either way.
+// the rest of the call's arithmetic without raising more (the handlers turn it into 0);
+// the node discards the value either way.
 LD Fail(int Event) {
   std::feraiseexcept(Event);
   return std::numeric_limits<LD>::quiet_NaN();
@@ -516,245 +463,13 @@ double ToDouble(LD R) {
   return static_cast<double>(R);
 }
 
-// The last argument of sin or cos within the fast range, reduced, and each function's
-// value there (rounded to double as the handler returns it) once it has been asked for.
-// Expressions take both of one value (sin(x)^2 + cos(x)^2, a rotation): the second
-// shares the reduction. Loops take them of the same value again: such a call is a load.
-// A sine alone costs what it cost before. Starts at +0, both values known.
-struct TSinCosMemo {
-  uint64_t Bits;  // the argument's bits: +0 and -0 are different arguments
-  TTrigArgument Arg;
-  double Value[2];  // sine, cosine
-  bool Known[2];
-};
-TSinCosMemo SinCosMemo{0, {0, 0, 0, 0, 4}, {0.0, 1.0}, {true, true}};
-
-// K: 0 for the sine, 1 for the cosine. Kept out of Func1Handler, whose other cases need
-// a larger frame.
-[[gnu::noinline]] double SinOrCos(unsigned K, double X) {
-  TSinCosMemo& M = SinCosMemo;
-  const uint64_t Bits = std::bit_cast<uint64_t>(X);
-  if (Bits == M.Bits) {
-    if (!M.Known[K]) {
-      M.Value[K] = static_cast<double>(K != 0 ? CosOfReduced(M.Arg) : SinOfReduced(M.Arg));
-      M.Known[K] = true;
-    }
-    return M.Value[K];
-  }
-  // Beyond the fast range (and infinities, NaN): the general path, not kept.
-  if (!(std::fabs(X) <= FastTrigLimit)) return ToDouble(K != 0 ? CosL(X) : SinL(X));
-  const double V = static_cast<double>(K != 0 ? CosReducing(X, M.Arg) : SinReducing(X, M.Arg));
-  M.Bits = Bits;
-  M.Value[K] = V;
-  M.Known[K] = true;
-  M.Known[K ^ 1] = false;
-  return V;
-}
-
 }  // namespace
-
-// Each function's entry: its value for a double argument, computed at extended precision
-// and rounded once (those whose value a double computes exactly, such as abs, sgn and
-// round, work on the double), and how its failure shows in that value. Func1Handler and
-// Func2Handler look the entry up by Id on every call; the compiled form looks it up once
-// and calls it directly.
-//
-// Failure rules (see TFailRule): NonFinite entries leave a NaN or an infinity whenever
-// they raise a trapped event (Fail gives a NaN; an overflow of the rounding gives an
-// infinity); domain failures of their own set MathFailed. Only sech and csch can fail
-// with a finite value (an intermediate beyond the extended range, then inverted): Flags.
-// A root's squares that overflow give a NaN (WholePower), so the root is NonFinite.
-TFunc1Kernel Func1Kernel(int32_t Id) {
-  using enum TFailRule;
-  switch (Id) {
-    case idNeg:
-      return {[](double X) { return -X; }, Never, true};
-    case idAbs:
-      return {[](double X) { return std::fabs(X); }, Never, true};
-    case idSgn:
-      return {[](double X) -> double { return X < 0 ? -1 : X > 0 ? 1 : 0; }, Never, true};
-    case idNot:
-      return {[](double X) -> double { return X == 0 ? 1 : 0; }, Never, true};
-    // The conversions round (with the environment's ties to even) or truncate the double
-    // itself; the integer converted back is exact, and never a negative zero.
-    case idRound:
-      return {[](double X) {
-                return FitsInt64(X) ? static_cast<double>(_mm_cvtsd_si64(_mm_set_sd(X)))
-                                    : ToDouble(Fail(FE_INVALID));
-              },
-              NonFinite, true};
-    case idTrunc:
-      return {[](double X) {
-                return FitsInt64(X) ? static_cast<double>(static_cast<int64_t>(X))
-                                    : ToDouble(Fail(FE_INVALID));
-              },
-              NonFinite, true};
-    case idInt:
-      return {[](double X) { return std::trunc(X); }, Never, true};
-    // Exact in double; an infinity gives inf - inf, invalid.
-    case idFrac:
-      return {[](double X) { return X - std::trunc(X); }, NonFinite, true};
-    case idSqr:
-      return {[](double X) { return ToDouble(static_cast<LD>(X) * X); }, NonFinite, true};
-    // The double's own square root is correctly rounded: one rounding of the exact root.
-    // (The extended root rounded again to double lands on a midpoint now and then, and
-    // then goes the wrong way in about one case of 4000.)
-    case idSqrt:
-      return {[](double X) {
-                const __m128d V = _mm_set_sd(X);
-                return X < 0 ? ToDouble(DomainFail()) : _mm_cvtsd_f64(_mm_sqrt_sd(V, V));
-              },
-              NonFinite, true};
-    case idExp:
-      return {[](double X) { return ToDouble(ExpL(X)); }, NonFinite};
-    case idLn:
-      return {
-          [](double X) { return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::E)); },
-          NonFinite};
-    case idLg:
-      return {[](double X) {
-                return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::Ten));
-              },
-              NonFinite};
-    case idLd:
-      return {[](double X) {
-                return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::Two));
-              },
-              NonFinite};
-    case idDeg2Rad:
-      return {[](double X) { return ToDouble(X * kPiOver180); }, NonFinite, true};
-    case idRad2Deg:
-      return {[](double X) { return ToDouble(X * k180OverPi); }, NonFinite, true};
-    case idRnd:
-      return {[](double X) { return ToDouble(X * NextRandom()); }, NonFinite};
-    case idSin:
-      return {[](double X) { return SinOrCos(0, X); }, NonFinite};
-    case idCos:
-      return {[](double X) { return SinOrCos(1, X); }, NonFinite};
-    case idTan:
-      return {[](double X) { return ToDouble(TanL(X)); }, NonFinite};
-    case idSec:
-      return {[](double X) { return ToDouble(1 / CosL(X)); }, NonFinite};
-    case idCsc:
-      return {[](double X) { return ToDouble(1 / SinL(X)); }, NonFinite};
-    case idCot:
-      return {[](double X) { return ToDouble(1 / TanL(X)); }, NonFinite};
-    case idArcSin:
-      return {[](double X) { return ToDouble(ArcSinL(X)); }, NonFinite};
-    case idArcCos:
-      return {[](double X) { return ToDouble(ArcCosL(X)); }, NonFinite};
-    case idArcTan:
-      return {[](double X) { return ToDouble(ArcTanL(X)); }, NonFinite};
-    // The inverse reciprocals fail with a division by zero at a = 0, as 1/a would, and then
-    // exactly where the inner function fails for 1/a (arcsec, arccsc and arcsech compute
-    // from a itself, so that |a| near 1 keeps its digits).
-    case idArcSec:
-      return {[](double X) {
-                return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcSecL(X));
-              },
-              NonFinite};
-    case idArcCsc:
-      return {[](double X) {
-                return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcCscL(X));
-              },
-              NonFinite};
-    case idArcCot:
-      return {[](double X) {
-                return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcTanL(1 / static_cast<LD>(X)));
-              },
-              NonFinite};
-    case idSinh:
-      return {[](double X) { return ToDouble(SinhL(X)); }, NonFinite};
-    case idCosh:
-      return {[](double X) { return ToDouble(CoshL(X)); }, NonFinite};
-    case idTanh:
-      return {[](double X) { return ToDouble(TanhL(X)); }, NonFinite};
-    case idSech:
-      return {[](double X) { return ToDouble(1 / CoshL(X)); }, Flags};
-    case idCsch:
-      return {[](double X) { return ToDouble(1 / SinhL(X)); }, Flags};
-    case idCoth:
-      return {[](double X) { return ToDouble(1 / TanhL(X)); }, NonFinite};
-    case idArcSinh:
-      return {[](double X) { return ToDouble(ArcSinhL(X)); }, NonFinite};
-    case idArcCosh:
-      return {[](double X) { return ToDouble(ArcCoshL(X)); }, NonFinite};
-    case idArcTanh:
-      return {[](double X) { return ToDouble(ArcTanhL(X)); }, NonFinite};
-    case idArcSech:
-      return {[](double X) {
-                return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcSechL(X));
-              },
-              NonFinite};
-    case idArcCsch:
-      return {[](double X) {
-                return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcSinhL(1 / static_cast<LD>(X)));
-              },
-              NonFinite};
-    case idArcCoth:
-      return {[](double X) { return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcCothL(X)); },
-              NonFinite};
-    default:
-      return {[](double) { return ToDouble(DomainFail()); }, NonFinite};
-  }
-}
-
-TFunc2Kernel Func2Kernel(int32_t Id) {
-  using enum TFailRule;
-  switch (Id) {
-    case idLog:
-      return {[](double A, double B) {
-                // Base first. A non-positive argument is the logarithm's own invalid
-                // operation or division by zero; base 1 divides by log2(1) = 0.
-                if (A < 0 || B < 0) return ToDouble(Fail(FE_INVALID));
-                if (A == 0 || B == 0) return ToDouble(Fail(FE_DIVBYZERO));
-                const LD LogB = std::log2(static_cast<LD>(B)), LogA = std::log2(static_cast<LD>(A));
-                // inf/0 raises nothing in IEEE arithmetic, so log(1, inf) needs the check.
-                if (LogA == 0) return ToDouble(Fail(LogB == 0 ? FE_INVALID : FE_DIVBYZERO));
-                return ToDouble(LogB / LogA);
-              },
-              NonFinite};
-    case idRoot:
-      // 1/b goes to the power operation unrounded, with its rounding error beside it
-      // (RootL); an infinite b makes it a^0 = 1.
-      return {[](double A, double B) {
-                if (B == 0) return ToDouble(Fail(FE_DIVBYZERO));
-                return ToDouble(RootL(A, B));
-              },
-              NonFinite};
-    case idMod:
-      return {[](double A, double B) {
-                if (!FitsInt64(B) || !FitsInt64(A)) return ToDouble(Fail(FE_INVALID));
-                const int64_t Divisor = RoundToInt64(B);
-                const int64_t Dividend = RoundToInt64(A);
-                if (Divisor == 0) return ToDouble(Fail(FE_DIVBYZERO));
-                // INT64_MIN % -1 traps on x86 although the remainder is 0.
-                if (Divisor == -1) return 0.0;
-                return static_cast<double>(Dividend % Divisor);
-              },
-              NonFinite};
-    case idFMod:
-      return {[](double A, double B) {
-                if (B == 0) return ToDouble(Fail(A == 0 ? FE_INVALID : FE_DIVBYZERO));
-                const LD Q = std::trunc(static_cast<LD>(A) / B);
-                if (!FitsInt64(Q)) return ToDouble(Fail(FE_INVALID));
-                return ToDouble(A - static_cast<LD>(static_cast<int64_t>(Q)) * B);
-              },
-              NonFinite};
-    case idAnd:
-      return {[](double A, double B) -> double { return A != 0 && B != 0 ? 1 : 0; }, Never};
-    case idOr:
-      return {[](double A, double B) -> double { return A != 0 || B != 0 ? 1 : 0; }, Never};
-    default:
-      return {[](double, double) { return ToDouble(DomainFail()); }, NonFinite};
-  }
-}
 
 // The exponential splits its argument into integer and fractional parts, so an infinite
 // argument is inf - inf there, an invalid operation, in either direction. sinh, cosh,
 // sech and csch inherit the failure, and so do powers through it.
 // Within the kernel's range (results inside the double range) the polynomial kernel of
-// kernels.cpp; beyond it libm's expl, which also makes the overflows and underflows of
+// kernels.h; beyond it libm's expl, which also makes the overflows and underflows of
 // the extended range that powers and the hyperbolic reciprocals rely on.
 LD ExpL(LD X) {
   if (std::fabs(X) <= ExpKernelLimit) return ExpKernel(X);
@@ -772,14 +487,121 @@ void ReleaseFunctionTables() {
   std::vector<TFunc2Entry>().swap(Func2Table);
 }
 
-// A failed call's value may be a NaN (see Fail); the handlers give 0 instead, with the
-// call's flags raised.
+// Each case computes its function at extended precision and rounds once (those whose
+// value a double computes exactly, such as abs, sgn and round, work on the double). A
+// failed computation's value may be a NaN (see Fail): the handler gives 0 instead, with
+// the call's flags raised.
 double Func1Handler(int32_t Id, double X) {
-  const double V = Func1Kernel(Id).Compute(X);
+  // One line a function where it fits: the switch reads as a table.
+  // clang-format off
+  const double V = [Id, X]() -> double {
+    switch (Id) {
+      case idNeg: return -X;
+      case idAbs: return std::fabs(X);
+      case idSgn: return X < 0 ? -1 : X > 0 ? 1 : 0;
+      case idNot: return X == 0 ? 1 : 0;
+      // The conversions round (with the environment's ties to even) or truncate the
+      // double itself; the integer converted back is exact, and never a negative zero.
+      case idRound:
+        return FitsInt64(X) ? static_cast<double>(_mm_cvtsd_si64(_mm_set_sd(X)))
+                            : ToDouble(Fail(FE_INVALID));
+      case idTrunc:
+        return FitsInt64(X) ? static_cast<double>(static_cast<int64_t>(X))
+                            : ToDouble(Fail(FE_INVALID));
+      case idInt: return std::trunc(X);
+      // Exact in double; an infinity gives inf - inf, invalid.
+      case idFrac: return X - std::trunc(X);
+      case idSqr: return ToDouble(static_cast<LD>(X) * X);
+      // The double's own square root is correctly rounded: one rounding of the exact
+      // root. (The extended root rounded again to double lands on a midpoint now and
+      // then, and then goes the wrong way in about one case of 4000.)
+      case idSqrt: {
+        const __m128d D = _mm_set_sd(X);
+        return X < 0 ? ToDouble(DomainFail()) : _mm_cvtsd_f64(_mm_sqrt_sd(D, D));
+      }
+      case idExp: return ToDouble(ExpL(X));
+      case idLn: return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::E));
+      case idLg: return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::Ten));
+      case idLd: return X <= 0 ? ToDouble(DomainFail()) : ToDouble(LogL(X, TLogBase::Two));
+      case idDeg2Rad: return ToDouble(X * kPiOver180);
+      case idRad2Deg: return ToDouble(X * k180OverPi);
+      case idRnd: return ToDouble(X * NextRandom());
+      case idSin: return ToDouble(SinL(X));
+      case idCos: return ToDouble(CosL(X));
+      case idTan: return ToDouble(TanL(X));
+      case idSec: return ToDouble(1 / CosL(X));
+      case idCsc: return ToDouble(1 / SinL(X));
+      case idCot: return ToDouble(1 / TanL(X));
+      case idArcSin: return ToDouble(ArcSinL(X));
+      case idArcCos: return ToDouble(ArcCosL(X));
+      case idArcTan: return ToDouble(ArcTanL(X));
+      // The inverse reciprocals fail with a division by zero at a = 0, as 1/a would,
+      // and then exactly where the inner function fails for 1/a (arcsec, arccsc and
+      // arcsech compute from a itself, so that |a| near 1 keeps its digits).
+      case idArcSec: return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcSecL(X));
+      case idArcCsc: return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcCscL(X));
+      case idArcCot: return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcTanL(1 / static_cast<LD>(X)));
+      case idSinh: return ToDouble(SinhL(X));
+      case idCosh: return ToDouble(CoshL(X));
+      case idTanh: return ToDouble(TanhL(X));
+      // An intermediate beyond the extended range, then inverted, fails with a finite
+      // value here: only the flags tell.
+      case idSech: return ToDouble(1 / CoshL(X));
+      case idCsch: return ToDouble(1 / SinhL(X));
+      case idCoth: return ToDouble(1 / TanhL(X));
+      case idArcSinh: return ToDouble(ArcSinhL(X));
+      case idArcCosh: return ToDouble(ArcCoshL(X));
+      case idArcTanh: return ToDouble(ArcTanhL(X));
+      case idArcSech: return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcSechL(X));
+      case idArcCsch:
+        return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcSinhL(1 / static_cast<LD>(X)));
+      case idArcCoth: return ToDouble(X == 0 ? Fail(FE_DIVBYZERO) : ArcCothL(X));
+      default: return ToDouble(DomainFail());
+    }
+  }();
+  // clang-format on
   return std::isnan(V) ? 0 : V;
 }
 
 double Func2Handler(int32_t Id, double A, double B) {
-  const double V = Func2Kernel(Id).Compute(A, B);
+  const double V = [Id, A, B]() -> double {
+    switch (Id) {
+      case idLog: {
+        // Base first. A non-positive argument is the logarithm's own invalid operation
+        // or division by zero; base 1 divides by log2(1) = 0.
+        if (A < 0 || B < 0) return ToDouble(Fail(FE_INVALID));
+        if (A == 0 || B == 0) return ToDouble(Fail(FE_DIVBYZERO));
+        const LD LogB = std::log2(static_cast<LD>(B)), LogA = std::log2(static_cast<LD>(A));
+        // inf/0 raises nothing in IEEE arithmetic, so log(1, inf) needs the check.
+        if (LogA == 0) return ToDouble(Fail(LogB == 0 ? FE_INVALID : FE_DIVBYZERO));
+        return ToDouble(LogB / LogA);
+      }
+      // 1/b goes to the power operation unrounded, with its rounding error beside it
+      // (RootL); an infinite b makes it a^0 = 1.
+      case idRoot:
+        return B == 0 ? ToDouble(Fail(FE_DIVBYZERO)) : ToDouble(RootL(A, B));
+      case idMod: {
+        if (!FitsInt64(B) || !FitsInt64(A)) return ToDouble(Fail(FE_INVALID));
+        const int64_t Divisor = RoundToInt64(B);
+        const int64_t Dividend = RoundToInt64(A);
+        if (Divisor == 0) return ToDouble(Fail(FE_DIVBYZERO));
+        // INT64_MIN % -1 traps on x86 although the remainder is 0.
+        if (Divisor == -1) return 0.0;
+        return static_cast<double>(Dividend % Divisor);
+      }
+      case idFMod: {
+        if (B == 0) return ToDouble(Fail(A == 0 ? FE_INVALID : FE_DIVBYZERO));
+        const LD Q = std::trunc(static_cast<LD>(A) / B);
+        if (!FitsInt64(Q)) return ToDouble(Fail(FE_INVALID));
+        return ToDouble(A - static_cast<LD>(static_cast<int64_t>(Q)) * B);
+      }
+      case idAnd:
+        return A != 0 && B != 0 ? 1 : 0;
+      case idOr:
+        return A != 0 || B != 0 ? 1 : 0;
+      default:
+        return ToDouble(DomainFail());
+    }
+  }();
   return std::isnan(V) ? 0 : V;
 }

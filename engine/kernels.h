@@ -1,3 +1,15 @@
+// FROZEN. These kernels are finished work: each holds the error bound stated at it, in
+// ulp80 over the range stated there (ExpKernel 0.52, LogKernel 1.05, AtanKernel2 3,
+// Log1pKernel 1.6, Expm1Kernel 3.5 at worst), so that every function built on them rounds
+// to a double within one unit in the last place of the exact value, and to the correctly
+// rounded double but for about one case in a few thousand. A change to any of them must
+// first show the accuracy run at 10^6 arguments a function against mpmath at 100 digits
+// (tests/accuracy/accuracy.py --count 1000000, with --before the func_values of the tree
+// before the change): every value within its unit, no failure where the reference path
+// had none, no function worse. If a kernel is ever in doubt, its function goes back to the
+// reference path (libm's long double functions, tests/engine/reference_functions.cpp),
+// which the tests keep.
+//
 // Engine-private: polynomial kernels at extended precision for the function library,
 // where libm's long double functions go through the slow x87 transcendental instructions
 // (f2xm1, fyl2x, fpatan: 100 cycles and more each). Each kernel states its range and its error

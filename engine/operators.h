@@ -1,7 +1,6 @@
 // Engine-private: the ten infix operators. Each row says once what its operator means:
 // the set the parser splits at, the value it computes and how it fails. The parser's
-// operator sets, the checked evaluation, the fast path and the compiled form all take
-// their operators from here.
+// operator sets and both policies of the evaluation walk take their operators from here.
 #pragma once
 
 #include <array>
@@ -12,13 +11,12 @@
 
 #include "engine/fparse.h"
 
-// How an operator's own step can fail, and so how a path that does not test the
-// floating-point flags at every node notices it.
+// How an operator's own step can fail, and so how the fast walk, which does not test the
+// floating-point flags at every node, notices it.
 enum class TFailRule : uint8_t {
   Never,      // comparisons and logic: always exactly 0 or 1
   NonFinite,  // + - * / ^: a failure (invalid, division by zero, overflow) always
               // leaves an infinity or a NaN, so a finite result is clean
-  Flags,      // may fail with a finite value; only the flags tell (no operator does)
 };
 
 struct TOperator {

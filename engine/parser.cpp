@@ -18,9 +18,7 @@
 #include <vector>
 
 #include "engine/fparse.h"
-#include "engine/lower_case.h"
 #include "engine/parser_oracle.h"
-#include "engine/compiled.h"
 #include "engine/node_pool.h"
 #include "engine/operators.h"
 
@@ -84,6 +82,38 @@ uint8_t DigitValue(char C) {
   return 255;
 }
 
+TDecimalScan ScanDecimal(std::string_view Text, size_t From) {
+  const size_t N = Text.size();
+  size_t I = From;
+  auto Digits = [&] {
+    while (I < N && Text[I] >= '0' && Text[I] <= '9') ++I;
+  };
+  TDecimalScan S{};
+  while (I < N && Text[I] == ' ') ++I;
+  if (I < N && (Text[I] == '+' || Text[I] == '-')) ++I;
+  S.SignEnd = I;
+  Digits();
+  S.Point = I;
+  if (I < N && Text[I] == '.') {
+    ++I;
+    Digits();
+  }
+  S.MantissaEnd = I;
+  S.ExpSignEnd = S.End = I;
+  if (I < N && (Text[I] == 'e' || Text[I] == 'E')) {
+    ++I;
+    if (I < N && (Text[I] == '+' || Text[I] == '-')) ++I;
+    const size_t ExpStart = I;
+    Digits();
+    S.HasExponent = I > ExpStart;
+    if (S.HasExponent) {
+      S.ExpSignEnd = ExpStart;
+      S.End = I;
+    }
+  }
+  return S;
+}
+
 int32_t FindOperator(std::string_view Piece, std::string_view Set) {
   int64_t Depth = 0;
   for (size_t I = Piece.size(); I-- > 0;) {
@@ -107,19 +137,13 @@ int32_t FindOperator(std::string_view Piece, std::string_view Set) {
 
 namespace {
 
-// $hex, %bin, &oct: the whole piece is one literal of at most 32 bits, read as a signed
-// 32-bit integer. Returns false on a syntax error.
+// A prefixed literal (PrefixedLiterals): the whole piece. Returns false on a syntax error.
 bool ReadPrefixed(std::string_view P, double& Value) {
-  unsigned Bits = 0;
-  switch (P[0]) {
-    case '$': Bits = 4; break;
-    case '%': Bits = 1; break;
-    default: Bits = 3; break;  // '&'
-  }
+  const TPrefixedLiteral* Literal = FindPrefixedLiteral(P[0]);
+  const unsigned Bits = Literal->Bits;
   const unsigned Base = 1u << Bits;
-  const size_t MostDigits = 32 / Bits;
   const std::string_view Digits = P.substr(1);
-  if (Digits.size() > MostDigits) return false;
+  if (Digits.size() > Literal->MostDigits()) return false;
   uint32_t Word = 0;
   for (char C : Digits) {
     const uint8_t D = DigitValue(C);
@@ -133,40 +157,20 @@ bool ReadPrefixed(std::string_view P, double& Value) {
 // Saturating limit for the exponent digits: far beyond where the E limits decide.
 constexpr int64_t ExponentCap = 1'000'000'000'000LL;
 
-// Reads P as a decimal number when the whole piece is one: blanks, an optional sign,
-// then digits, an optional "." with digits, an optional exponent, at least one
-// character after the sign. Throws EOverflow for a value beyond the double range.
+// Reads P as a decimal number when the whole piece is one (ScanDecimal). Throws
+// EOverflow for a value beyond the double range.
 bool ReadDecimal(std::string_view P, double& Value, bool SmallOnly = false) {
-  size_t I = 0;
-  const size_t N = P.size();
-  while (I < N && P[I] == ' ') ++I;
-  bool Negative = false;
-  if (I < N && (P[I] == '+' || P[I] == '-')) Negative = P[I++] == '-';
-  if (I >= N) return false;
-
-  const size_t IntStart = I;
-  while (I < N && P[I] >= '0' && P[I] <= '9') ++I;
-  const size_t IntEnd = I;
-  size_t FracStart = I, FracEnd = I;
-  if (I < N && P[I] == '.') {
-    FracStart = ++I;
-    while (I < N && P[I] >= '0' && P[I] <= '9') ++I;
-    FracEnd = I;
-  }
+  const TDecimalScan Scan = ScanDecimal(P, 0);
+  if (!IsDecimalEnd(Scan, P.size())) return false;
+  const bool Negative = Scan.SignEnd > 0 && P[Scan.SignEnd - 1] == '-';
+  const size_t IntStart = Scan.SignEnd, IntEnd = Scan.Point;
+  const size_t FracStart = std::min(Scan.Point + 1, Scan.MantissaEnd), FracEnd = Scan.MantissaEnd;
   int64_t Exponent = 0;
-  if (I < N && (P[I] == 'e' || P[I] == 'E')) {
-    ++I;
-    bool ExpNegative = false;
-    if (I < N && (P[I] == '+' || P[I] == '-')) ExpNegative = P[I++] == '-';
-    const size_t ExpStart = I;
-    while (I < N && P[I] >= '0' && P[I] <= '9') {
+  if (Scan.HasExponent) {
+    for (size_t I = Scan.ExpSignEnd; I < Scan.End; ++I)
       if (Exponent < ExponentCap) Exponent = Exponent * 10 + (P[I] - '0');
-      ++I;
-    }
-    if (I == ExpStart) return false;
-    if (ExpNegative) Exponent = -Exponent;
+    if (P[Scan.ExpSignEnd - 1] == '-') Exponent = -Exponent;
   }
-  if (I != N) return false;
 
   // The mantissa's digits read as one whole number, scaled by 10^E.
   const int64_t FracDigits = static_cast<int64_t>(FracEnd - FracStart);
@@ -270,64 +274,13 @@ PExprNode NewLinked(TNodeKind Kind, int32_t OpOrIndex) {
   return N;
 }
 
-// Rows chained by name length and first character, first row first; rebuilt when the
-// table is refilled. Names are at most 15 characters; longer text matches no row.
-struct TRowIndex {
-  const void* Begin = nullptr;
-  const void* End = nullptr;
-  int32_t Head[16][256] = {};
-  std::vector<int32_t> Next;
-};
-
-// One index per table type, at namespace scope: no first-use guard on every lookup.
-template <typename TTable>
-TRowIndex RowIndex;
-
-// Refills Index from Table: kept out of line, so that a lookup needs few registers.
-template <typename TTable>
-[[gnu::noinline]] void RebuildRowIndex(TRowIndex& Index, const TTable& Table) {
-  for (auto& Row : Index.Head)
-    for (int32_t& H : Row) H = -1;
-  Index.Next.assign(Table.size(), -1);
-  for (size_t R = Table.size(); R-- > 0;) {
-    const std::string_view RowName = Table[R].Name;
-    if (RowName.empty() || RowName.size() > 15) continue;
-    int32_t& H = Index.Head[RowName.size()][static_cast<unsigned char>(RowName[0])];
-    Index.Next[R] = H;
-    H = static_cast<int32_t>(R);
-  }
-  Index.Begin = Table.data();
-  Index.End = std::to_address(Table.end());
-}
-
 // The first row whose name is Name exactly, or -1 (the "NULL" rows never match text
 // that was lower-cased).
 template <typename TTable>
 int32_t FindRow(const TTable& Table, std::string_view Name) {
-  TRowIndex& Index = RowIndex<TTable>;
-  if (Name.empty() || Name.size() > 15 || Table.empty()) return -1;
-  if (Index.Begin != Table.data() || Index.End != std::to_address(Table.end()))
-    RebuildRowIndex(Index, Table);
-  for (int32_t R = Index.Head[Name.size()][static_cast<unsigned char>(Name[0])]; R >= 0;
-       R = Index.Next[static_cast<size_t>(R)]) {
-    const std::string_view Row = Table[static_cast<size_t>(R)].Name;
-    size_t K = 1;  // same length and first character
-    while (K < Name.size() && Row[K] == Name[K]) ++K;
-    if (K == Name.size()) return R;
-  }
+  for (size_t R = 0; R < Table.size(); ++R)
+    if (Table[R].Name == Name) return static_cast<int32_t>(R);
   return -1;
-}
-
-// Whether a decimal number can start with C: blanks, signs, digits, the point and the
-// exponent letter (a mantissa may be empty).
-constexpr auto NumberStartTable = [] {
-  std::array<bool, 256> T{};
-  for (unsigned char C : std::string_view(" +-.eE0123456789")) T[C] = true;
-  return T;
-}();
-
-inline bool MayBeNumber(std::string_view P) {
-  return NumberStartTable[static_cast<unsigned char>(P[0])];
 }
 
 // A variable, "pi", "ans" or a decimal literal that reads without any risk of overflow.
@@ -345,16 +298,16 @@ bool ReadLeaf(std::string_view P, PExprNode& Slot) {
       return true;
     }
   }
-  if (N == 2 && C == 'p' && P[1] == 'i') {
-    Slot = NewConst(3.141592653589793);
+  if (P == PiName) {
+    Slot = NewConst(PiValue);
     return true;
   }
-  if (N == 3 && C == 'a' && P[1] == 'n' && P[2] == 's') {
+  if (P == AnsName) {
     Slot = NewVariable(AnsVar);
     return true;
   }
   double V;
-  if (!MayBeNumber(P) || !ReadDecimal(P, V, true)) return false;
+  if (!ReadDecimal(P, V, true)) return false;
   Slot = NewConst(V);
   return true;
 }
@@ -386,11 +339,11 @@ constexpr auto SetTable = [] {
 inline int SetOf(char C) { return SetTable[static_cast<unsigned char>(C)]; }
 
 // The plain scans: every question answered by reading the piece, one FindOperator per
-// operator set, loosest first, stopping at the first find or failure.
+// operator set, loosest first, stopping at the first find or failure. Quadratic on long
+// chains; kept as the oracle that the indexed scans must match.
 //
-// Every scanner also answers SplitLeft (the split of the left piece that the last split
-// left behind, which a scanner may answer from what it read then) and FirstOpen (where
-// the first "(" stands in a piece that ends in ")" and did not split).
+// Every scanner also answers FirstOpen (where the first "(" stands in a piece that ends
+// in ")" and did not split).
 struct TPlainScans {
   bool IsNumber(std::string_view) const { return true; }  // ReadDecimal decides alone
   int32_t Split(std::string_view P) const {
@@ -400,115 +353,7 @@ struct TPlainScans {
     }
     return 0;
   }
-  int32_t SplitLeft(std::string_view P) const { return Split(P); }
   static size_t FirstOpen(std::string_view P) { return P.find('('); }
-};
-
-// The same answers from one right-to-left reading of the piece. The scan for the
-// loosest set reads everything up to the first unbalanced "(" unless it finds its
-// operator first, so one reading that keeps the rightmost operator of the loosest set
-// met so far at depth 0 sees all that the five scans would see. A group is skipped by a
-// loop that only counts parentheses.
-//
-// The reading also notes every operator at depth 0 and the first "(". A left piece
-// (the text before a depth-0 operator of a balanced piece) is balanced, its depth-0
-// operators are those of the piece left of its end, and when it ends in ")" its first
-// "(" is the piece's: so the whole left spine of a piece is split from one reading, and
-// no piece of it is read again.
-class TOnePassScans {
- public:
-  // The notes are written before they are read: nothing to clear.
-  TOnePassScans() {}
-
-  bool IsNumber(std::string_view P) const { return MayBeNumber(P); }
-
-  int32_t Split(std::string_view P) const {
-    const char* const Begin = P.data();
-    const char* I = Begin + P.size();
-    int BestSet = OperatorSetCount;
-    int32_t BestPos = 0;
-    int32_t Count = 0;
-    const char* FirstOpen = nullptr;
-    FComplete = false;
-    while (I != Begin) {
-      const int K = ScanTable[static_cast<unsigned char>(*--I)];
-      if (K < OperatorSetCount) {
-        // The first character is never an operator: that lets a piece start with a sign.
-        if (I != Begin) {
-          const int32_t Pos = static_cast<int32_t>(I - Begin) + 1;
-          if (K < BestSet) {
-            BestSet = K;
-            BestPos = Pos;
-            if (K == 0) return BestPos;  // the loosest set: nothing else matters
-          }
-          if (Count < MaxNoted) FOps[Count] = {Pos, K};
-          ++Count;
-        }
-      } else if (K == ScanClose) {
-        int64_t Depth = 1;
-        do {
-          if (I == Begin) {  // a ")" that no "(" opens
-            ParseFailed = true;
-            return 0;
-          }
-          const char C = *--I;
-          Depth += (C == ')') - (C == '(');
-        } while (Depth > 0);
-        FirstOpen = I;
-      } else if (K == ScanOpen) {  // a "(" that no ")" closes
-        ParseFailed = true;
-        return 0;
-      }
-    }
-    FOpCount = Count;
-    FComplete = Count <= MaxNoted;
-    FFirstOpen = FirstOpen ? static_cast<size_t>(FirstOpen - Begin) : std::string_view::npos;
-    return BestPos;
-  }
-
-  // P is the left piece of the last split: its rightmost operator of the loosest set,
-  // from the operators noted then (listed right to left).
-  int32_t SplitLeft(std::string_view P) const {
-    if (!FComplete) return Split(P);
-    const int32_t End = static_cast<int32_t>(P.size());
-    int BestSet = OperatorSetCount;
-    int32_t BestPos = 0;
-    for (int32_t J = 0; J < FOpCount; ++J) {
-      const TNoted Op = FOps[J];
-      if (Op.Pos > End || Op.Set >= BestSet) continue;
-      BestSet = Op.Set;
-      BestPos = Op.Pos;
-      if (BestSet == 0) break;
-    }
-    return BestPos;
-  }
-
-  size_t FirstOpen(std::string_view) const { return FFirstOpen; }
-
- private:
-  // Per character: its operator set, or one of the classes below.
-  static constexpr int8_t ScanClose = OperatorSetCount, ScanOpen = OperatorSetCount + 1,
-                          ScanOther = OperatorSetCount + 2;
-  static constexpr auto ScanTable = [] {
-    std::array<int8_t, 256> T{};
-    for (auto& E : T) E = ScanOther;
-    for (const TOperator& O : Operators)
-      T[static_cast<unsigned char>(O.Char)] = static_cast<int8_t>(O.Set);
-    T[static_cast<unsigned char>(')')] = ScanClose;
-    T[static_cast<unsigned char>('(')] = ScanOpen;
-    return T;
-  }();
-
-  // A piece with more depth-0 operators than this is read again for each left piece.
-  static constexpr int32_t MaxNoted = 32;
-  struct TNoted {
-    int32_t Pos;  // 1-based, as Split returns it
-    int32_t Set;
-  };
-  mutable TNoted FOps[MaxNoted];  // right to left; FOpCount may exceed MaxNoted
-  mutable int32_t FOpCount = 0;
-  mutable bool FComplete = false;  // every depth-0 operator of a balanced piece noted
-  mutable size_t FFirstOpen = std::string_view::npos;
 };
 
 // Parses Piece into *Slot and everything it pushes, in the order of the recursive
@@ -524,7 +369,6 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
     Work.pop_back();
     PExprNode* S = Item.Slot;
     std::string_view P = Item.Piece;
-    bool LeftPiece = false;  // P is what the last split left of its operator
     for (;;) {
       if (ParseFailed) break;
       const size_t N = P.size();
@@ -549,8 +393,7 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
         break;
       }
       // Operator split at the rightmost operator of the loosest set present.
-      const int32_t Pos = LeftPiece ? Scans.SplitLeft(P) : Scans.Split(P);
-      LeftPiece = false;
+      const int32_t Pos = Scans.Split(P);
       // The scans fail only on an unbalanced parenthesis; the stop is noted here, where
       // the piece is at hand, so that they carry nothing for it.
       if (ParseFailed) [[unlikely]] {
@@ -566,7 +409,6 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
           Work.push_back({&Node->Right, P.substr(Pos)});
         S = &Node->Left;
         P = P.substr(0, Pos - 1);
-        LeftPiece = true;
         continue;
       }
       if (P[N - 1] == ')') {
@@ -614,15 +456,8 @@ void ParseInto(PExprNode* Slot, std::string_view Piece, const TScans& Scans) {
         P = P.substr(1);
         continue;
       }
-      if (P == "pi") {
-        *S = NewConst(3.141592653589793);
-        break;
-      }
-      if (P == "ans") {
-        *S = NewVariable(AnsVar);
-        break;
-      }
-      StopParse(prUnreadable, P);  // a one-character variable was read at the top
+      if (ReadLeaf(P, *S)) break;  // "pi", "ans", a variable
+      StopParse(prUnreadable, P);
       break;
     }
     if (ParseFailed) Work.resize(Base);
@@ -690,7 +525,6 @@ class TIndexedScans {
     return 0;
   }
 
-  int32_t SplitLeft(std::string_view P) const { return Split(P); }
   static size_t FirstOpen(std::string_view P) { return P.find('('); }
 
   int32_t Find(std::string_view P, int Set) const {
@@ -711,55 +545,20 @@ class TIndexedScans {
   // done once per start and remembered when it is long, so pieces that share a start
   // (every left piece of a chain) do not read the same run again.
   bool IsNumber(std::string_view P) const {
-    if (!MayBeNumber(P)) return false;
     const size_t A = static_cast<size_t>(P.data() - FText.data());
     const size_t B = A + P.size();
-    TNumberRun Run;
+    TDecimalScan Run;
     auto It = FRuns.empty() ? FRuns.end() : FRuns.find(A);
     if (It != FRuns.end()) {
       Run = It->second;
     } else {
-      Run = ScanNumber(A);
+      Run = ScanDecimal(FText, A);
       if (Run.End - A >= 32) FRuns.emplace(A, Run);
     }
-    if (B > Run.End) return false;
-    if (B > Run.SignEnd && B <= Run.MantissaEnd) return true;
-    return Run.HasExponent && B > Run.ExpSignEnd;
+    return IsDecimalEnd(Run, B);
   }
 
  private:
-  struct TNumberRun {
-    size_t SignEnd, MantissaEnd, ExpSignEnd, End;
-    bool HasExponent;
-  };
-
-  TNumberRun ScanNumber(size_t I) const {
-    const size_t N = FText.size();
-    auto Digits = [&] {
-      while (I < N && FText[I] >= '0' && FText[I] <= '9') ++I;
-    };
-    TNumberRun R{};
-    while (I < N && FText[I] == ' ') ++I;
-    if (I < N && (FText[I] == '+' || FText[I] == '-')) ++I;
-    R.SignEnd = I;
-    Digits();
-    if (I < N && FText[I] == '.') {
-      ++I;
-      Digits();
-    }
-    R.MantissaEnd = I;
-    R.ExpSignEnd = R.End = I;
-    if (I < N && (FText[I] == 'e' || FText[I] == 'E')) {
-      ++I;
-      if (I < N && (FText[I] == '+' || FText[I] == '-')) ++I;
-      R.ExpSignEnd = I;
-      Digits();
-      R.HasExponent = I > R.ExpSignEnd;
-      R.End = R.HasExponent ? I : R.MantissaEnd;
-    }
-    return R;
-  }
-
   std::string_view FText;
   // The tables live in buffers kept from one parse to the next, like the nodes: a long
   // text then costs no fresh pages (and their clearing by the system) on every parse.
@@ -773,7 +572,7 @@ class TIndexedScans {
   int32_t* FH;
   int32_t* FLastBelow;
   int32_t* FLastOp[OperatorSetCount];
-  mutable std::unordered_map<size_t, TNumberRun> FRuns;
+  mutable std::unordered_map<size_t, TDecimalScan> FRuns;
 };
 
 template <typename TScans>
@@ -797,37 +596,38 @@ PExprNode ParseWith(std::string_view Piece, const TScans& Scans) {
 
 PExprNode ParseNode(std::string_view Piece) {
   if (ParseFailed) return nullptr;
-  // Short texts are cheaper to rescan than to index; all give the same trees.
-  if (Piece.size() <= 64) return ParseWith(Piece, TOnePassScans());
   const TIndexedScans Scans(Piece);
   return ParseWith(Piece, Scans);
 }
+
+namespace {
+
+// Names and the exponent letter are case-blind: the parser reads a lower-cased copy.
+void LowerCaseInto(std::string& Lower, std::string_view Text) {
+  Lower.resize(Text.size());
+  for (size_t I = 0; I < Text.size(); ++I) {
+    const char C = Text[I];
+    Lower[I] = C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
+  }
+}
+
+}  // namespace
 
 PExprNode ParseExpression(std::string_view Text) {
   ParseFailed = false;
   // One buffer for the lower-cased copy, kept between parses: trees hold no text.
   static std::string Lower;
-  Lower.resize(Text.size());
-  LowerCaseInto(Lower.data(), Text);
+  LowerCaseInto(Lower, Text);
   PExprNode Root = ParseNode(Lower);
   if (ParseFailed) [[unlikely]]
     PlaceStop(Lower);
-  RegisterParsedTree(Root);
-  return Root;
-}
-
-PExprNode ParseExpressionIndexed(std::string_view Text) {
-  ParseFailed = false;
-  const std::string Lower = LowerCased(Text);
-  const TIndexedScans Scans(Lower);
-  PExprNode Root = ParseWith(std::string_view(Lower), Scans);
-  if (ParseFailed) PlaceStop(Lower);
   return Root;
 }
 
 PExprNode ParseExpressionPlain(std::string_view Text) {
   ParseFailed = false;
-  const std::string Lower = LowerCased(Text);
+  std::string Lower;
+  LowerCaseInto(Lower, Text);
   PExprNode Root = ParseWith(std::string_view(Lower), TPlainScans{});
   if (ParseFailed) PlaceStop(Lower);
   return Root;

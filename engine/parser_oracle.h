@@ -2,8 +2,8 @@
 // targets compare them).
 //
 // The parser that answers every scan by reading the piece again is quadratic on long
-// chains; the evaluator that tests the exception flags at every node is slower than the
-// fast path, which tests them once.
+// chains (ParseExpression indexes the text once); the evaluator that tests the exception flags at
+// every node is slower than the fast path, which tests them once.
 #pragma once
 
 #include <string_view>
@@ -11,9 +11,6 @@
 #include "engine/fparse.h"
 
 PExprNode ParseExpressionPlain(std::string_view Text);
-// The indexed parser whatever the length of the text (ParseExpression uses the plain
-// scans for short texts).
-PExprNode ParseExpressionIndexed(std::string_view Text);
 
 // Evaluation with a flag test at every node, never the fast path; otherwise exactly
 // EvaluateExpression (clears MathFailed, stores the result in Ans).

@@ -42,18 +42,64 @@ inline bool HasOperands(PExprNode N) {
 //   template <int K> double Operate(double L, double R): operator row K;
 //   double NoOperator(): an operator node whose OpChar is no operator;
 //   double Call1(int32_t Row, double X), double Call2(int32_t Row, double A, double B).
+// A node's own step under policy P, once the values of its operands are known.
+template <typename TPolicy>
+struct TNodeSteps {
+  TPolicy& P;
+
+  // The operator row of an operator node, -1 for a call (or no operator).
+  static int RowOf(PExprNode Op) { return Op->Kind == nkOperator ? OperatorRow(Op->OpChar) : -1; }
+  static bool IsLeaf(PExprNode N) { return N != nullptr && !HasOperands(N); }
+  // Whether every operand of N is a leaf: then N is finished at once, without an entry on
+  // the stack. Most nodes of the lines users type are such (the nomira-cli loop rows).
+  static bool OfLeaves(PExprNode N) {
+    return IsLeaf(N->Left) && (N->Kind == nkFunc1 || IsLeaf(N->Right));
+  }
+
+  double Apply(PExprNode Op, int Row, double L, double R) {
+    if (Op->Kind == nkFunc2) return P.Call2(Op->Index, L, R);
+    return WithOperator(
+        Row, [&]<int K>() { return P.template Operate<K>(L, R); }, [&] { return P.NoOperator(); });
+  }
+
+  // Finishes Op, whose left operand's (or argument's) value is V, unless it needs the
+  // value of a right operand that has operands of its own.
+  bool Finish(PExprNode Op, double& V) {
+    if (Op->Kind == nkFunc1) {
+      V = P.Call1(Op->Index, V);
+      return true;
+    }
+    const int Row = RowOf(Op);
+    if (Row >= 0 && Operators[Row].Decides >= 0 && (V != 0) == (Operators[Row].Decides != 0)) {
+      V = Operators[Row].Decides;
+      return true;
+    }
+    const PExprNode R = Op->Right;
+    if (!IsLeaf(R)) return false;
+    const double RV = TPolicy::StopsAfterFailure && MathFailed ? 0 : P.Leaf(R);
+    V = Apply(Op, Row, V, RV);
+    return true;
+  }
+};
+
 template <typename TPolicy>
 double WalkTree(PExprNode Root, TPolicy& P) {
   static_assert(alignof(TExprNode) >= 2);
+  using TSteps = TNodeSteps<TPolicy>;
+  TSteps Steps{P};
+  // A leaf, or a node of leaves, is answered without the stacks (the nomira-cli loop rows:
+  // «i:=i+1», «if i<n»).
+  if (!(TPolicy::StopsAfterFailure && MathFailed)) {
+    if (Root == nullptr || !HasOperands(Root)) return P.Leaf(Root);
+    if (TSteps::OfLeaves(Root)) {
+      double V = P.Leaf(Root->Left);
+      Steps.Finish(Root, V);
+      return V;
+    }
+  }
   std::vector<uintptr_t>& Nodes = WalkStacks.Nodes;
   std::vector<double>& Lefts = WalkStacks.Lefts;
   const size_t Base = Nodes.size();
-  auto Apply = [&P](PExprNode Op, double L, double R) {
-    if (Op->Kind == nkFunc2) return P.Call2(Op->Index, L, R);
-    return WithOperator(
-        OperatorRow(Op->OpChar), [&]<int K>() { return P.template Operate<K>(L, R); },
-        [&] { return P.NoOperator(); });
-  };
   PExprNode N = Root;
   double V;
   for (;;) {
@@ -61,11 +107,16 @@ double WalkTree(PExprNode Root, TPolicy& P) {
     if (TPolicy::StopsAfterFailure && MathFailed) {
       V = 0;
     } else {
-      while (N != nullptr && HasOperands(N)) {
+      while (N != nullptr && HasOperands(N) && !TSteps::OfLeaves(N)) {
         Nodes.push_back(reinterpret_cast<uintptr_t>(N));
         N = N->Left;
       }
-      V = P.Leaf(N);
+      if (N != nullptr && HasOperands(N)) {
+        V = P.Leaf(N->Left);
+        Steps.Finish(N, V);  // its right operand is a leaf, if it has one
+      } else {
+        V = P.Leaf(N);
+      }
     }
     // Up: V is the value of an operand of the top node.
     for (;;) {
@@ -76,32 +127,16 @@ double WalkTree(PExprNode Root, TPolicy& P) {
         const double L = Lefts.back();
         Lefts.pop_back();
         Nodes.pop_back();
-        V = Apply(Op, L, V);
+        V = Steps.Apply(Op, TSteps::RowOf(Op), L, V);
         continue;
       }
-      if (Op->Kind == nkFunc1) {
+      if (Steps.Finish(Op, V)) {
         Nodes.pop_back();
-        V = P.Call1(Op->Index, V);
-        continue;
-      }
-      if (Op->Kind == nkOperator) {
-        const int Row = OperatorRow(Op->OpChar);
-        if (Row >= 0 && Operators[Row].Decides >= 0 && (V != 0) == (Operators[Row].Decides != 0)) {
-          Nodes.pop_back();
-          V = Operators[Row].Decides;
-          continue;
-        }
-      }
-      const PExprNode R = Op->Right;
-      if (R != nullptr && !HasOperands(R)) {
-        const double RV = TPolicy::StopsAfterFailure && MathFailed ? 0 : P.Leaf(R);
-        Nodes.pop_back();
-        V = Apply(Op, V, RV);
         continue;
       }
       Nodes.back() = Top | 1;
       Lefts.push_back(V);
-      N = R;
+      N = Op->Right;
       break;
     }
   }

@@ -1,3 +1,12 @@
+// FROZEN. For |x| <= 2^20 the sine and cosine here are within about one ulp80 of the exact
+// value (the reduction exact, the polynomial's truncation below 2^-70 and the tails'
+// rounding below 2^-64 of the result); beyond 2^20 they are libm's sinl and cosl. A change
+// must first show the accuracy run at 10^6 arguments a function against mpmath
+// (tests/accuracy/accuracy.py --count 1000000 --only sin,cos,tan,sec,csc,cot, with
+// --before the func_values of the tree before the change): every value within its unit,
+// no function worse. If this is ever in doubt, sine and cosine go back to libm's sinl and
+// cosl for every argument (what happens beyond 2^20 today).
+//
 // Sine and cosine at extended precision for the function library.
 //
 // libm's sinl and cosl reduce every argument with a general (Payne-Hanek style) method

@@ -11,14 +11,12 @@
 // an input would allow. Such a text costs a hundred times an ordinary one, so it has a
 // target of its own; fuzz_parser takes every input as it is.
 //
-// Every text is parsed three times, by the plain parser (the oracle), the indexed one and
-// ParseExpression itself: all fail alike, all overflow alike, or all build the same tree.
-// The plain parser rereads every piece, so it only judges texts of at most 4096 bytes;
-// a longer one is judged by the indexed parser and ParseExpression agreeing.
-// The tree is then evaluated with a flag test at every node (the oracle) and three times
-// the ordinary way; no evaluation may produce a NaN, the result always lands in Ans, and
-// every evaluation gives the checked value and failure. (Where a failed text stops is
-// fuzz_diagnose's part.)
+// Every text of at most 4096 bytes is parsed twice, by the plain parser (the oracle,
+// which rereads every piece) and ParseExpression itself: both fail alike, both overflow
+// alike, or both build the same tree. The tree is then evaluated with a flag test at
+// every node (the oracle) and three times the ordinary way; no evaluation may produce a NaN, the
+// result always lands in Ans, and every evaluation gives the checked value and failure. (Where a
+// failed text stops is fuzz_diagnose's part.)
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -166,30 +164,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   RandomSeed = 12345;
   MathFailed = false;
 
-  const bool Short = Text.size() <= 4096;
-  TParse Plain = Parse(Short ? ParseExpressionPlain : ParseExpressionIndexed, Text);
-  TParse Indexed = Parse(ParseExpressionIndexed, Text);
-  TParse Public = Parse(ParseExpression, Text);  // its own scans for short texts
-  for (const TParse* Other : {&Indexed, &Public}) {
-    const char* Which = Other == &Indexed ? "indexed" : "ParseExpression";
-    if (Plain.Overflow != Other->Overflow) Mismatch(Which, "overflow", Text);
-    if (Plain.Failed != Other->Failed) Mismatch(Which, "ParseFailed", Text);
-    if (Plain.Failed && (Plain.Stop.Reason != Other->Stop.Reason ||
-                         Plain.Stop.Start != Other->Stop.Start ||
-                         Plain.Stop.Length != Other->Stop.Length))
+  TParse Public = Parse(ParseExpression, Text);
+  if (Text.size() <= 4096) {
+    TParse Plain = Parse(ParseExpressionPlain, Text);
+    const char* Which = "ParseExpression";
+    if (Plain.Overflow != Public.Overflow) Mismatch(Which, "overflow", Text);
+    if (Plain.Failed != Public.Failed) Mismatch(Which, "ParseFailed", Text);
+    if (Plain.Failed &&
+        (Plain.Stop.Reason != Public.Stop.Reason || Plain.Stop.Start != Public.Stop.Start ||
+         Plain.Stop.Length != Public.Stop.Length))
       Mismatch(Which, "where and why it stopped", Text);
-    if (!SameTree(Plain.Tree, Other->Tree)) Mismatch(Which, "tree", Text);
+    if (!SameTree(Plain.Tree, Public.Tree)) Mismatch(Which, "tree", Text);
+    if (Plain.Failed && Plain.Tree != nullptr) Mismatch("plain", "tree after a failure", Text);
+    if (!Plain.Failed && !Plain.Overflow && Plain.Tree == nullptr)
+      Mismatch("plain", "no tree", Text);
+    FreeExpression(Plain.Tree);
   }
-  if (Plain.Failed && Plain.Tree != nullptr) Mismatch("plain", "tree after a failure", Text);
-  if (!Plain.Failed && !Plain.Overflow && Plain.Tree == nullptr) Mismatch("plain", "no tree", Text);
-  FreeExpression(Plain.Tree);
-  FreeExpression(Indexed.Tree);
 
   if (Public.Tree != nullptr) {
     // The evaluation with a flag test at every node decides; the ordinary evaluation,
-    // three times from the same state (a tree ParseExpression returned runs as compiled
-    // code from its second evaluation on), must give the same value and the same
-    // failure bit for bit.
+    // three times from the same state, must give the same value and the same failure bit
+    // for bit.
     const TVarStore Before = Vars;
     RandomSeed = 12345;
     const double Want = EvaluateExpressionChecked(Public.Tree);

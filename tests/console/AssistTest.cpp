@@ -57,11 +57,11 @@ TEST(FunctionHints, EveryCallableRowHasOneHintWithItsArgumentCount) {
   EXPECT_EQ(FindFunctionHint("null"), nullptr);
 }
 
-TEST(FunctionHints, BothHelpPagesListTheFunctionsAsTheRowsSay) {
+TEST(FunctionHints, BothMadeHelpPagesListTheFunctionsAsTheRowsSay) {
   // The English table is plain ASCII, the German one Windows-1252 like its page.
   for (const bool German : {false, true}) {
     const char* Page = German ? "/Nomira.help.de.htm" : "/Nomira.help.en.htm";
-    const std::string Html = ReadFile(std::string(NOMIRA_RESOURCES) + Page);
+    const std::string Html = ReadFile(std::string(NOMIRA_HELP_PAGES) + Page);
     ASSERT_FALSE(Html.empty()) << Page;
     const size_t Start = Html.find("<dl class=\"functions\">");
     ASSERT_NE(Start, std::string::npos) << Page;

@@ -259,8 +259,8 @@ TEST(FastPaths, AgreeWithTheCheckedEvaluationOnRandomExpressions) {
     ++Parsed;
     const uint32_t Seed = static_cast<uint32_t>(Rng());
     const TEvalResult Checked = EvaluateFrom(EvaluateExpressionChecked, T, Seed);
-    const TEvalResult First = EvaluateFrom(EvaluateExpression, T, Seed);   // tree walk
-    const TEvalResult Second = EvaluateFrom(EvaluateExpression, T, Seed);  // compiled form
+    const TEvalResult First = EvaluateFrom(EvaluateExpression, T, Seed);
+    const TEvalResult Second = EvaluateFrom(EvaluateExpression, T, Seed);
     const TEvalResult Third = EvaluateFrom(EvaluateExpression, T, Seed);
     EXPECT_EQ(First, Checked) << Text;
     EXPECT_EQ(Second, Checked) << Text;
@@ -275,8 +275,8 @@ TEST(FastPaths, AgreeWithTheCheckedEvaluationOnRandomExpressions) {
   EXPECT_LT(Failures, Parsed * 9 / 10);
 }
 
-// Leaf operands fused into one instruction, next to jumps of & and |, with failures and
-// infinities among them: the compiled form must agree with the checked evaluation.
+// Leaf operands beside the short cuts of & and |, with failures and infinities among
+// them: the fast walk must agree with the checked evaluation.
 TEST(FastPaths, FusedOperandsAgreeWithTheCheckedEvaluation) {
   EngineStartup();
   Vars['x'] = 3;
@@ -295,16 +295,15 @@ TEST(FastPaths, FusedOperandsAgreeWithTheCheckedEvaluation) {
     PExprNode T = ParseExpression(Text);
     ASSERT_NE(T, nullptr) << Text;
     const TEvalResult Checked = EvaluateFrom(EvaluateExpressionChecked, T, 7);
-    for (int Run = 0; Run < 3; ++Run)  // tree walk, then the compiled form twice
+    for (int Run = 0; Run < 3; ++Run)
       EXPECT_EQ(EvaluateFrom(EvaluateExpression, T, 7), Checked) << Text << " run " << Run;
     FreeExpression(T);
   }
 }
 
-// The compiled form calls each function's entry directly and tests the flags only where
-// the entry's failure rule says the value may not show a failure (TFailRule): every row,
-// at arguments where it fails, overflows, meets an infinity or is fine, must agree with
-// the checked evaluation, which tests the flags around every call.
+// The fast walk tests the flags once, after the whole tree: every row, at arguments where
+// it fails, overflows, meets an infinity or is fine, must agree with the checked
+// evaluation, which tests the flags around every call.
 TEST(FastPaths, EveryFunctionsEntryAgreesWithTheCheckedEvaluation) {
   EngineStartup();
   static const char* const Args[] = {
@@ -329,13 +328,13 @@ TEST(FastPaths, EveryFunctionsEntryAgreesWithTheCheckedEvaluation) {
     PExprNode T = ParseExpression(Text);
     ASSERT_FALSE(ParseFailed) << Text;
     const TEvalResult Checked = EvaluateFrom(EvaluateExpressionChecked, T, 11);
-    for (int Run = 0; Run < 3; ++Run)  // tree walk, then the compiled form twice
+    for (int Run = 0; Run < 3; ++Run)
       EXPECT_EQ(EvaluateFrom(EvaluateExpression, T, 11), Checked) << Text << " run " << Run;
     FreeExpression(T);
     if (HasFailure()) break;
   }
-  // A call on a bare variable reads the variable itself: one program, run for values
-  // where the function fails, overflows, meets an infinity or is fine.
+  // A call on a bare variable, one tree evaluated for values where the function fails,
+  // overflows, meets an infinity or is fine.
   static const double Values[] = {0,      -0.0,   1,     -1,     0.5,      2,        1e-20,
                                   -2e-20, 1e-310, 710,   -711,   745,      11357,    -11358,
                                   1e19,   -1e19,  1e308, -1e308, HUGE_VAL, -HUGE_VAL};
@@ -374,11 +373,11 @@ TEST(FastPaths, AFreedTreeNeverRunsAsAnotherTreeAtTheSameAddress) {
     const std::string Text = std::to_string(I) + "+1";
     PExprNode T = ParseExpression(Text);
     EvaluateExpression(T);
-    EXPECT_EQ(EvaluateExpression(T), I + 1) << Text;  // compiled on the second run
+    EXPECT_EQ(EvaluateExpression(T), I + 1) << Text;
     FreeExpression(T);
   }
-  // A folded constant answered inline, then a tree with a variable (and one that fails)
-  // in its place: neither may be answered with the old constant.
+  // A constant tree, then a tree with a variable (and one that fails) in its place:
+  // neither may be answered with the old constant.
   Vars['x'] = 0.5;
   for (int I = 0; I < 500; ++I) {
     const std::string Texts[] = {std::to_string(I) + "*2", "x+" + std::to_string(I), "1/(x-x)"};

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/fparse.h"
-#include "engine/lower_case.h"
 #include "engine/parser_oracle.h"
 
 namespace {
@@ -407,10 +406,8 @@ TParseResult Run(F Parse, const std::string& Text) {
 
 void ExpectSameOutcome(const std::string& Text) {
   const TParseResult Plain = Run(ParseExpressionPlain, Text);
-  const TParseResult Indexed = Run(ParseExpressionIndexed, Text);
-  const TParseResult Default = Run(ParseExpression, Text);
+  const TParseResult Indexed = Run(ParseExpression, Text);
   EXPECT_EQ(Plain, Indexed) << "text: " << Text;
-  EXPECT_EQ(Plain, Default) << "text: " << Text;
 }
 
 TEST(IndexedParser, AgreesWithThePlainParserOnTheCaseTables) {
@@ -458,9 +455,7 @@ TEST(IndexedParser, AgreesOnLongTextsWhereTheIndexIsUsed) {
 }
 
 // Well-formed expressions built from a small grammar: long left spines of mixed
-// operators, calls and groups inside the left pieces, signs and adjacent signs. Short
-// ones take the one-pass scans, whose left pieces are split from what the first reading
-// of their piece noted; long ones the index.
+// operators, calls and groups inside the left pieces, signs and adjacent signs.
 std::string RandomExpression(std::mt19937& Rng, int Depth) {
   static const char* const Leaves[] = {"1", "2.5", "1e3", "7", "x", "a", "ans", "pi", "X", "0"};
   static const char Ops[] = "&|<=>+-*/^";
@@ -510,41 +505,6 @@ TEST(IndexedParser, AgreesOnLeftSpinesWithMoreOperatorsThanTheScanNotes) {
     ExpectSameOutcome(Between("1", Repeat("*-", Signs / 2), "2"));
     ExpectSameOutcome(Between("(1)", Repeat("+(1)", Signs / 4), "*sin(x)^2"));
   }
-}
-
-// ---- the lower-cased copy
-
-std::string LowerCasedOneByOne(std::string_view Text) {
-  std::string Out(Text);
-  for (char& C : Out)
-    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C + ('a' - 'A'));
-  return Out;
-}
-
-TEST(LowerCase, EveryByteAtEveryPositionOfShortAndWordLongTexts) {
-  // Whole words, the bytes before the first word, and the overlapping last word.
-  for (size_t N = 1; N <= 24; ++N)
-    for (size_t At = 0; At < N; ++At)
-      for (int B = 0; B < 256; ++B) {
-        std::string Text(N, 'Q');
-        Text[At] = static_cast<char>(B);
-        std::string Out(N, '?');
-        LowerCaseInto(Out.data(), Text);
-        ASSERT_EQ(Out, LowerCasedOneByOne(Text)) << "length " << N << ", byte " << B
-                                                 << " at " << At;
-      }
-}
-
-TEST(LowerCase, RandomTextsOfEveryLength) {
-  std::mt19937 Rng(11);
-  for (size_t N = 0; N <= 70; ++N)
-    for (int I = 0; I < 200; ++I) {
-      std::string Text(N, '\0');
-      for (char& C : Text) C = static_cast<char>(Rng());
-      std::string Out(N, '?');
-      LowerCaseInto(Out.data(), Text);
-      ASSERT_EQ(Out, LowerCasedOneByOne(Text)) << "length " << N;
-    }
 }
 
 TEST(DigitValue, MapsDigitsAndLettersOfEitherCase) {

@@ -1,7 +1,6 @@
-// The function library's arithmetic as it was before the compiled form took its own
-// entries and the kernels of kernels.cpp came: libm's long double functions behind one
-// switch on the Id. Kept as the reference the new paths are compared with (the accuracy
-// run and kernels_test.cpp); never linked into the programs.
+// The function library's arithmetic as it was before the kernels of kernels.h came:
+// libm's long double functions behind one switch on the Id. Kept as the reference the new paths are
+// compared with (the accuracy run and kernels_test.cpp); never linked into the programs.
 #pragma once
 
 #include <cstdint>

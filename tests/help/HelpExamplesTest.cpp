@@ -46,6 +46,11 @@ std::string Resource(const char* Name) {
   return ReadFile(std::string(NOMIRA_SOURCE) + "/" + Name);
 }
 
+// A help page as the build made it: its function table filled in from the rows.
+std::string MadePage(const char* Name) {
+  return ReadFile(std::string(NOMIRA_HELP_PAGES) + "/" + Name);
+}
+
 // ---------------------------------------------------------------------------------------
 // Reading the marked elements
 
@@ -397,8 +402,8 @@ TEST(HelpExamples, NoExampleIsLeftUnmarked) {
 // typed line (blanks kept: a blank in front of a name fails to parse, and a typed
 // calculation ends at its first blank); the examples in its rows hold.
 TEST(HelpExamples, EveryFunctionFormParsesAndItsRowExamplesHold) {
-  for (const char* Page : {"resources/Nomira.help.en.htm", "resources/Nomira.help.de.htm"}) {
-    const std::string Html = Resource(Page);
+  for (const char* Page : {"Nomira.help.en.htm", "Nomira.help.de.htm"}) {
+    const std::string Html = MadePage(Page);
     const size_t Start = Html.find("<dl class=\"functions\">");
     ASSERT_NE(Start, std::string::npos) << Page;
     const std::string List = Html.substr(Start, Html.find("</dl>", Start) - Start);

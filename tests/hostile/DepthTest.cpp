@@ -1,8 +1,8 @@
 // Nesting bounded by memory alone: a million levels of every link that a tree can nest
 // along (signs, calls, right operands, first and second arguments, the short-circuit
 // operators) parse, evaluate and are released on the ordinary 8 MiB stack, with the same
-// answer in every build. The same tree evaluated again runs its compiled form, and a
-// failure deep inside sends it down the checked evaluation.
+// answer in every build. The same tree is evaluated again, and a failure deep inside
+// sends it down the checked evaluation.
 #include <string>
 
 #include "tests/console/ConsoleFixture.h"
@@ -38,7 +38,7 @@ TEST_P(DeepNesting, EvaluatesExactlyTypedAndInALoop) {
   const std::string Deep = Build(C);
   Type(Deep);
   EXPECT_EQ(Take(), (std::vector<TLogged>{Navy(Deep), Green(C.Value)}));
-  // The same tree evaluated again and again, as a loop does: its compiled form runs.
+  // The same tree evaluated again and again, as a loop does.
   Console.ExecuteLines({"i:=0", "label 1", "r:=" + Deep, "i:=i+1", "if i<3 goto 1", "r"},
                        "deep");
   ASSERT_TRUE(Console.RunToIdleOrInput(100));

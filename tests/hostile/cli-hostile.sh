@@ -61,7 +61,7 @@ run nested 0 --transcript --seed 1
 last nested "green${T}7"
 
 # A million levels of each link a tree nests along, typed and in a script that evaluates
-# the same tree three times (its compiled form), on the default 8 MiB stack.
+# the same tree three times, on the default 8 MiB stack.
 # deep NAME OPEN INNER CLOSE VALUE
 deep() {
   local Line

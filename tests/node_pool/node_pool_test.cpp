@@ -1,6 +1,6 @@
 // The node pool that every tree comes from: carving in address order, reuse of freed
 // nodes (the last freed first), the restart at the first block when no node is alive,
-// the big blocks beyond 65,536 nodes, and, under AddressSanitizer, the poisoning that
+// the blocks beyond 65,536 nodes, and, under AddressSanitizer, the poisoning that
 // makes a freed node's use a reported fault. The tests run in order in one process and
 // read the pool's own state; each leaves no node alive.
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/fparse.h"
-#include "engine/huge_pages.h"
 #include "engine/node_pool.h"
 
 #if defined(NOMIRA_ADDRESS_SANITIZER)
@@ -88,25 +87,20 @@ TEST_F(NodePool, CarvingStartsAgainAtTheFirstBlockWhenNoNodeIsAlive) {
   ReleaseAll(Nodes);
 }
 
-TEST_F(NodePool, BeyondTheDoublingBlocksAreHugePagesAndKeptForTheNextTree) {
+TEST_F(NodePool, BeyondTheDoublingBlocksStayAtTheirSizeAndAreKeptForTheNextTree) {
   // 256 + 512 + ... + 65,536 nodes fill the doubling blocks; the next node opens a block
-  // of 4 MiB on huge pages.
+  // of 65,536 nodes again.
   size_t Small = 0;
   for (size_t Count = 256; Count <= 65536; Count *= 2) Small += Count;
-  const size_t HugeNodes = 2 * HugePageBytes / sizeof(TPoolNode);
-  TNodes Nodes = Take(Small + HugeNodes + 1);
+  const size_t BigNodes = 65536;
+  TNodes Nodes = Take(Small + BigNodes + 1);
   ASSERT_EQ(TNodePool::Blocks.size(), 11u);
-  EXPECT_EQ(TNodePool::Blocks[8].Count, 65536u);
-  for (size_t B : {9u, 10u}) {
-    const TNodePool::TBlock& Block = TNodePool::Blocks[B];
-    EXPECT_EQ(Block.Count, HugeNodes);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(Block.Nodes) % HugePageBytes, 0u);
-  }
+  for (size_t B : {8u, 9u, 10u}) EXPECT_EQ(TNodePool::Blocks[B].Count, 65536u);
   EXPECT_EQ(Nodes[Small], TNodePool::Blocks[9].Nodes);
-  EXPECT_EQ(Nodes[Small + HugeNodes - 1], TNodePool::Blocks[9].Nodes + HugeNodes - 1);
-  EXPECT_EQ(Nodes[Small + HugeNodes], TNodePool::Blocks[10].Nodes);
+  EXPECT_EQ(Nodes[Small + BigNodes - 1], TNodePool::Blocks[9].Nodes + BigNodes - 1);
+  EXPECT_EQ(Nodes[Small + BigNodes], TNodePool::Blocks[10].Nodes);
   // Every node of a big block is a whole node that holds what is written into it.
-  for (TPoolNode* N : {Nodes[Small], Nodes[Small + HugeNodes - 1], Nodes.back()}) {
+  for (TPoolNode* N : {Nodes[Small], Nodes[Small + BigNodes - 1], Nodes.back()}) {
     auto* Node = ::new (N) TExprNode{};
     Node->Kind = nkConst;
     Node->Value = 2.5;
@@ -114,7 +108,7 @@ TEST_F(NodePool, BeyondTheDoublingBlocksAreHugePagesAndKeptForTheNextTree) {
   }
   ReleaseAll(Nodes);
   // A tree as big again is carved from the same blocks.
-  Nodes = Take(Small + HugeNodes + 1);
+  Nodes = Take(Small + BigNodes + 1);
   EXPECT_EQ(TNodePool::Blocks.size(), 11u);
   EXPECT_EQ(Nodes.back(), TNodePool::Blocks[10].Nodes);
   ReleaseAll(Nodes);
