@@ -144,7 +144,7 @@ int main(int argc, char* argv[]) {
   const TRate Panel = Measure(Form, SilentLoop(Commands));
   std::printf("%-30s %8lld ticks %7.3f s %8.0f commands/s (%d panel refreshes)\n",
               "loop, variables panel open:", Panel.Ticks, Panel.Seconds, Panel.PerSecond(),
-              Form.VariablesPanel() Refreshes);
+              Form.VariablesPanel()->Refreshes());
   Form.MShowVariablesClick();
   QApplication::processEvents();
 
