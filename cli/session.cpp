@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/Assist.h"
+#include "console/Diagnosis.h"
 
 namespace {
 

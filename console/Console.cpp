@@ -24,10 +24,6 @@ const TConsole* SinkOwner = nullptr;
 static_assert(std::is_trivially_copyable_v<TLogLine>, "the log moves its lines as bytes");
 static_assert(std::is_trivially_copyable_v<THistoryLine>, "the history moves lines as bytes");
 
-bool IsVariableCell(char C) {
-  return IsVariableChar(C);
-}
-
 // A target outside 0..size (only a program not made by the compiler has one) ends the
 // run as running past the last command does; a negative PC would stop the ticks without
 // ending the run.
@@ -165,7 +161,7 @@ void TConsole::StartProgram() {
       LastResult = EvaluateExpression(Cmd.Expr.get());
       // The compiler only ever names a cell of the store; any other character fails
       // like a math error instead of writing outside it.
-      if (IsVariableCell(Cmd.Ch))
+      if (IsVariableChar(Cmd.Ch))
         Vars[Cmd.Ch] = LastResult;
       else
         MathFailed = true;
@@ -192,7 +188,7 @@ void TConsole::StartProgram() {
     case opInput:
       // An input for no cell could never be answered (and the null character would
       // leave the run paused but not waiting): it fails and the run goes on.
-      if (!IsVariableCell(Cmd.Ch)) {
+      if (!IsVariableChar(Cmd.Ch)) {
         MathFailed = true;
         CommandFailed(Cmd);
         break;

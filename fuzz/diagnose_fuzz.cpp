@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "compiler/Core.h"
-#include "console/Assist.h"
+#include "console/Diagnosis.h"
 #include "engine/explain.h"
 #include "engine/fparse.h"
 

@@ -20,7 +20,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "console/Assist.h"
+#include "console/Diagnosis.h"
+#include "console/Hints.h"
 #include "console/Console.h"
 #include "console/TypedLines.h"
 #include "console/LongLine.h"

@@ -1,7 +1,7 @@
 // The console log as the window shows it: a framed paint box and its scroll bar over the
 // console's log store. The view owns the painting and the log colours, the scroll bar's
 // mirror of the core's scroll numbers, the wheel over the window, the numbers of the
-// lines, the marks of typed lines (console/Assist.h), the log's own menu and what
+// lines, the marks of typed lines (console/Diagnosis.h), the log's own menu and what
 // assistive technology learns of the log (LogAccessible.h).
 #pragma once
 
@@ -14,7 +14,7 @@
 #include <QFrame>
 #include <QString>
 
-#include "console/Assist.h"
+#include "console/Diagnosis.h"
 #include "console/Console.h"
 #include "window/Shared.h"
 

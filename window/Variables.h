@@ -1,4 +1,4 @@
-// The variables panel: a list of every variable and its value (console/Assist.h's rows),
+// The variables panel: a list of every variable and its value (console/VariablesPanel.h),
 // made when it first shows. It follows a running program at most 20 times a second and
 // shows the values when the stepper stops; each row's tooltip holds the whole value.
 #pragma once
@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QString>
 
-#include "console/Assist.h"
+#include "console/VariablesPanel.h"
 
 class QListWidget;
 class QListWidgetItem;
