@@ -53,6 +53,29 @@ std::string_view CompileFaultText(TCompileFault Fault) {
   return {};
 }
 
+const std::vector<TStatementRow> StatementRows = {
+    {"label", skLabel, "label L", "marks a place that goto jumps to; L is 0 to 9 or a to z"},
+    {"lbl", skLabel, "lbl L", "marks a place that goto jumps to; L is 0 to 9 or a to z"},
+    {"goto", skGoto, "goto L", "jumps to label L"},
+    {"write", skWrite, "write x:width:decimals", "writes x and stays on the line"},
+    {"writeln", skWriteLn, "writeln x:width:decimals", "writes x and ends the line"},
+    {"print", skWriteLn, "print x:width:decimals", "writes x and ends the line"},
+    {"echo", skWriteLn, "echo x:width:decimals", "writes x and ends the line"},
+    {"input", skInput, "input x", "asks for the value of x"},
+    {"if", skIf, "if cond", "runs the lines up to else or endif when cond is not 0"},
+    {"else", skElse, "else", "the lines run when the if's cond is 0"},
+    {"endif", skEndif, "endif", "ends the if block"},
+    {"fi", skEndif, "fi", "ends the if block"},
+    {"skip", skSkip, "skip cond", "passes over the next line when cond is not 0"},
+    {"exit", skExit, "exit", "ends the run"},
+};
+
+const TStatementRow* FindStatement(std::string_view Keyword) {
+  for (const TStatementRow& Row : StatementRows)
+    if (Row.Keyword == Keyword) return &Row;
+  return nullptr;
+}
+
 namespace {
 
 TLogSink CompileLogSink;
@@ -385,77 +408,95 @@ void TCompilation::SetJumpTarget(char Label) {
 
 void TCompilation::CompileStatement() {
   NextWord();
-
-  if (Word == "label" || Word == "lbl") {
-    const char Label = ReadLabel();
-    // A jump to the label lands on the command after its opLabel.
-    Labels[Label - '0'] = CommandCount + 1;
-    Cmd.Op = opLabel;
-    Cmd.Ch = Label;
-    EmitCommand();
-  } else if (Word == "goto") {
-    Cmd.Op = opGoto;
-    SetJumpTarget(ReadLabel());
-    EmitCommand();
-  } else if (Word == "write") {
-    CompileWrite(opWrite);
-  } else if (Word == "writeln" || Word == "print" || Word == "echo") {
-    CompileWrite(opWriteLn);
-  } else if (Word == "input") {
-    NextWord();
-    // Any variable but the backtick, which every command overwrites with the failure state.
-    if (Word.size() != 1 || !IsVariableChar(Word[0]) || Word[0] == FailVar)
-      Fail(cfVariable, WordSource);
-    Cmd.Op = opInput;
-    Cmd.Ch = Word[0];
-    EmitCommand();
-  } else if (Word == "if") {
-    const TPlaced If{LineIndex, InLine(WordSource)};
-    NextWord();
-    ParseInto(Word);
-    NextWord();
-    if (Word.empty()) {
-      IfStack.push_back(CommandCount);
-      IfPlaces.push_back(If);
-      Cmd.Op = opIf;
-      EmitCommand();
-    } else {
-      if (Word != "then" && Word != "goto") Fail(cfWord, WordSource);
-      Cmd.Op = opIfGoto;
-      SetJumpTarget(ReadLabel());
-      EmitCommand();
-    }
-  } else if (Word == "else") {
-    if (IfStack.empty()) Fail(cfElseWithoutIf, WordSource);
-    TCommand& If = Program.Commands[IfStack.back()];
-    if (If.Param >= 0) Fail(cfDuplicateElse, WordSource);
-    // The else-branch starts after the jump that ends the then-branch, emitted here.
-    If.Param = CommandCount + 1;
-    Cmd.Op = opGoto;
-    EmitCommand();
-  } else if (Word == "endif" || Word == "fi") {
-    if (IfStack.empty()) Fail(cfEndifWithoutIf, WordSource);
-    TCommand& If = Program.Commands[IfStack.back()];
-    if (If.Param < 0)
-      If.Param = CommandCount;
-    else
-      Program.Commands[If.Param - 1].Param = CommandCount;  // the jump placed by "else"
-    IfStack.pop_back();
-    IfPlaces.pop_back();
-  } else if (Word == "skip") {
-    NextWord();
-    Cmd.Op = opSkip;
-    ParseInto(Word);
-    EmitCommand();
-  } else if (Word == "exit") {
-    Cmd.Op = opExit;
-    EmitCommand();
-  } else {
+  const TStatementRow* Row = FindStatement(Word);
+  if (Row == nullptr) {
     // An expression line: one word, its value goes to Ans.
     Cmd.Op = opAssign;
     Cmd.Ch = AnsVar;
     ParseInto(Word);
     EmitCommand();
+    return;
+  }
+
+  switch (Row->Kind) {
+    case skLabel: {
+      const char Label = ReadLabel();
+      // A jump to the label lands on the command after its opLabel.
+      Labels[Label - '0'] = CommandCount + 1;
+      Cmd.Op = opLabel;
+      Cmd.Ch = Label;
+      EmitCommand();
+      break;
+    }
+    case skGoto:
+      Cmd.Op = opGoto;
+      SetJumpTarget(ReadLabel());
+      EmitCommand();
+      break;
+    case skWrite:
+      CompileWrite(opWrite);
+      break;
+    case skWriteLn:
+      CompileWrite(opWriteLn);
+      break;
+    case skInput:
+      NextWord();
+      // Any variable but the backtick, which every command overwrites with the failure state.
+      if (Word.size() != 1 || !IsVariableChar(Word[0]) || Word[0] == FailVar)
+        Fail(cfVariable, WordSource);
+      Cmd.Op = opInput;
+      Cmd.Ch = Word[0];
+      EmitCommand();
+      break;
+    case skIf: {
+      const TPlaced If{LineIndex, InLine(WordSource)};
+      NextWord();
+      ParseInto(Word);
+      NextWord();
+      if (Word.empty()) {
+        IfStack.push_back(CommandCount);
+        IfPlaces.push_back(If);
+        Cmd.Op = opIf;
+        EmitCommand();
+      } else {
+        if (Word != "then" && Word != "goto") Fail(cfWord, WordSource);
+        Cmd.Op = opIfGoto;
+        SetJumpTarget(ReadLabel());
+        EmitCommand();
+      }
+      break;
+    }
+    case skElse: {
+      if (IfStack.empty()) Fail(cfElseWithoutIf, WordSource);
+      TCommand& If = Program.Commands[IfStack.back()];
+      if (If.Param >= 0) Fail(cfDuplicateElse, WordSource);
+      // The else-branch starts after the jump that ends the then-branch, emitted here.
+      If.Param = CommandCount + 1;
+      Cmd.Op = opGoto;
+      EmitCommand();
+      break;
+    }
+    case skEndif: {
+      if (IfStack.empty()) Fail(cfEndifWithoutIf, WordSource);
+      TCommand& If = Program.Commands[IfStack.back()];
+      if (If.Param < 0)
+        If.Param = CommandCount;
+      else
+        Program.Commands[If.Param - 1].Param = CommandCount;  // the jump placed by "else"
+      IfStack.pop_back();
+      IfPlaces.pop_back();
+      break;
+    }
+    case skSkip:
+      NextWord();
+      Cmd.Op = opSkip;
+      ParseInto(Word);
+      EmitCommand();
+      break;
+    case skExit:
+      Cmd.Op = opExit;
+      EmitCommand();
+      break;
   }
 }
 

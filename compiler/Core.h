@@ -112,6 +112,30 @@ void SetCompileLogSink(TLogSink Sink);
 // Compiles Lines into Program (which must be empty). Errors are logged through the sink
 // and leave CompileFailed true. EOverflow from the parser goes on up to the caller after
 // the program has been released; nothing is logged then and CompileFailed stays false.
+// The statements, by the first word of a line: the keyword, the form a user types and
+// one line of meaning. Any other first word starts an expression line.
+enum TStatementKind : uint8_t {
+  skLabel,
+  skGoto,
+  skWrite,
+  skWriteLn,
+  skInput,
+  skIf,
+  skElse,
+  skEndif,
+  skSkip,
+  skExit,
+};
+struct TStatementRow {
+  std::string_view Keyword;  // lower case
+  TStatementKind Kind;
+  std::string_view Form;     // «goto L»
+  std::string_view Meaning;  // one line, no full stop
+};
+extern const std::vector<TStatementRow> StatementRows;
+// The row of a lower-cased first word, or null.
+const TStatementRow* FindStatement(std::string_view Keyword);
+
 // What a compilation notes beside the program when asked (a front end that shows where
 // things stand in the script asks; a plain compilation does no more than before).
 struct TIgnoredTail {

@@ -85,13 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const bool CompileFailedBefore = CompileFailed;
   const TLineMarks Marks = MarkLine(Line);
   if (CompileFailed != CompileFailedBefore) Broken("CompileFailed changed", Line);
-  if (!Inside(Line, Marks.Unread)) Broken("an unread piece outside the line", Line);
+  if (!Inside(Line, Marks.Stop)) Broken("an unread piece outside the line", Line);
   if (!Inside(Line, Marks.Ignored)) Broken("an ignored tail outside the line", Line);
-  if (Marks.Unread && Marks.Ignored && Marks.Unread->Start + Marks.Unread->Length > Marks.Ignored->Start)
+  if (Marks.Stop && Marks.Ignored && Marks.Stop->Start + Marks.Stop->Length > Marks.Ignored->Start)
     Broken("the unread piece runs into the ignored tail", Line);
-  if (Marks.Reason.empty() == Marks.Unread.has_value()) Broken("a reason without a piece", Line);
-  if (Marks.Unread) {
-    const std::string Carets = CaretLine(Line, *Marks.Unread);
+  if (Marks.Reason.empty() == Marks.Stop.has_value()) Broken("a reason without a piece", Line);
+  if (Marks.Stop) {
+    const std::string Carets = CaretLine(Line, *Marks.Stop);
     const size_t FirstCaret = Carets.find('^');
     if (FirstCaret == std::string::npos ||
         Carets.find_first_not_of(" \t") != FirstCaret ||

@@ -435,7 +435,7 @@ bool TLogView::SpanEdges(int Index, TTextSpan Span, int& Left, int& Right) const
 bool TLogView::PaintMarkedLine(QPainter& Painter, int Index, int X, int Baseline,
                                const QFontMetrics& Metrics) {
   const TLineMarks& Marks = MarksOf(Index);
-  if (!Marks.Unread && !Marks.Ignored) return false;
+  if (!Marks.Stop && !Marks.Ignored) return false;
   const TLogLine& Line = FConsole.LogLines[Index];
   const std::string_view Bytes = Line.Text();
   const QString Text = DecodeConsoleText(Bytes);
@@ -456,7 +456,7 @@ bool TLogView::PaintMarkedLine(QPainter& Painter, int Index, int X, int Baseline
     Painter.drawText(X, Baseline, Text);
   }
   int Left = 0, Right = 0;
-  if (Marks.Unread && SpanEdges(Index, *Marks.Unread, Left, Right)) {
+  if (Marks.Stop && SpanEdges(Index, *Marks.Stop, Left, Right)) {
     // A wavy line under the piece, as spelling checkers draw it, inside the line's own
     // height (an added line repaints only its own strip).
     const int Y = Baseline + std::max(1, Metrics.descent() - 1);
@@ -479,11 +479,11 @@ QString TLogView::ToolTipAt(const QPoint& Pos) const {
   const TLineMarks& Marks = MarksOf(Index);
   const std::string_view Bytes = FConsole.LogLines[Index].Text();
   int Left = 0, Right = 0;
-  if (Marks.Unread && SpanEdges(Index, *Marks.Unread, Left, Right) && Pos.x() >= Left &&
+  if (Marks.Stop && SpanEdges(Index, *Marks.Stop, Left, Right) && Pos.x() >= Left &&
       Pos.x() < Right) {
     if (!Marks.Reason.empty()) return DecodeConsoleText(Marks.Reason);
-    const TTextSpan Piece{Marks.Unread->Start,
-                          std::min(Marks.Unread->Length, Bytes.size() - Marks.Unread->Start)};
+    const TTextSpan Piece{Marks.Stop->Start,
+                          std::min(Marks.Stop->Length, Bytes.size() - Marks.Stop->Start)};
     return DecodeConsoleText(UnreadText(Bytes, Piece));
   }
   if (Marks.Ignored && SpanEdges(Index, *Marks.Ignored, Left, Right) && Pos.x() >= Left)

@@ -22,7 +22,7 @@ std::optional<std::string> Cut(std::string_view Line, std::optional<TTextSpan> S
   return std::string(Line.substr(S->Start, S->Length));
 }
 
-TEST(LineMarks, TheFirstPieceTheParserCannotReadIsMarked) {
+TEST(LineMarks, WhereTheLineStopsIsMarked) {
   struct {
     const char* Line;
     std::optional<std::string> Piece;
@@ -52,24 +52,26 @@ TEST(LineMarks, TheFirstPieceTheParserCannotReadIsMarked) {
       {"sin x", "sin", 0},
       {"  if x=1& then 3", "&", 8},
       {"x:=2 +3", " ", 4},
-      // The width and decimals part is no expression: nothing is marked.
-      {"print y:8:2*", std::nullopt, 0},
+      // A statement's refused word, width or decimals, and a literal beyond the doubles.
+      {"print y:8:2*", "2*", 10},
+      {"goto 10", "10", 5},
+      {"x := 5", ":=", 2},
+      {"1+1e400", "1e400", 2},
+      {"if x", "if", 0},
       // An empty expression is marked where it was expected.
       {"a:=", "", 3},
       {"print", "", 5},
       {"skip", "", 4},
-      // Lines that read, or fail for other reasons, carry no mark.
+      // Lines that read carry no mark.
       {"2+3", std::nullopt, 0},
-      {"1e400", std::nullopt, 0},
-      {"goto 10", std::nullopt, 0},
       {"# 2**3", std::nullopt, 0},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Line);
     const TLineMarks M = MarkLine(C.Line);
-    EXPECT_EQ(Cut(C.Line, M.Unread), C.Piece);
-    if (C.Piece && M.Unread) {
-      EXPECT_EQ(M.Unread->Start, C.Start);
+    EXPECT_EQ(Cut(C.Line, M.Stop), C.Piece);
+    if (C.Piece && M.Stop) {
+      EXPECT_EQ(M.Stop->Start, C.Start);
     }
   }
 }
@@ -87,20 +89,64 @@ TEST(LineMarks, TheReasonALineStoppedAndTheCertainRewrite) {
       {"mod(7)", "mod needs two: mod(a,b)", ""},
       {"sin(1,2)", "sin needs one: sin(x)", ""},
       {"sin()", "sin needs one: sin(x)", ""},
-      {"sin x", "sin is a function: write sin(x)", ""},
+      {"sin x", "sin is a function: type sin(x)", ""},
       {"sqrt(2", "missing \")\": this \"(\" is never closed", ""},
       {"print 1+2)", "one \")\" too many: it closes nothing", ""},
-      {"2*-3", "a sign right after an operator: write 2*(-3)", "2*(-3)"},
-      {"print 2*-3:8", "a sign right after an operator: write 2*(-3)", "print 2*(-3):8"},
-      {"2*1e-5", "a number with an exponent sign inside a longer expression: write 2*(1e-5)",
+      {"2*-3", "a sign right after an operator: type 2*(-3)", "2*(-3)"},
+      {"print 2*-3:8", "a sign right after an operator: type 2*(-3)", "print 2*(-3):8"},
+      {"2*1e-5", "a number with an exponent sign inside a longer expression: type 2*(1e-5)",
        "2*(1e-5)"},
-      {"2pi", "a letter right after a number: write 2*pi", ""},
-      {"3<=4", "there is no <=: write (a<b)|(a=b); the comparisons are <, = and >", ""},
-      {"3==4", "there is no ==: a single = compares", ""},
-      {"10!", "there is no !: write not(x) for the logical not", ""},
-      {"7%3", "there is no % operator: the remainder is mod(a,b); % starts a binary number", ""},
-      {"2**3", "there is no **: the power is ^, as in 2^3", ""},
-      {"x:=log(2, x)", "a blank is allowed only in front of a number: write log(2,x)",
+      {"3<=4", "there is no <=: use (a<b)|(a=b); the comparisons are <, = and >", ""},
+      // The slips new users make most (each reason names the language, not a statement).
+      {"log(2, 8)", "an expression ends at its first blank: type log(2,8)", "log(2,8)"},
+      {"mod(7, 3)", "an expression ends at its first blank: type mod(7,3)", "mod(7,3)"},
+      {"sin( 1)", "an expression ends at its first blank: type sin(1)", "sin(1)"},
+      {"sin(1 )", "an expression ends at its first blank: type sin(1)", "sin(1)"},
+      {"(1 + 2)", "an expression ends at its first blank: type (1+2)", "(1+2)"},
+      {"print log(2, 8):6", "an expression ends at its first blank: type log(2,8):6",
+       "print log(2,8):6"},
+      {"0x1F", "hexadecimal numbers are written $1F", "$1F"},
+      {"print hex 255 :4", "no blank before \":4\": type print hex 255:4", "print hex 255:4"},
+      {"write hex 255 :4", "no blank before \":4\": type write hex 255:4", "write hex 255:4"},
+      {"x:=2 + 3", "a blank is allowed only in front of a number: type 2+3", "x:=2+3"},
+      {"5!", "there is no factorial (and not(x) is the logical not)", ""},
+      {"10!", "there is no factorial (and not(x) is the logical not)", ""},
+      {"\"abc\"", "a text is written with print: print \"abc\"", ""},
+      {"print \"abc", "a text needs its closing \"", "print \"abc\""},
+      {"2(3+4)", "no implied multiplication: type 2*(3+4)", "2*(3+4)"},
+      {"3,5", "the decimal point is \".\", as in 3.5", ""},
+      {"2\xc3\x97"
+       "3",
+       "\xc3\x97 is no operator here: type 2*3", "2*3"},
+      {"1_000", "no separators between digits: type 1000", "1000"},
+      {"2pi", "no implied multiplication: type 2*pi", "2*pi"},
+      {"3==4", "there is no ==: a single = compares; type 3=4", "3=4"},
+      {"2**3", "there is no **: the power is ^, as in 2^3; type 2^3", "2^3"},
+      {"7%3",
+       "there is no % operator: the remainder is mod(a,b); % starts a binary number; type "
+       "mod(7,3)",
+       "mod(7,3)"},
+      {"1e400", "\"1e400\" is beyond the range of numbers (at most 1.7976931348623157E308)", ""},
+      // Statements: each compile error with its reason.
+      {"x := 5", ":= must touch the variable's letter: type x:=5", "x:=5"},
+      {"A := 5", ":= must touch the variable's letter: type A:=5", "A:=5"},
+      {"ans:=5", ":= assigns only right after one letter a to z at the start of the line", ""},
+      {"_:=5", "only a variable a to z takes a value with :=", ""},
+      {"if 2 > 1 then 1", "a condition is one word: type 2>1", ""},  // no label 1 here
+      {"skip 2 > 1", "", "skip 2>1"},  // it compiles: skip 2, "> 1" ignored
+      {"label 10", "a label is one digit or one letter", ""},
+      {"goto", "a label is missing: one digit or one letter", ""},
+      {"goto 9", "no label 9", ""},
+      {"input 5", "input takes a variable a to z (or _ for Ans)", ""},
+      {"print x::2", "a width is a whole number from 0 up, as in x:8 or x:8:2", ""},
+      {"print x:5:", "the decimals are a whole number from 0 up, as in x:8:2", ""},
+      {"print hex x:2:1", "hex, bin and oct take a width only, as in hex x:8", ""},
+      {"print bin x:0", "the width is 1 to 8 with hex, 1 to 32 with bin, 1 to 10 with oct", ""},
+      {"if x do 5", "after the condition comes then or goto and a label", ""},
+      {"if x", "this if block is never closed with endif", ""},
+      {"else", "no if block is open for this else", ""},
+      {"endif", "no if block is open to end here", ""},
+      {"x:=log(2, x)", "a blank is allowed only in front of a number: type log(2,x)",
        "x:=log(2,x)"},
       {"$fg", "\"$fg\" is no hexadecimal number: $ and 1 to 8 digits 0-9, a-f", ""},
       {"a:=", "nothing to calculate", ""},
@@ -109,6 +155,7 @@ TEST(LineMarks, TheReasonALineStoppedAndTheCertainRewrite) {
       {"10 * 1.5", "", "10*1.5"},
       {"5 * 4 % x", "", ""},
       {"print x # note", "", ""},
+      {"x=5 extra", "", ""},  // «x=5» would compare; no rewrite is certain then
   };
   EngineStartup();
   for (const auto& C : Cases) {
@@ -117,6 +164,70 @@ TEST(LineMarks, TheReasonALineStoppedAndTheCertainRewrite) {
     EXPECT_EQ(M.Reason, C.Reason);
     EXPECT_EQ(M.Rewrite, C.Rewrite);
   }
+}
+
+// «x=5» compares x with 5 and gives 0 or 1; it is almost never what was meant.
+TEST(LineMarks, AComparisonThatLooksLikeAnAssignmentIsWarnedOf) {
+  struct {
+    const char* Line;
+    const char* Warning;
+    const char* Rewrite;
+  } const Cases[] = {
+      {"x=5", "= compares, x:=5 assigns", "x:=5"},
+      {"  X=2*3 ", "= compares, X:=2*3 assigns", "  X:=2*3"},
+      {"x=5 # set x", "= compares, x:=5 assigns", "x:=5"},
+      {"`=0", "", ""},  // the backtick variable takes no value
+      {"_=0", "", ""},
+      {"x=5&1", "", ""},  // (x=5)&1: no assignment looks like it
+      {"5=x", "", ""},
+      {"x<5", "", ""},
+      {"print x=5", "", ""},
+  };
+  EngineStartup();
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Line);
+    const TLineMarks M = MarkLine(C.Line);
+    EXPECT_EQ(M.Warning, C.Warning);
+    EXPECT_EQ(M.Rewrite, C.Rewrite);
+    EXPECT_EQ(SlipWarning(C.Line), C.Warning);
+  }
+}
+
+TEST(LineMarks, AScriptLineIsExplainedInItsScript) {
+  // The places come from the compilation of the whole script; no rewrite is offered.
+  const std::vector<std::string> Lines = {"if x", "  print 2*-3", "endif"};
+  TProgram Program;
+  CompileScript(Lines, Program);
+  ASSERT_EQ(CompileErrors.size(), 1u);
+  TLineMarks M = MarkCompileError(Lines[1], CompileErrors[0]);
+  EXPECT_EQ(Cut(Lines[1], M.Stop), "-3");
+  EXPECT_EQ(M.Reason, "a sign right after an operator: type 2*(-3)");
+  EXPECT_EQ(M.Rewrite, "");
+  const std::vector<std::string> Open = {"a:=1", "If a>0", "print a"};
+  CompileScript(Open, Program);
+  ASSERT_EQ(CompileErrors.size(), 1u);
+  M = MarkCompileError(Open[CompileErrors[0].Line], CompileErrors[0]);
+  EXPECT_EQ(CompileErrors[0].Line, 1u);
+  EXPECT_EQ(Cut(Open[1], M.Stop), "If");
+  EXPECT_EQ(M.Reason, "this if block is never closed with endif");
+  const std::vector<std::string> Jump = {"label 1", "if 2 > 1 then 1"};
+  CompileScript(Jump, Program);
+  ASSERT_EQ(CompileErrors.size(), 1u);
+  EXPECT_EQ(MarkCompileError(Jump[1], CompileErrors[0]).Reason,
+            "a condition is one word: type 2>1");
+  const std::string Big = "y:=2*1e400";
+  M = MarkOverflow(Big, {3, 7});
+  EXPECT_EQ(Cut(Big, M.Stop), "1e400");
+}
+
+TEST(LineMarks, AnAnswerToInputIsExplainedAsAnExpression) {
+  EXPECT_FALSE(MarkAnswer("2*3").Stop.has_value());
+  const TLineMarks M = MarkAnswer("2*");
+  EXPECT_EQ(Cut("2*", M.Stop), "*");
+  EXPECT_EQ(M.Reason, "nothing after \"*\"");
+  EXPECT_EQ(MarkAnswer("2**3").Rewrite, "2^3");
+  EXPECT_EQ(Cut("1e9999", MarkAnswer("1e9999").Stop), std::nullopt);  // infinity reads
+  EXPECT_EQ(Cut("1e400", MarkAnswer("1e400").Stop), "1e400");
 }
 
 TEST(LineMarks, TheTextAStatementIgnoresIsMarked) {
@@ -190,17 +301,32 @@ TEST(Preview, ShowsWhatEnterWillGive) {
       {"2 + 3", std::string("= 2") + Dot + "ignored after the blank: + 3", "2+3"},
       {"x=5", std::string("= 0") + Dot + "= compares, x:=5 assigns", "x:=5"},
       {"  X=5 ", std::string("= 0") + Dot + "= compares, X:=5 assigns", "  X:=5"},
-      {"2*-3", "a sign right after an operator: write 2*(-3)", "2*(-3)"},
+      {"2*-3", "a sign right after an operator: type 2*(-3)", "2*(-3)"},
       {"sinn(1)", "unknown function \"sinn\"; nearest: sin, sinh", "sin(1)"},
       {"1/0", "math error", ""},
       {"2 # two", "= 2", ""},
-      {"1e400", "Floating point overflow", ""},
+      {"1e400", "\"1e400\" is beyond the range of numbers (at most 1.7976931348623157E308)", ""},
       {"x:=", "nothing to calculate", ""},
-      {"goto", "illegal label", ""},
-      // Statements and random values show nothing.
-      {"print 2", "", ""},
-      {"goto 1", "unresolved label 1", ""},  // as Enter would log it
-      {"input x", "", ""},
+      // A statement shows what it writes, or its form and then what stops it.
+      {"print 2", "writes \"2\"", ""},
+      {"print 2:4:1", "writes \" 2.0\"", ""},
+      {"write \"a b\"", "writes \"a b\"", ""},
+      {"goto",
+       std::string("goto L: jumps to label L") + Dot +
+           "a label is missing: one digit or one letter",
+       ""},
+      {"goto 5", std::string("goto L: jumps to label L") + Dot + "no label 5", ""},
+      {"input x", "input x: asks for the value of x", ""},
+      // The start of a keyword is no unknown name; a single letter is still a variable.
+      {"p", "= 0", ""},
+      {"pr", "print x:width:decimals: writes x and ends the line", ""},
+      {"prin", "print x:width:decimals: writes x and ends the line", ""},
+      {"wr",
+       std::string("write x:width:decimals: writes x and stays on the line") + Dot +
+           "writeln x:width:decimals: writes x and ends the line",
+       ""},
+      {"got", "goto L: jumps to label L", ""},
+      // Random values show no value.
       {"rnd(10)", "", ""},
       {"2+random(1)", "", ""},
       {"", "", ""},
@@ -242,16 +368,52 @@ TEST(Preview, TheBacktickVariableReadsTheLastFailureAsARunWould) {
   EXPECT_EQ(PreviewLine("`").Text, "= 0");
 }
 
-TEST(Preview, LongLinesAreNotPreviewed) {
+TEST(Preview, SaysWhatTheOfferedRewriteGives) {
+  EngineStartup();
+  struct {
+    const char* Line;
+    const char* Rewrite;
+    const char* Gives;
+  } const Cases[] = {
+      {"2**3", "2^3", "= 8"},
+      {"x=5", "x:=5", "= 5"},
+      {"2 + 3", "2+3", "= 5"},
+      {"print 2*-3", "print 2*(-3)", "writes \"-6\""},
+      {"1/0*-1", "1/0*(-1)", "math error"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Line);
+    const TPreview P = PreviewLine(C.Line);
+    EXPECT_EQ(P.Rewrite, C.Rewrite);
+    EXPECT_EQ(P.RewriteGives, C.Gives);
+  }
+}
+
+TEST(Preview, AnAnswerToInputIsPreviewedAsAnExpression) {
+  EngineStartup();
+  Vars['x'] = 4;
+  EXPECT_EQ(PreviewAnswer("x*2").Text, "= 8");
+  EXPECT_EQ(PreviewAnswer("").Text, "= 0");
+  const TPreview P = PreviewAnswer("2*-x");
+  EXPECT_EQ(P.Text, "a sign right after an operator: type 2*(-x)");
+  EXPECT_EQ(P.Rewrite, "2*(-x)");
+  EXPECT_EQ(P.RewriteGives, "= -8");
+  EXPECT_EQ(Vars[AnsVar], 0);  // nothing changed
+  EngineStartup();
+}
+
+TEST(Preview, LongLinesGetANoteInsteadOfAPreview) {
+  const std::string TooLong = "too long to preview (over 1000 characters)";
   const std::string Nested = std::string(1000000, '(') + "1" + std::string(1000000, ')');
-  EXPECT_EQ(PreviewLine(Nested).Text, "");
+  EXPECT_EQ(PreviewLine(Nested).Text, TooLong);
   const std::string Sum = [] {
     std::string S = "1";
     while (S.size() + 2 <= MaxPreviewLength) S += "+1";
     return S;
   }();
   EXPECT_EQ(PreviewLine(Sum).Text, "= " + std::to_string((Sum.size() + 1) / 2));
-  EXPECT_EQ(PreviewLine(Sum + "+1").Text, "");
+  EXPECT_EQ(PreviewLine(Sum + "+1").Text, TooLong);
+  EXPECT_EQ(PreviewAnswer(Nested).Text, TooLong);
 }
 
 }  // namespace
