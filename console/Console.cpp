@@ -167,7 +167,8 @@ void TConsole::StartProgram() {
         MathFailed = true;
       LastFailed = MathFailed;
       HasResult = true;
-      if (MathFailed) [[unlikely]] CommandFailed(Cmd);
+      if (MathFailed) [[unlikely]]
+        CommandFailed(Cmd);
       break;
     case opWrite:
     case opWriteLn: {
@@ -203,15 +204,18 @@ void TConsole::StartProgram() {
       break;
     case opIf:
       if (EvaluateExpression(Cmd.Expr.get()) == 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
-      if (MathFailed) [[unlikely]] CommandFailed(Cmd);
+      if (MathFailed) [[unlikely]]
+        CommandFailed(Cmd);
       break;
     case opIfGoto:
       if (EvaluateExpression(Cmd.Expr.get()) != 0) PC = JumpTarget(Cmd.Param, Prog.Commands.size());
-      if (MathFailed) [[unlikely]] CommandFailed(Cmd);
+      if (MathFailed) [[unlikely]]
+        CommandFailed(Cmd);
       break;
     case opSkip:
       if (EvaluateExpression(Cmd.Expr.get()) != 0) ++PC;
-      if (MathFailed) [[unlikely]] CommandFailed(Cmd);
+      if (MathFailed) [[unlikely]]
+        CommandFailed(Cmd);
       break;
     case opExit:
       AddLogLine(clMaroon, "script aborted with EXIT", TLineRole::Exit);
@@ -263,7 +267,8 @@ void TConsole::CommandFailed(const TCommand& Cmd) {
   const auto Index = static_cast<int32_t>(&Cmd - Prog.Commands.data());
   TCommandFailure Failure;
   Failure.Command = Index;
-  if (Index >= 0 && static_cast<size_t>(Index) < Prog.Lines.size()) Failure.Line = Prog.Lines[Index];
+  if (Index >= 0 && static_cast<size_t>(Index) < Prog.Lines.size())
+    Failure.Line = Prog.Lines[Index];
   Failed(Failure);
 }
 
@@ -307,12 +312,24 @@ void TConsole::WheelNotch(bool TowardUser) {
 void TConsole::MoveLog(TLogMove Move, int32_t PageLines) {
   const int32_t Page = std::max(PageLines, int32_t{1});
   switch (Move) {
-    case TLogMove::LineOlder: SetScrollPos(FScrollPos - 1); break;
-    case TLogMove::LineNewer: SetScrollPos(FScrollPos + 1); break;
-    case TLogMove::PageOlder: SetScrollPos(FScrollPos - Page); break;
-    case TLogMove::PageNewer: SetScrollPos(FScrollPos + Page); break;
-    case TLogMove::Oldest: SetScrollPos(FScrollMin); break;
-    case TLogMove::Newest: SetScrollPos(LogNewest); break;
+    case TLogMove::LineOlder:
+      SetScrollPos(FScrollPos - 1);
+      break;
+    case TLogMove::LineNewer:
+      SetScrollPos(FScrollPos + 1);
+      break;
+    case TLogMove::PageOlder:
+      SetScrollPos(FScrollPos - Page);
+      break;
+    case TLogMove::PageNewer:
+      SetScrollPos(FScrollPos + Page);
+      break;
+    case TLogMove::Oldest:
+      SetScrollPos(FScrollMin);
+      break;
+    case TLogMove::Newest:
+      SetScrollPos(LogNewest);
+      break;
   }
 }
 
@@ -392,7 +409,15 @@ bool TConsole::HistoryDown(std::string& BoxText) {
 
 void TConsole::RunLine(const std::string& Line) {
   TProgram Compiled;
-  CompileScript({Line}, Compiled);  // EOverflow leaves Prog as it was
+  const std::vector<std::string> Lines{Line};
+  FCompiling = &Lines;
+  try {
+    CompileScript(Lines, Compiled);  // EOverflow leaves Prog as it was
+  } catch (...) {
+    FCompiling = nullptr;
+    throw;
+  }
+  FCompiling = nullptr;
   Prog = std::move(Compiled);
   StartProgram();
 }
@@ -553,12 +578,18 @@ bool TConsole::ExecuteLines(const std::vector<std::string>& Lines, const std::st
   if (PC >= 0) return false;
   AddLogLine(clMaroon, "compiling and executing script " + Name, TLineRole::Status);
   TProgram Compiled;
+  FCompiling = &Lines;
   try {
     CompileScript(Lines, Compiled, Notes);
   } catch (const EOverflow& E) {
+    FCompiling = nullptr;
     FHost.ShowError(E.what());
     return false;
+  } catch (...) {
+    FCompiling = nullptr;
+    throw;
   }
+  FCompiling = nullptr;
   Prog = std::move(Compiled);
   StartProgram();
   return PC >= 0;

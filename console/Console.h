@@ -165,6 +165,10 @@ class TConsole {
   bool HistoryDown(std::string& BoxText);
   // Compiles Line as a one-line script and starts it. Throws EOverflow.
   void RunLine(const std::string& Line);
+  // The lines being compiled while a compile error is logged (a typed line or a
+  // script's), for a host that shows the error beside its line (CompileErrors places it);
+  // null at any other time.
+  const std::vector<std::string>* CompilingLines() const { return FCompiling; }
 
   // ---- lines entered for the user (text pasted into the box, piped into nomira-cli)
   // Each line is entered as Enter would enter it when typed, in order, at the moment the
@@ -233,6 +237,7 @@ class TConsole {
   [[gnu::cold, gnu::noinline]] void CommandFailed(const TCommand& Cmd);
 
   IConsoleHost& FHost;
+  const std::vector<std::string>* FCompiling = nullptr;
   std::deque<std::string> FPending;
   int32_t FScrollMin = LogNewest - 1;
   int32_t FScrollPos = LogNewest;

@@ -104,6 +104,9 @@ class TLogView : public QFrame {
   // tail faded, each with a tooltip)
   // The marks of stored line Index (none for lines other than typed ones).
   const TLineMarks& MarksOf(int Index) const;
+  // The tooltip over all of stored line Index: for a compile error, where and why it
+  // stopped; empty for other lines.
+  const std::string& LineTipOf(int Index) const;
   // The tooltip over Pos (paint box coordinates): what a mark there means, or empty.
   QString ToolTipAt(const QPoint& Pos) const;
 
@@ -194,6 +197,9 @@ class TLogView : public QFrame {
   QColor Pens[3];
   // Marks of the last LogSize lines added, by their number (the console's count).
   std::array<TLineMarks, 256> FMarks{};
+  // The tooltip over the whole of each of those lines, empty for most: a compile error's
+  // line and reason.
+  std::array<std::string, 256> FLineTips{};
 };
 
 // The paint box of the log: hands its paint event to the view and tells it about new

@@ -1,6 +1,7 @@
 // The marks of an echoed line, the reasons and certain rewrites, and the preview.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "compiler/Core.h"
 #include "console/Diagnosis.h"
+#include "ConsoleFixture.h"
 #include "console/Format.h"
 #include "engine/fparse.h"
 
@@ -76,89 +78,92 @@ TEST(LineMarks, WhereTheLineStopsIsMarked) {
   }
 }
 
+// Why a line stops and the line as surely meant; every rewrite here is also checked by
+// EveryOfferedRewriteCompilesAndGivesWhatThePreviewShowed below.
+struct TReasonCase {
+  const char* Line;
+  const char* Reason;
+  const char* Rewrite;
+};
+const TReasonCase ReasonCases[] = {
+    {"sinn(1)", "unknown function \"sinn\"; nearest: sin, sinh", "sin(1)"},
+    {"x:=SINN(1)", "unknown function \"SINN\"; nearest: sin, sinh", "x:=sin(1)"},
+    {"foo(1)", "unknown function \"foo\"", ""},
+    {"xy", "unknown name \"xy\": variables are single letters, a to z", ""},
+    {"mod(7)", "mod needs two: mod(a,b)", ""},
+    {"sin(1,2)", "sin needs one: sin(x)", ""},
+    {"sin()", "sin needs one: sin(x)", ""},
+    {"sin x", "sin is a function: type sin(x)", ""},
+    {"sqrt(2", "missing \")\": this \"(\" is never closed", ""},
+    {"print 1+2)", "one \")\" too many: it closes nothing", ""},
+    {"2*-3", "a sign right after an operator: type 2*(-3)", "2*(-3)"},
+    {"print 2*-3:8", "a sign right after an operator: type 2*(-3)", "print 2*(-3):8"},
+    {"2*1e-5", "a number with an exponent sign inside a longer expression: type 2*(1e-5)",
+     "2*(1e-5)"},
+    {"3<=4", "there is no <=: use (a<b)|(a=b); the comparisons are <, = and >", ""},
+    // The slips new users make most (each reason names the language, not a statement).
+    {"log(2, 8)", "an expression ends at its first blank: type log(2,8)", "log(2,8)"},
+    {"mod(7, 3)", "an expression ends at its first blank: type mod(7,3)", "mod(7,3)"},
+    {"sin( 1)", "an expression ends at its first blank: type sin(1)", "sin(1)"},
+    {"sin(1 )", "an expression ends at its first blank: type sin(1)", "sin(1)"},
+    {"(1 + 2)", "an expression ends at its first blank: type (1+2)", "(1+2)"},
+    {"print log(2, 8):6", "an expression ends at its first blank: type log(2,8):6",
+     "print log(2,8):6"},
+    {"0x1F", "hexadecimal numbers are written $1F", "$1F"},
+    {"print hex 255 :4", "no blank before \":4\": type print hex 255:4", "print hex 255:4"},
+    {"write hex 255 :4", "no blank before \":4\": type write hex 255:4", "write hex 255:4"},
+    {"x:=2 + 3", "a blank is allowed only in front of a number: type 2+3", "x:=2+3"},
+    {"5!", "there is no factorial (and not(x) is the logical not)", ""},
+    {"10!", "there is no factorial (and not(x) is the logical not)", ""},
+    {"\"abc\"", "a text is written with print: print \"abc\"", ""},
+    {"print \"abc", "a text needs its closing \"", "print \"abc\""},
+    {"2(3+4)", "no implied multiplication: type 2*(3+4)", "2*(3+4)"},
+    {"3,5", "the decimal point is \".\", as in 3.5", ""},
+    {"2\xc3\x97"
+     "3",
+     "\xc3\x97 is no operator here: type 2*3", "2*3"},
+    {"1_000", "no separators between digits: type 1000", "1000"},
+    {"2pi", "no implied multiplication: type 2*pi", "2*pi"},
+    {"3==4", "there is no ==: a single = compares; type 3=4", "3=4"},
+    {"2**3", "there is no **: the power is ^, as in 2^3; type 2^3", "2^3"},
+    {"7%3",
+     "there is no % operator: the remainder is mod(a,b); % starts a binary number; type "
+     "mod(7,3)",
+     "mod(7,3)"},
+    {"1e400", "\"1e400\" is beyond the range of numbers (at most 1.7976931348623157E308)", ""},
+    // Statements: each compile error with its reason.
+    {"x := 5", ":= must touch the variable's letter: type x:=5", "x:=5"},
+    {"A := 5", ":= must touch the variable's letter: type A:=5", "A:=5"},
+    {"ans:=5", ":= assigns only right after one letter a to z at the start of the line", ""},
+    {"_:=5", "only a variable a to z takes a value with :=", ""},
+    {"if 2 > 1 then 1", "a condition is one word: type 2>1", ""},  // no label 1 here
+    {"skip 2 > 1", "", "skip 2>1"},  // it compiles: skip 2, "> 1" ignored
+    {"label 10", "a label is one digit or one letter", ""},
+    {"goto", "a label is missing: one digit or one letter", ""},
+    {"goto 9", "no label 9", ""},
+    {"input 5", "input takes a variable a to z (or _ for Ans)", ""},
+    {"print x::2", "a width is a whole number from 0 up, as in x:8 or x:8:2", ""},
+    {"print x:5:", "the decimals are a whole number from 0 up, as in x:8:2", ""},
+    {"print hex x:2:1", "hex, bin and oct take a width only, as in hex x:8", ""},
+    {"print bin x:0", "the width is 1 to 8 with hex, 1 to 32 with bin, 1 to 10 with oct", ""},
+    {"if x do 5", "after the condition comes then or goto and a label", ""},
+    {"if x", "this if block is never closed with endif", ""},
+    {"else", "no if block is open for this else", ""},
+    {"endif", "no if block is open to end here", ""},
+    {"x:=log(2, x)", "a blank is allowed only in front of a number: type log(2,x)", "x:=log(2,x)"},
+    {"$fg", "\"$fg\" is no hexadecimal number: $ and 1 to 8 digits 0-9, a-f", ""},
+    {"a:=", "nothing to calculate", ""},
+    // A line that reads but ignores its tail: the blanks were surely not meant.
+    {"2 + 3", "", "2+3"},
+    {"10 * 1.5", "", "10*1.5"},
+    {"5 * 4 % x", "", ""},
+    {"print x # note", "", ""},
+    {"x=5 extra", "", ""},  // «x=5» would compare; no rewrite is certain then
+};
+
 TEST(LineMarks, TheReasonALineStoppedAndTheCertainRewrite) {
-  struct {
-    const char* Line;
-    const char* Reason;
-    const char* Rewrite;
-  } const Cases[] = {
-      {"sinn(1)", "unknown function \"sinn\"; nearest: sin, sinh", "sin(1)"},
-      {"x:=SINN(1)", "unknown function \"SINN\"; nearest: sin, sinh", "x:=sin(1)"},
-      {"foo(1)", "unknown function \"foo\"", ""},
-      {"xy", "unknown name \"xy\": variables are single letters, a to z", ""},
-      {"mod(7)", "mod needs two: mod(a,b)", ""},
-      {"sin(1,2)", "sin needs one: sin(x)", ""},
-      {"sin()", "sin needs one: sin(x)", ""},
-      {"sin x", "sin is a function: type sin(x)", ""},
-      {"sqrt(2", "missing \")\": this \"(\" is never closed", ""},
-      {"print 1+2)", "one \")\" too many: it closes nothing", ""},
-      {"2*-3", "a sign right after an operator: type 2*(-3)", "2*(-3)"},
-      {"print 2*-3:8", "a sign right after an operator: type 2*(-3)", "print 2*(-3):8"},
-      {"2*1e-5", "a number with an exponent sign inside a longer expression: type 2*(1e-5)",
-       "2*(1e-5)"},
-      {"3<=4", "there is no <=: use (a<b)|(a=b); the comparisons are <, = and >", ""},
-      // The slips new users make most (each reason names the language, not a statement).
-      {"log(2, 8)", "an expression ends at its first blank: type log(2,8)", "log(2,8)"},
-      {"mod(7, 3)", "an expression ends at its first blank: type mod(7,3)", "mod(7,3)"},
-      {"sin( 1)", "an expression ends at its first blank: type sin(1)", "sin(1)"},
-      {"sin(1 )", "an expression ends at its first blank: type sin(1)", "sin(1)"},
-      {"(1 + 2)", "an expression ends at its first blank: type (1+2)", "(1+2)"},
-      {"print log(2, 8):6", "an expression ends at its first blank: type log(2,8):6",
-       "print log(2,8):6"},
-      {"0x1F", "hexadecimal numbers are written $1F", "$1F"},
-      {"print hex 255 :4", "no blank before \":4\": type print hex 255:4", "print hex 255:4"},
-      {"write hex 255 :4", "no blank before \":4\": type write hex 255:4", "write hex 255:4"},
-      {"x:=2 + 3", "a blank is allowed only in front of a number: type 2+3", "x:=2+3"},
-      {"5!", "there is no factorial (and not(x) is the logical not)", ""},
-      {"10!", "there is no factorial (and not(x) is the logical not)", ""},
-      {"\"abc\"", "a text is written with print: print \"abc\"", ""},
-      {"print \"abc", "a text needs its closing \"", "print \"abc\""},
-      {"2(3+4)", "no implied multiplication: type 2*(3+4)", "2*(3+4)"},
-      {"3,5", "the decimal point is \".\", as in 3.5", ""},
-      {"2\xc3\x97"
-       "3",
-       "\xc3\x97 is no operator here: type 2*3", "2*3"},
-      {"1_000", "no separators between digits: type 1000", "1000"},
-      {"2pi", "no implied multiplication: type 2*pi", "2*pi"},
-      {"3==4", "there is no ==: a single = compares; type 3=4", "3=4"},
-      {"2**3", "there is no **: the power is ^, as in 2^3; type 2^3", "2^3"},
-      {"7%3",
-       "there is no % operator: the remainder is mod(a,b); % starts a binary number; type "
-       "mod(7,3)",
-       "mod(7,3)"},
-      {"1e400", "\"1e400\" is beyond the range of numbers (at most 1.7976931348623157E308)", ""},
-      // Statements: each compile error with its reason.
-      {"x := 5", ":= must touch the variable's letter: type x:=5", "x:=5"},
-      {"A := 5", ":= must touch the variable's letter: type A:=5", "A:=5"},
-      {"ans:=5", ":= assigns only right after one letter a to z at the start of the line", ""},
-      {"_:=5", "only a variable a to z takes a value with :=", ""},
-      {"if 2 > 1 then 1", "a condition is one word: type 2>1", ""},  // no label 1 here
-      {"skip 2 > 1", "", "skip 2>1"},  // it compiles: skip 2, "> 1" ignored
-      {"label 10", "a label is one digit or one letter", ""},
-      {"goto", "a label is missing: one digit or one letter", ""},
-      {"goto 9", "no label 9", ""},
-      {"input 5", "input takes a variable a to z (or _ for Ans)", ""},
-      {"print x::2", "a width is a whole number from 0 up, as in x:8 or x:8:2", ""},
-      {"print x:5:", "the decimals are a whole number from 0 up, as in x:8:2", ""},
-      {"print hex x:2:1", "hex, bin and oct take a width only, as in hex x:8", ""},
-      {"print bin x:0", "the width is 1 to 8 with hex, 1 to 32 with bin, 1 to 10 with oct", ""},
-      {"if x do 5", "after the condition comes then or goto and a label", ""},
-      {"if x", "this if block is never closed with endif", ""},
-      {"else", "no if block is open for this else", ""},
-      {"endif", "no if block is open to end here", ""},
-      {"x:=log(2, x)", "a blank is allowed only in front of a number: type log(2,x)",
-       "x:=log(2,x)"},
-      {"$fg", "\"$fg\" is no hexadecimal number: $ and 1 to 8 digits 0-9, a-f", ""},
-      {"a:=", "nothing to calculate", ""},
-      // A line that reads but ignores its tail: the blanks were surely not meant.
-      {"2 + 3", "", "2+3"},
-      {"10 * 1.5", "", "10*1.5"},
-      {"5 * 4 % x", "", ""},
-      {"print x # note", "", ""},
-      {"x=5 extra", "", ""},  // «x=5» would compare; no rewrite is certain then
-  };
   EngineStartup();
-  for (const auto& C : Cases) {
+  for (const auto& C : ReasonCases) {
     SCOPED_TRACE(C.Line);
     const TLineMarks M = MarkLine(C.Line);
     EXPECT_EQ(M.Reason, C.Reason);
@@ -414,6 +419,74 @@ TEST(Preview, LongLinesGetANoteInsteadOfAPreview) {
   EXPECT_EQ(PreviewLine(Sum).Text, "= " + std::to_string((Sum.size() + 1) / 2));
   EXPECT_EQ(PreviewLine(Sum + "+1").Text, TooLong);
   EXPECT_EQ(PreviewAnswer(Nested).Text, TooLong);
+}
+
+// ---------------------------------------------------------------------------------------
+// The proof of the rewrites: what is offered compiles in the place of the line and gives
+// what the preview said it gives, run as Enter runs it.
+
+class OfferedRewrites : public ConsoleTest {};
+
+TEST_F(OfferedRewrites, EveryOfferedRewriteCompilesAndGivesWhatThePreviewShowed) {
+  std::vector<std::string> Lines;
+  for (const TReasonCase& C : ReasonCases) Lines.emplace_back(C.Line);
+  for (const char* Line : {"2*-3+4*-5",
+                           "x=5",
+                           "  X=2*3 ",
+                           "2 + 3 # sum",
+                           "print hex 255 :8",
+                           "skip 2 > 1",
+                           "print 2*-3:8:2",
+                           "2*1e-5",
+                           "1e-5*2",
+                           "$ff+1",
+                           "1+&17",
+                           "--5",
+                           "0x1f+1",
+                           "1/0*-1",
+                           "print 2 * 3",
+                           "x = 5",
+                           "mod(7 , 3)",
+                           "tna(1)",
+                           "SINN(1)+1",
+                           "6\xc3\xb7"
+                           "2"}) {
+    Lines.emplace_back(Line);
+  }
+  size_t Offered = 0;
+  for (const std::string& Line : Lines) {
+    SCOPED_TRACE(Line);
+    EngineStartup();
+    Vars['x'] = 3;
+    const TPreview P = PreviewLine(Line);
+    if (P.Rewrite.empty()) continue;
+    ++Offered;
+    EXPECT_EQ(P.Rewrite, MarkLine(Line).Rewrite);
+    // The rewrite keeps the statement: its first word names the same one.
+    auto FirstWord = [](std::string_view L) {
+      L.remove_prefix(std::min(L.find_first_not_of(" \t"), L.size()));
+      std::string W(L.substr(0, L.find_first_of(" \t")));
+      for (char& C : W) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+      return FindStatement(W);
+    };
+    EXPECT_EQ(FirstWord(P.Rewrite), FirstWord(Line));
+    Take();
+    Type(P.Rewrite);
+    EXPECT_FALSE(CompileFailed);
+    EXPECT_TRUE(Host.Errors.empty());
+    const std::vector<TLogged> Said = Take();
+    ASSERT_FALSE(Said.empty());
+    const std::string& Last = Said.back().Text;
+    if (P.RewriteGives.starts_with("= "))
+      EXPECT_EQ("= " + Last, P.RewriteGives);
+    else if (P.RewriteGives.starts_with("writes "))
+      EXPECT_EQ("writes \"" + Last + "\"", P.RewriteGives);
+    else if (P.RewriteGives == "math error")
+      EXPECT_EQ(Last, "math error");
+    else  // a statement that gives nothing to see («skip 2>1»): it ran, and said nothing
+      EXPECT_EQ(Said.back(), (TLogged{clNavy, P.Rewrite}));
+  }
+  EXPECT_GE(Offered, 30u);
 }
 
 }  // namespace
