@@ -656,8 +656,12 @@ TPreview PreviewAnswer(std::string_view Answer) {
     Out.Text = ValueText(Answered);
   }
   if (!Out.Rewrite.empty()) {
+    // A rewrite may read a literal beyond the double range («2*-1e400»): it gives nothing.
     TCommand Rewritten;
-    Rewritten.Expr.reset(ParseExpression(Out.Rewrite));
+    try {
+      Rewritten.Expr.reset(ParseExpression(Out.Rewrite));
+    } catch (const EOverflow&) {
+    }
     if (Rewritten.Expr) Out.RewriteGives = ValueText(Rewritten);
   }
   return Out;

@@ -11,7 +11,8 @@
 // exactly when it starts with "#", "/" or ";", and the caret line under the stop is
 // blanks and tabs, then at least one "^". A rewrite it offers compiles in the place of
 // the line as the same statement, the preview offers the same, and what the preview
-// says it gives is what the rewrite's command gives.
+// says it gives is what the rewrite's command gives. Read as an answer to "input", the
+// line is explained inside itself and previewed without an exception.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -146,6 +147,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         Broken("the rewrite gives other than the preview said", Line);
     }
   }
+  // The line as an answer to "input": one expression, explained in place.
+  const TLineMarks Answer = MarkAnswer(Line);
+  if (!Inside(Line, Answer.Stop)) Broken("an answer's stop outside the line", Line);
+  if (Line.size() <= MaxPreviewLength) PreviewAnswer(Line);
   if (Marks.Ignored) {
     const char First = Line[Marks.Ignored->Start];
     if (Marks.IgnoredIsComment != (First == '#' || First == '/' || First == ';'))

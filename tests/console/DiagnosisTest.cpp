@@ -403,6 +403,10 @@ TEST(Preview, AnAnswerToInputIsPreviewedAsAnExpression) {
   EXPECT_EQ(P.Text, "a sign right after an operator: type 2*(-x)");
   EXPECT_EQ(P.Rewrite, "2*(-x)");
   EXPECT_EQ(P.RewriteGives, "= -8");
+  // A rewrite that reads a literal beyond the double range gives nothing, and throws
+  // nothing.
+  EXPECT_EQ(PreviewAnswer("2*-1e400").Rewrite, "2*(-1e400)");
+  EXPECT_EQ(PreviewAnswer("2*-1e400").RewriteGives, "");
   EXPECT_EQ(Vars[AnsVar], 0);  // nothing changed
   EngineStartup();
 }
