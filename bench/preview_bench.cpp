@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "console/Assist.h"
+#include "console/Diagnosis.h"
 #include "engine/fparse.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <optional>
 
-#include "console/Assist.h"
+#include "console/Hints.h"
 
 const std::vector<std::string_view>& FunctionNames() {
   static const std::vector<std::string_view> Names = [] {

@@ -1,5 +1,5 @@
 // Tab completion of function names on the terminal: the console core's completer
-// (Complete in console/Assist.h), in the shape the line editor asks for.
+// (Complete in console/Hints.h), in the shape the line editor asks for.
 #pragma once
 
 #include <string>

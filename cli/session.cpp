@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
-#include "console/Assist.h"
+#include "console/Diagnosis.h"
 #include "console/ScriptFiles.h"
 
 namespace {
@@ -96,10 +98,14 @@ void TSession::LineAddedAs(uint32_t Color, std::string_view FullText, TLineRole 
     case TLineRole::CompileError:
       if (FCompilingScript) {
         // Shown with the script's name and line once its warnings before it are out.
-        FCompileError.assign(FullText);
+        FCompileErrors.emplace_back(FullText);
         return;
       }
-      break;
+      Say(TypedPlace() + std::string(FullText));
+      return;
+    case TLineRole::AnswerRefused:
+      AnswerRefused();
+      return;
     case TLineRole::Status:
     case TLineRole::ScriptResult:
     case TLineRole::Exit:
@@ -129,6 +135,31 @@ std::string TSession::Place(size_t Line) const {
   return FPlace + ":" + std::to_string(Line + 1) + ": ";
 }
 
+std::string TSession::TypedPlace() const {
+  if (FPipedLines == 0) return {};
+  return std::string(StdinPlace) + ":" + std::to_string(FPipedLines) + ": ";
+}
+
+// An answer that does not read: on a terminal the console's "parse error, type again"
+// and why; where nobody types again (a pipe, -e), what and where it was, and the
+// session fails.
+void TSession::AnswerRefused() {
+  const TLineMarks Marks = MarkAnswer(FTyped);
+  if (FInteractive) {
+    FOutput.Message("parse error, type again");
+    ShowLineMarks(FTyped, Marks);
+    return;
+  }
+  FFailed = true;
+  std::string Where = TypedPlace();
+  const int32_t Input = FConsole.PC - 1;  // the "input" command, just run
+  if (FScriptLines != nullptr && Input >= 0 &&
+      static_cast<size_t>(Input) < FConsole.Prog.Lines.size())
+    Where = Place(static_cast<size_t>(FConsole.Prog.Lines[static_cast<size_t>(Input)]));
+  Say(Where + "cannot read the answer for " + FConsole.InputVar + ": " + FTyped);
+  ShowLineMarks(FTyped, Marks);
+}
+
 void TSession::CommandFailed(const TCommandFailure& Failure) {
   if (++FRunFailures > FailuresShown) return;
   if (Failure.Kind == TCommandFailure::fkAnswer) {
@@ -140,7 +171,7 @@ void TSession::CommandFailed(const TCommandFailure& Failure) {
     Say(Place(static_cast<size_t>(Failure.Line)) + "math error in " +
         std::string(Line.substr(Statement.Start, Statement.Length)));
   } else {
-    Say("math error in " + FTyped);
+    Say(TypedPlace() + "math error in " + FTyped);
   }
 }
 
@@ -247,29 +278,26 @@ void TSession::Enter(const std::string& Line) {
 // error in plain mode the line and the marks of where it stops; for a line that ran, the
 // text its statement ignores (unless it is a comment).
 void TSession::ShowMarks(const std::string& Line) {
-  if (CompileFailed) {
-    if (!FOptions.Transcript) ShowLineMarks(Line, false);
+  const bool Failed = CompileFailed || FErrorShown;
+  // Reading a line again costs as much as compiling it: a line that ran, ignored nothing
+  // and is no «x=…» (the batch of piped lines) is not read again.
+  if (!Failed && FConsole.LineTails().empty() && SlipWarning(Line).empty()) return;
+  const TLineMarks Marks = MarkLine(Line);
+  if (Failed) {
+    if (!FOptions.Transcript) ShowLineMarks(Line, Marks);
     return;
   }
-  if (FConsole.LineTails().empty()) return;  // nothing ignored: no need to read it again
-  const TLineMarks Marks = MarkLine(Line);
-  if (Marks.Ignored && !Marks.IgnoredIsComment) Say(IgnoredWarning(Line, *Marks.Ignored));
+  if (Marks.Ignored && !Marks.IgnoredIsComment)
+    Say(TypedPlace() + IgnoredWarning(Line, *Marks.Ignored));
+  if (!Marks.Warning.empty()) Say(TypedPlace() + "warning: " + Marks.Warning);
 }
 
-// Under a line that failed to compile: the line, then "^" under the piece the parser
-// could not read and why. Without such a piece, Always marks the whole statement (a
-// script's line) and otherwise nothing is shown (a typed line: the message says it).
-void TSession::ShowLineMarks(std::string_view Line, bool Always) {
-  const TLineMarks Marks = MarkLine(Line);
-  if (Marks.Unread) {
-    Say(Line);
-    std::string Carets = CaretLine(Line, *Marks.Unread);
-    if (!Marks.Reason.empty()) Carets.append(" ").append(Marks.Reason);
-    Say(Carets);
-  } else if (Always) {
-    Say(Line);
-    Say(CaretLine(Line, StatementSpan(Line)));
-  }
+void TSession::ShowLineMarks(std::string_view Line, const TLineMarks& Marks) {
+  if (!Marks.Stop) return;
+  Say(Line);
+  std::string Carets = CaretLine(Line, *Marks.Stop);
+  if (!Marks.Reason.empty()) Carets.append(" ").append(Marks.Reason);
+  Say(Carets);
 }
 
 // Piped lines that a null character ended: the rest of the input is lost.
@@ -320,6 +348,7 @@ void TSession::RunTypedLines() {
           if (SessionWord(Line)) return;
           if (FWordShown) break;
         }
+        if (!FInteractive) ++FPipedLines;
         Enter(Line);
         break;
       case rdEnd:
@@ -419,6 +448,7 @@ void TSession::RunScript() {
     } catch (const EOverflow& E) {
       FCompilingScript = false;
       ShowError(E.what());
+      ShowScriptDiagnostics(Checked->Lines, Notes);
       FFailed = true;
       return;
     }
@@ -445,25 +475,51 @@ void TSession::RunScript() {
   FScriptLines = nullptr;
 }
 
-// The warnings and the compile error of a script, in the order of its lines, each
-// named by the script and the line: "loan.nomira.txt:3: ...".
+// The warnings and the compile errors of a script, in the order of its lines, each
+// named by the script and the line ("loan.nomira.txt:3: ...") and shown with the line
+// and its marks. An overflow is placed the same way.
 void TSession::ShowScriptDiagnostics(const std::vector<std::string>& Lines,
                                      const TCompileNotes& Notes) {
-  bool ErrorPending = !FCompileError.empty();
-  auto ShowError = [&] {
-    const size_t Line = CompileErrorLine;
-    Say(Place(Line) + FCompileError);
-    if (Line < Lines.size()) ShowLineMarks(Lines[Line], true);
-    ErrorPending = false;
+  struct TSaid {
+    size_t Line;
+    std::string Text;
+    std::optional<TLineMarks> Marks;
   };
-  for (const TIgnoredTail& Tail : Notes.Tails) {
-    if (ErrorPending && Tail.Line > CompileErrorLine) ShowError();
-    const std::string& Line = Lines[Tail.Line];
-    if (IsCommentTail(Line, Tail.Tail)) continue;
-    Say(Place(Tail.Line) + IgnoredWarning(Line, Tail.Tail));
+  std::vector<TSaid> Said;
+  // A compilation reads the lines up to its first error (or all of them).
+  size_t Read = Lines.size();
+  for (size_t I = 0; I < CompileErrors.size() && I < FCompileErrors.size(); ++I) {
+    const TCompileErrorPlace& Error = CompileErrors[I];
+    if (Error.Line >= Lines.size()) continue;
+    if (I == 0 && Error.Fault != cfUnfinishedIf && Error.Fault != cfUnresolvedLabel)
+      Read = Error.Line;
+    Said.push_back({Error.Line, FCompileErrors[I], MarkCompileError(Lines[Error.Line], Error)});
   }
-  if (ErrorPending) ShowError();
-  FCompileError.clear();
+  if (CompileOverflow && CompileOverflow->Line < Lines.size()) {
+    const std::string& Line = Lines[CompileOverflow->Line];
+    TLineMarks Marks = MarkOverflow(Line, CompileOverflow->Place);
+    Said.push_back({CompileOverflow->Line, Marks.Reason, std::move(Marks)});
+    Read = CompileOverflow->Line;
+  }
+  for (const TIgnoredTail& Tail : Notes.Tails) {
+    const std::string& Line = Lines[Tail.Line];
+    if (!IsCommentTail(Line, Tail.Tail))
+      Said.push_back({Tail.Line, IgnoredWarning(Line, Tail.Tail), {}});
+  }
+  for (size_t I = 0; I < Read; ++I)
+    if (const std::string Warning = SlipWarning(Lines[I]); !Warning.empty())
+      Said.push_back({I, "warning: " + Warning, {}});
+  std::stable_sort(Said.begin(), Said.end(),
+                   [](const TSaid& A, const TSaid& B) { return A.Line < B.Line; });
+  for (const TSaid& S : Said) {
+    Say(Place(S.Line) + S.Text);
+    if (S.Marks) {
+      TLineMarks Marks = *S.Marks;
+      if (&S.Text == &Marks.Reason || S.Text == Marks.Reason) Marks.Reason.clear();
+      ShowLineMarks(Lines[S.Line], Marks);
+    }
+  }
+  FCompileErrors.clear();
 }
 
 int TSession::Finish() {

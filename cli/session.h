@@ -10,6 +10,7 @@
 #include "cli/line_reader.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "console/Diagnosis.h"
 #include "console/Console.h"
 
 // A script argument: an existing file at that path runs whatever its name; otherwise the
@@ -60,7 +61,13 @@ class TSession : public IConsoleHost {
   bool ReadScript(std::vector<std::string>& Lines, std::string& Name);
   void RunScript();
   void ShowScriptDiagnostics(const std::vector<std::string>& Lines, const TCompileNotes& Notes);
-  void ShowLineMarks(std::string_view Line, bool Always);
+  // Under a line: the line, "^" under Marks.Stop and the reason; nothing without a stop.
+  void ShowLineMarks(std::string_view Line, const TLineMarks& Marks);
+  // Where a typed line or an answer came from when it is named: "<stdin>:N: " for a
+  // line piped into a session of typed lines, else empty.
+  std::string TypedPlace() const;
+  // An answer to "input" that does not read.
+  void AnswerRefused();
   void Say(std::string_view Text);
   std::string Place(size_t Line) const;  // "NAME:LINE: "
   void RunEnded();
@@ -90,9 +97,11 @@ class TSession : public IConsoleHost {
   std::string FTyped;
   const std::vector<std::string>* FScriptLines = nullptr;
   std::string FPlace;
-  // A compile error of the script, held until its warnings before it were shown.
+  // The compile errors of the script, held until its warnings before them were shown.
   bool FCompilingScript = false;
-  std::string FCompileError;
+  std::vector<std::string> FCompileErrors;
+  // The number of lines read from a pipe as typed lines (0: none, or from a terminal).
+  size_t FPipedLines = 0;
   // Failed commands of the run going on.
   int64_t FRunFailures = 0;
 };

@@ -10,6 +10,69 @@ const TCommand BlankCommand{opLabel, '\0', nullptr, -1, -1, std::string()};
 
 bool CompileFailed = false;
 size_t CompileErrorLine = 0;
+std::vector<TCompileErrorPlace> CompileErrors;
+std::optional<TCompileErrorPlace> CompileOverflow;
+
+std::string_view CompileFaultText(TCompileFault Fault) {
+  switch (Fault) {
+    case cfNone:
+      break;
+    case cfAssignmentDestination:
+      return "invalid assignment destination";
+    case cfExpression:
+      return "invalid expression";
+    case cfAssignment:
+      return "invalid assignment";
+    case cfLabel:
+      return "illegal label";
+    case cfLength:
+      return "invalid length specification";
+    case cfDecimals:
+      return "invalid decimals specification";
+    case cfBaseDecimals:
+      return "decimals not allowed in BaseN";
+    case cfBaseLength:
+      return "invalid BaseN length specification";
+    case cfVariable:
+      return "illegal variable";
+    case cfWord:
+      return "invalid word";
+    case cfEndifWithoutIf:
+      return "ENDIF without IF";
+    case cfElseWithoutIf:
+      return "ELSE without IF";
+    case cfDuplicateElse:
+      return "duplicate ELSE";
+    case cfUnfinishedIf:
+      return "unfinished IF";
+    case cfUnresolvedLabel:
+      return "unresolved label ";
+  }
+  return {};
+}
+
+const std::vector<TStatementRow> StatementRows = {
+    {"label", skLabel, "label L", "marks a place that goto jumps to; L is 0 to 9 or a to z"},
+    {"lbl", skLabel, "lbl L", "marks a place that goto jumps to; L is 0 to 9 or a to z"},
+    {"goto", skGoto, "goto L", "jumps to label L"},
+    {"write", skWrite, "write x:width:decimals", "writes x and stays on the line"},
+    {"writeln", skWriteLn, "writeln x:width:decimals", "writes x and ends the line"},
+    {"print", skWriteLn, "print x:width:decimals", "writes x and ends the line"},
+    {"echo", skWriteLn, "echo x:width:decimals", "writes x and ends the line"},
+    {"input", skInput, "input x", "asks for the value of x"},
+    {"if", skIf, "if cond", "runs the lines up to else or endif when cond is not 0"},
+    {"else", skElse, "else", "the lines run when the if's cond is 0"},
+    {"endif", skEndif, "endif", "ends the if block"},
+    {"fi", skEndif, "fi", "ends the if block"},
+    {"skip", skSkip, "skip cond", "passes over the next line when cond is not 0"},
+    {"exit", skExit, "exit", "ends the run"},
+};
+
+const TStatementRow* FindStatement(std::string_view Keyword) {
+  for (const TStatementRow& Row : StatementRows)
+    if (Row.Keyword == Keyword) return &Row;
+  return nullptr;
+}
 
 namespace {
 
@@ -107,9 +170,15 @@ class TCompilation {
   void Abandon();
 
  private:
-  void CompileError(const std::string& Msg);
-  [[noreturn]] void Fail(const std::string& Msg) {
-    CompileError(Msg);
+  void CompileError(TCompileErrorPlace Error);
+  // An error at Place of the current line.
+  [[noreturn]] void Fail(TCompileFault Fault, std::string_view Place) {
+    TCompileErrorPlace Error;
+    Error.Fault = Fault;
+    Error.Line = LineIndex;
+    Error.Place = InLine(Place);
+    if (Fault == cfExpression) Error.Stop = ParseStop;
+    CompileError(Error);
     throw TCompileStop{};
   }
   void EmitCommand();
@@ -133,6 +202,14 @@ class TCompilation {
   int32_t CommandCount = 0;
   std::array<int32_t, 'z' - '0' + 1> Labels{};
   std::vector<int32_t> IfStack;
+  // Where each open block's "if" stands, and each forward jump's label (by command
+  // index): the places of an unfinished IF and an unresolved label.
+  struct TPlaced {
+    size_t Line;
+    TTextSpan Place;
+  };
+  std::vector<TPlaced> IfPlaces;
+  std::vector<std::pair<int32_t, TPlaced>> ForwardLabels;
 
   // The reading of a line (ReadLine): where the last word and the text handed to the
   // parser stand in the line. With a reading, errors are noted instead of logged.
@@ -145,6 +222,10 @@ class TCompilation {
     return {static_cast<size_t>(Source.data() - Lines[LineIndex].data()), Source.size()};
   }
   void NoteRefusedExpression();
+
+ public:
+  // Where the expression being parsed stands, when the parser threw EOverflow.
+  TCompileErrorPlace OverflowAt;
 };
 
 // Gives C the values of BlankCommand again, releasing its tree. Cheaper than assigning a
@@ -158,13 +239,19 @@ void MakeBlank(TCommand& C) {
   C.Text.clear();
 }
 
-void TCompilation::CompileError(const std::string& Msg) {
+void TCompilation::CompileError(TCompileErrorPlace Error) {
   CompileFailed = true;
+  std::string Msg(CompileFaultText(Error.Fault));
+  if (Error.Fault == cfUnresolvedLabel) Msg += Error.Label;
   if (Reading) {
-    if (Reading->CompileError.empty()) Reading->CompileError = Msg;
+    if (Reading->CompileError.empty()) {
+      Reading->CompileError = Msg;
+      Reading->Error = Error;
+    }
     return;
   }
   CompileErrorLine = LineIndex;
+  CompileErrors.push_back(Error);
   if (CompileLogSink)
     CompileLogSink(clMaroon, "compile error in line " + std::to_string(LineIndex + 1) + ": " + Msg);
 }
@@ -202,6 +289,8 @@ void TCompilation::Run() {
   if (RecordLines) Program.Lines.assign(Lines.size(), 0);
   Labels.fill(-1);
   IfStack.clear();
+  IfPlaces.clear();
+  ForwardLabels.clear();
   CommandCount = 0;
 
   try {
@@ -213,8 +302,15 @@ void TCompilation::Run() {
     return;
   }
 
-  // LineIndex equals the number of lines here: the message names the line after the last.
-  if (!IfStack.empty()) CompileError("unfinished IF");
+  // LineIndex equals the number of lines here: the message names the line after the last,
+  // the place is the innermost "if" left open.
+  if (!IfStack.empty()) {
+    TCompileErrorPlace Error;
+    Error.Fault = cfUnfinishedIf;
+    Error.Line = IfPlaces.back().Line;
+    Error.Place = IfPlaces.back().Place;
+    CompileError(Error);
+  }
 
   Program.Commands.resize(CommandCount);
   if (RecordLines) Program.Lines.resize(CommandCount);
@@ -237,7 +333,7 @@ void TCompilation::CompileLine(std::string_view Line) {
   if (Assign == 1) {
     CompileAssignment(Line);
   } else if (Assign != std::string_view::npos) {
-    Fail("invalid assignment");
+    Fail(cfAssignment, Line.substr(Assign, 2));
   } else {
     Rest = Line;
     CompileStatement();
@@ -264,7 +360,7 @@ void TCompilation::CompileAssignment(std::string_view Line) {
   std::string Text(Line);
   LowerCase(Text);
   Cmd.Op = opAssign;
-  if (Text[0] < 'a' || Text[0] > 'z') Fail("invalid assignment destination");
+  if (Text[0] < 'a' || Text[0] > 'z') Fail(cfAssignmentDestination, Line.substr(0, 1));
   Cmd.Ch = Text[0];
   ExprSource = Line.substr(3);
   ParseInto(std::string_view(Text).substr(3));
@@ -272,16 +368,22 @@ void TCompilation::CompileAssignment(std::string_view Line) {
 }
 
 void TCompilation::ParseInto(std::string_view Text) {
-  Cmd.Expr.reset(ParseExpression(Text));
+  try {
+    Cmd.Expr.reset(ParseExpression(Text));
+  } catch (const EOverflow&) {
+    OverflowAt.Line = LineIndex;
+    OverflowAt.Place = InLine(ExprSource);
+    throw;
+  }
   if (ParseFailed || Cmd.Expr == nullptr) {
     if (Reading && ParseFailed) NoteRefusedExpression();
-    Fail("invalid expression");
+    Fail(cfExpression, ExprSource);
   }
 }
 
 char TCompilation::ReadLabel() {
   NextWord();
-  if (Word.size() != 1 || !IsLabelChar(Word[0])) Fail("illegal label");
+  if (Word.size() != 1 || !IsLabelChar(Word[0])) Fail(cfLabel, WordSource);
   return Word[0];
 }
 
@@ -295,79 +397,101 @@ void TCompilation::SetJumpTarget(char Label) {
   } else {
     Cmd.Ch = Label;
     Cmd.Param = static_cast<int32_t>(LineIndex);
+    ForwardLabels.push_back({CommandCount, {LineIndex, InLine(WordSource)}});
   }
 }
 
 void TCompilation::CompileStatement() {
   NextWord();
-
-  if (Word == "label" || Word == "lbl") {
-    const char Label = ReadLabel();
-    // A jump to the label lands on the command after its opLabel.
-    Labels[Label - '0'] = CommandCount + 1;
-    Cmd.Op = opLabel;
-    Cmd.Ch = Label;
-    EmitCommand();
-  } else if (Word == "goto") {
-    Cmd.Op = opGoto;
-    SetJumpTarget(ReadLabel());
-    EmitCommand();
-  } else if (Word == "write") {
-    CompileWrite(opWrite);
-  } else if (Word == "writeln" || Word == "print" || Word == "echo") {
-    CompileWrite(opWriteLn);
-  } else if (Word == "input") {
-    NextWord();
-    // Any variable but the backtick, which every command overwrites with the failure state.
-    if (Word.size() != 1 || !IsVariableChar(Word[0]) || Word[0] == FailVar)
-      Fail("illegal variable");
-    Cmd.Op = opInput;
-    Cmd.Ch = Word[0];
-    EmitCommand();
-  } else if (Word == "if") {
-    NextWord();
-    ParseInto(Word);
-    NextWord();
-    if (Word.empty()) {
-      IfStack.push_back(CommandCount);
-      Cmd.Op = opIf;
-      EmitCommand();
-    } else {
-      if (Word != "then" && Word != "goto") Fail("invalid word");
-      Cmd.Op = opIfGoto;
-      SetJumpTarget(ReadLabel());
-      EmitCommand();
-    }
-  } else if (Word == "else") {
-    if (IfStack.empty()) Fail("ELSE without IF");
-    TCommand& If = Program.Commands[IfStack.back()];
-    if (If.Param >= 0) Fail("duplicate ELSE");
-    // The else-branch starts after the jump that ends the then-branch, emitted here.
-    If.Param = CommandCount + 1;
-    Cmd.Op = opGoto;
-    EmitCommand();
-  } else if (Word == "endif" || Word == "fi") {
-    if (IfStack.empty()) Fail("ENDIF without IF");
-    TCommand& If = Program.Commands[IfStack.back()];
-    if (If.Param < 0)
-      If.Param = CommandCount;
-    else
-      Program.Commands[If.Param - 1].Param = CommandCount;  // the jump placed by "else"
-    IfStack.pop_back();
-  } else if (Word == "skip") {
-    NextWord();
-    Cmd.Op = opSkip;
-    ParseInto(Word);
-    EmitCommand();
-  } else if (Word == "exit") {
-    Cmd.Op = opExit;
-    EmitCommand();
-  } else {
+  const TStatementRow* Row = FindStatement(Word);
+  if (Row == nullptr) {
     // An expression line: one word, its value goes to Ans.
     Cmd.Op = opAssign;
     Cmd.Ch = AnsVar;
     ParseInto(Word);
     EmitCommand();
+    return;
+  }
+
+  switch (Row->Kind) {
+    case skLabel: {
+      const char Label = ReadLabel();
+      // A jump to the label lands on the command after its opLabel.
+      Labels[Label - '0'] = CommandCount + 1;
+      Cmd.Op = opLabel;
+      Cmd.Ch = Label;
+      EmitCommand();
+      break;
+    }
+    case skGoto:
+      Cmd.Op = opGoto;
+      SetJumpTarget(ReadLabel());
+      EmitCommand();
+      break;
+    case skWrite:
+      CompileWrite(opWrite);
+      break;
+    case skWriteLn:
+      CompileWrite(opWriteLn);
+      break;
+    case skInput:
+      NextWord();
+      // Any variable but the backtick, which every command overwrites with the failure state.
+      if (Word.size() != 1 || !IsVariableChar(Word[0]) || Word[0] == FailVar)
+        Fail(cfVariable, WordSource);
+      Cmd.Op = opInput;
+      Cmd.Ch = Word[0];
+      EmitCommand();
+      break;
+    case skIf: {
+      const TPlaced If{LineIndex, InLine(WordSource)};
+      NextWord();
+      ParseInto(Word);
+      NextWord();
+      if (Word.empty()) {
+        IfStack.push_back(CommandCount);
+        IfPlaces.push_back(If);
+        Cmd.Op = opIf;
+        EmitCommand();
+      } else {
+        if (Word != "then" && Word != "goto") Fail(cfWord, WordSource);
+        Cmd.Op = opIfGoto;
+        SetJumpTarget(ReadLabel());
+        EmitCommand();
+      }
+      break;
+    }
+    case skElse: {
+      if (IfStack.empty()) Fail(cfElseWithoutIf, WordSource);
+      TCommand& If = Program.Commands[IfStack.back()];
+      if (If.Param >= 0) Fail(cfDuplicateElse, WordSource);
+      // The else-branch starts after the jump that ends the then-branch, emitted here.
+      If.Param = CommandCount + 1;
+      Cmd.Op = opGoto;
+      EmitCommand();
+      break;
+    }
+    case skEndif: {
+      if (IfStack.empty()) Fail(cfEndifWithoutIf, WordSource);
+      TCommand& If = Program.Commands[IfStack.back()];
+      if (If.Param < 0)
+        If.Param = CommandCount;
+      else
+        Program.Commands[If.Param - 1].Param = CommandCount;  // the jump placed by "else"
+      IfStack.pop_back();
+      IfPlaces.pop_back();
+      break;
+    }
+    case skSkip:
+      NextWord();
+      Cmd.Op = opSkip;
+      ParseInto(Word);
+      EmitCommand();
+      break;
+    case skExit:
+      Cmd.Op = opExit;
+      EmitCommand();
+      break;
   }
 }
 
@@ -392,8 +516,10 @@ void TCompilation::CompileWrite(TOpcode Op) {
 
   const size_t Colon = Arg.find(':');
   std::string_view Spec;
+  std::string_view SpecSource;  // Spec as it stands in the line
   if (Colon != std::string_view::npos) {
     Spec = Arg.substr(Colon + 1, 100);
+    SpecSource = ArgSource.substr(Colon + 1, 100);
     Arg = Arg.substr(0, Colon);
     ArgSource = ArgSource.substr(0, Colon);
   }
@@ -407,28 +533,34 @@ void TCompilation::CompileWrite(TOpcode Op) {
   int32_t Len = -1;
   const size_t DecColon = Spec.find(':');
   if (DecColon != std::string_view::npos) {
-    if (Cmd.Ch != '\0') Fail("decimals not allowed in BaseN");
+    if (Cmd.Ch != '\0') Fail(cfBaseDecimals, SpecSource.substr(DecColon));
     int32_t Dec = -1;
-    if (!ReadCount(Spec.substr(0, DecColon), Len)) Fail("invalid length specification");
-    if (!ReadCount(Spec.substr(DecColon + 1), Dec)) Fail("invalid decimals specification");
+    if (!ReadCount(Spec.substr(0, DecColon), Len)) Fail(cfLength, SpecSource.substr(0, DecColon));
+    if (!ReadCount(Spec.substr(DecColon + 1), Dec))
+      Fail(cfDecimals, SpecSource.substr(DecColon + 1));
     Cmd.Param = Len;
     Cmd.Decimals = Dec;
   } else {
-    if (!ReadCount(Spec, Len)) Fail("invalid length specification");
-    if (Cmd.Ch != '\0' && (Len < 1 || Len > 32 / Cmd.Ch))
-      Fail("invalid BaseN length specification");
+    if (!ReadCount(Spec, Len)) Fail(cfLength, SpecSource);
+    if (Cmd.Ch != '\0' && (Len < 1 || Len > 32 / Cmd.Ch)) Fail(cfBaseLength, SpecSource);
     Cmd.Param = Len;
   }
   EmitCommand();
 }
 
 void TCompilation::ResolveForwardJumps() {
-  for (TCommand& C : Program.Commands) {
-    if ((C.Op != opGoto && C.Op != opIfGoto) || C.Ch == '\0') continue;
+  // The forward jumps, in command order, are the ones ForwardLabels lists.
+  for (const auto& [Index, Placed] : ForwardLabels) {
+    TCommand& C = Program.Commands[static_cast<size_t>(Index)];
     const int32_t Target = Labels[C.Ch - '0'];
     if (Target < 0) {
       LineIndex = static_cast<size_t>(C.Param);
-      CompileError(std::string("unresolved label ") + C.Ch);
+      TCompileErrorPlace Error;
+      Error.Fault = cfUnresolvedLabel;
+      Error.Line = Placed.Line;
+      Error.Place = Placed.Place;
+      Error.Label = C.Ch;
+      CompileError(Error);
       return;
     }
     C.Param = Target;
@@ -452,15 +584,20 @@ void SetCompileLogSink(TLogSink Sink) {
   CompileLogSink = std::move(Sink);
 }
 
-void CompileScript(const std::vector<std::string>& Lines, TProgram& Program,
-                   TCompileNotes* Notes) {
+void CompileScript(const std::vector<std::string>& Lines, TProgram& Program, TCompileNotes* Notes) {
   CompileFailed = false;
+  CompileErrors.clear();
+  CompileOverflow.reset();
   // Callers pass an empty program; anything left in one is released rather than leaked.
   FreeProgram(Program);
   if (Notes != nullptr) Notes->Tails.clear();
   TCompilation Compilation(Lines, Program, nullptr, Notes);
   try {
     Compilation.Run();
+  } catch (const EOverflow&) {
+    CompileOverflow = Compilation.OverflowAt;
+    Compilation.Abandon();
+    throw;
   } catch (...) {
     // An overflow raised by the parser (or an allocation failure) abandons the whole
     // compilation: nothing is logged and nothing built survives.
@@ -479,9 +616,10 @@ TLineReading ReadLine(std::string_view Line, TProgram* Compiled) {
   try {
     Compilation.Run();
   } catch (const EOverflow&) {
-    // A literal beyond the double range: the line is no syntax error, nothing to mark.
+    // A literal beyond the double range: the line is no syntax error.
     Compilation.Abandon();
     Reading.Overflow = true;
+    Reading.OverflowExpression = Compilation.OverflowAt.Place;
   } catch (...) {
     Compilation.Abandon();
     CompileFailed = Failed;

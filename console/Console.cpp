@@ -19,10 +19,6 @@ const TConsole* SinkOwner = nullptr;
 static_assert(std::is_trivially_copyable_v<TLogLine>, "the log is cleared as bytes");
 static_assert(std::is_trivially_copyable_v<THistoryLine>, "the history is cleared as bytes");
 
-bool IsVariableCell(char C) {
-  return IsVariableChar(C);
-}
-
 // A target outside 0..size (only a program not made by the compiler has one) ends the
 // run as running past the last command does; a negative PC would stop the ticks without
 // ending the run.
@@ -153,7 +149,7 @@ void TConsole::StepperTimer() {
       LastResult = EvaluateExpression(Cmd.Expr.get());
       // The compiler only ever names a cell of the store; any other character fails
       // like a math error instead of writing outside it.
-      if (IsVariableCell(Cmd.Ch))
+      if (IsVariableChar(Cmd.Ch))
         Vars[Cmd.Ch] = LastResult;
       else
         MathFailed = true;
@@ -181,7 +177,7 @@ void TConsole::StepperTimer() {
     case opInput:
       // An input for no cell could never be answered (and the null character would
       // leave the run paused but not waiting): it fails and the run goes on.
-      if (!IsVariableCell(Cmd.Ch)) {
+      if (!IsVariableChar(Cmd.Ch)) {
         MathFailed = true;
         CommandFailed(Cmd);
         break;
@@ -402,9 +398,17 @@ bool TConsole::HistoryDown(std::string& BoxText) {
 
 void TConsole::RunLine(const std::string& Line) {
   TProgram Compiled;
+  const std::vector<std::string> Lines{Line};
   FLineNotes.Tails.clear();
   FLineNotes.RecordTails = true;
-  CompileScript({Line}, Compiled, &FLineNotes);  // EOverflow leaves Prog as it was
+  FCompiling = &Lines;
+  try {
+    CompileScript(Lines, Compiled, &FLineNotes);  // EOverflow leaves Prog as it was
+  } catch (...) {
+    FCompiling = nullptr;
+    throw;
+  }
+  FCompiling = nullptr;
   Prog = std::move(Compiled);
   StartProgram();
 }
@@ -450,12 +454,18 @@ bool TConsole::ExecuteLines(const std::vector<std::string>& Lines, const std::st
   if (PC >= 0) return false;
   AddLogLine(clMaroon, "compiling and executing script " + Name, TLineRole::Status);
   TProgram Compiled;
+  FCompiling = &Lines;
   try {
     CompileScript(Lines, Compiled, Notes);
   } catch (const EOverflow& E) {
+    FCompiling = nullptr;
     FHost.ShowError(E.what());
     return false;
+  } catch (...) {
+    FCompiling = nullptr;
+    throw;
   }
+  FCompiling = nullptr;
   Prog = std::move(Compiled);
   StartProgram();
   return PC >= 0;

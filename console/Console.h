@@ -189,6 +189,10 @@ class TConsole {
   // What the compilation of the last line RunLine compiled noted: the text its statement
   // ignores (a front end that warns about it reads the line again only when there is).
   const std::vector<TIgnoredTail>& LineTails() const { return FLineNotes.Tails; }
+  // The lines being compiled while a compile error is logged (a typed line or a
+  // script's), for a host that shows the error beside its line (CompileErrors places it);
+  // null at any other time.
+  const std::vector<std::string>* CompilingLines() const { return FCompiling; }
 
   // ---- lines entered for the user (text pasted into the box, piped into nomira-cli)
   // Each line is entered as Enter would enter it when typed, in order, at the moment the
@@ -244,6 +248,7 @@ class TConsole {
   [[gnu::cold, gnu::noinline]] void CommandFailed(const TCommand& Cmd);
 
   IConsoleHost& FHost;
+  const std::vector<std::string>* FCompiling = nullptr;
   std::deque<std::string> FPending;
   TCompileNotes FLineNotes;
   int32_t FScrollMin = LogNewest - 1;

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/Assist.h"
+#include "console/HelpTables.h"
+#include "console/Hints.h"
 #include "engine/fparse.h"
 
 namespace {

@@ -9,10 +9,18 @@
 
 namespace {
 
-bool IsOperator(char C) { return OperatorRow(static_cast<unsigned char>(C)) >= 0; }
-bool IsDigit(char C) { return C >= '0' && C <= '9'; }
-bool IsLetter(char C) { return C >= 'a' && C <= 'z'; }
-bool IsNameChar(char C) { return IsLetter(C) || IsDigit(C); }
+bool IsOperator(char C) {
+  return OperatorRow(static_cast<unsigned char>(C)) >= 0;
+}
+bool IsDigit(char C) {
+  return C >= '0' && C <= '9';
+}
+bool IsLetter(char C) {
+  return C >= 'a' && C <= 'z';
+}
+bool IsNameChar(char C) {
+  return IsLetter(C) || IsDigit(C);
+}
 
 std::string LowerCased(std::string_view Text) {
   std::string Lower(Text);
@@ -61,6 +69,54 @@ std::string_view EnclosingCall(std::string_view T, size_t I, size_t* Open = null
     }
   }
   return {};
+}
+
+// Where the operand that ends at End starts: a name or number, or a group with the name of
+// its call.
+size_t OperandStart(std::string_view T, size_t End) {
+  size_t I = End;
+  if (I > 0 && T[I - 1] == ')') {
+    int64_t Depth = 0;
+    while (I-- > 0) {
+      if (T[I] == ')') ++Depth;
+      if (T[I] == '(' && --Depth == 0) break;
+    }
+    if (I == std::string_view::npos) return 0;
+  }
+  while (I > 0 && (IsNameChar(T[I - 1]) || T[I - 1] == '.')) --I;
+  return I;
+}
+
+// Whether the "+" or "-" at I is a sign (it starts its piece) rather than an operation.
+bool IsSignAt(std::string_view T, size_t I) {
+  if (At(T, I) != '-' && At(T, I) != '+') return false;
+  if (I == 0) return true;
+  const char Before = T[I - 1];
+  return IsOperator(Before) || Before == '(' || Before == ',';
+}
+
+// A product written without its "*" is surely one when nothing binds the left factor
+// tighter: after "/" or "^" («1/2pi», «3^2x») the reader's grouping is a guess.
+bool ProductIsCertain(std::string_view T, size_t PieceStart) {
+  const char Before = PieceStart > 0 ? T[PieceStart - 1] : '\0';
+  return Before != '/' && Before != '^';
+}
+
+// Signs that come from print rather than from the keyboard, as UTF-8, and what the
+// language writes for each.
+struct TForeignSign {
+  std::string_view Sign;
+  char Instead;
+};
+constexpr TForeignSign ForeignSigns[] = {
+    {"\xc3\x97", '*'},      // ×
+    {"\xc3\xb7", '/'},      // ÷
+    {"\xe2\x88\x92", '-'},  // −
+};
+
+std::string Replaced(std::string_view Text, size_t From, size_t Length, std::string_view By) {
+  return std::string(Text.substr(0, From)) + std::string(By) +
+         std::string(Text.substr(From + Length));
 }
 
 template <typename TTable>
@@ -128,8 +184,8 @@ TParseExplanation Classify(std::string_view Text, std::string_view T, const TPar
   E.Where = {S, L};
   auto Wrap = [&](size_t From, size_t To) {  // the fix that puts [From, To) in parentheses
     if (To == std::string_view::npos || To <= From || To > T.size()) return;
-    Fix = std::string(Text.substr(0, From)) + "(" + std::string(Text.substr(From, To - From)) + ")" +
-          std::string(Text.substr(To));
+    Fix = std::string(Text.substr(0, From)) + "(" + std::string(Text.substr(From, To - From)) +
+          ")" + std::string(Text.substr(To));
   };
 
   switch (Stop.Reason) {
@@ -152,6 +208,13 @@ TParseExplanation Classify(std::string_view Text, std::string_view T, const TPar
           E.Reason = srLackingOperator;
           E.Subject = Pair;
           E.Where = {S - 1, 2};
+          // «==» is the one comparison "="; «**» is "^" where no sign or other power
+          // makes the grouping differ («-2**2» is -4 elsewhere, (-2)^2 here).
+          if (Pair == "==") Fix = Replaced(Text, S - 1, 2, "=");
+          if (Pair == "**" && T.find("**", S + 1) == std::string_view::npos &&
+              T.find("**") == S - 1 && T.find('^') == std::string_view::npos &&
+              !IsSignAt(T, OperandStart(T, S - 1) - 1))
+            Fix = Replaced(Text, S - 1, 2, "^");
           return E;
         }
         if ((After == '-' || After == '+') && S + 1 < T.size()) {
@@ -211,6 +274,22 @@ TParseExplanation Classify(std::string_view Text, std::string_view T, const TPar
   }
 
   // A piece that no reading accepts.
+  if (const size_t Q = P.find('"'); Q != std::string_view::npos) {
+    E.Reason = srText;
+    E.Where = {S + Q, L - Q};
+    E.Subject = Text.substr(S + Q, L - Q);
+    return E;
+  }
+  for (const TForeignSign& F : ForeignSigns)
+    if (const size_t K = P.find(F.Sign); K != std::string_view::npos) {
+      E.Reason = srForeignSign;
+      E.Where = {S + K, F.Sign.size()};
+      E.Subject = F.Sign;
+      Fix = Text;
+      for (size_t At = Fix.find(F.Sign); At != std::string::npos; At = Fix.find(F.Sign, At))
+        Fix.replace(At, F.Sign.size(), 1, F.Instead);
+      return E;
+    }
   if (!P.empty() && IsOperator(P[0]) && P[0] != '-' && P[0] != '+' && P[0] != '&') {
     const char Before = S > 0 ? T[S - 1] : '\0';
     if (IsOperator(Before)) {
@@ -227,10 +306,10 @@ TParseExplanation Classify(std::string_view Text, std::string_view T, const TPar
   if (const size_t B = P.find(' '); B != std::string_view::npos) {
     E.Reason = srBlank;
     E.Where = {S + B, 1};
-    std::string Out(Text.substr(0, S));
-    for (size_t K = S; K < S + L; ++K)
-      if (Text[K] != ' ') Out += Text[K];
-    Fix = Out + std::string(Text.substr(S + L));
+    // A blank means nothing anywhere in an expression: the text without any reads the
+    // same wherever it reads at all.
+    for (char C : Text)
+      if (C != ' ') Fix += C;
     return E;
   }
   {
@@ -245,6 +324,11 @@ TParseExplanation Classify(std::string_view Text, std::string_view T, const TPar
         E.Where = {S + K, 1};
         return E;
       }
+      if (Call.empty() && K > 0 && IsDigit(P[K - 1]) && IsDigit(At(P, K + 1))) {
+        E.Reason = srDecimalComma;
+        E.Where = {S + K, 1};
+        return E;
+      }
       break;
     }
   }
@@ -254,6 +338,15 @@ TParseExplanation Classify(std::string_view Text, std::string_view T, const TPar
       const bool NotEqual = P[K] == '!' && At(T, S + K + 1) == '=';
       E.Subject = NotEqual ? "!=" : std::string(1, P[K]);
       E.Where = {S + K, E.Subject.size()};
+      // «7%3» is mod(7,3) when the piece is just the two operands and no "*", "/" or "^"
+      // beside it would take one of them first.
+      const char Before = S > 0 ? T[S - 1] : '\0';
+      const char After = At(T, S + L);
+      if (P[K] == '%' && OperandEnd(T, S) == S + K && OperandEnd(T, S + K + 1) == S + L &&
+          Before != '*' && Before != '/' && Before != '^' && After != '^')
+        Fix = std::string(Text.substr(0, S)) + "mod(" + std::string(Text.substr(S, K)) + "," +
+              std::string(Text.substr(S + K + 1, L - K - 1)) + ")" +
+              std::string(Text.substr(S + L));
       return E;
     }
   if (!P.empty() && (IsDigit(P[0]) || P[0] == '.')) {
@@ -266,10 +359,37 @@ TParseExplanation Classify(std::string_view Text, std::string_view T, const TPar
       Wrap(S, End);
       return E;
     }
+    if (K == 1 && P[0] == '0' && At(P, 1) == 'x' && P.size() > 2 &&
+        P.find_first_not_of("0123456789abcdef", 2) == std::string_view::npos) {
+      E.Reason = srHexWithZeroX;
+      E.Subject = Text.substr(S + 2, L - 2);
+      E.Where = {S, L};
+      if (L - 2 <= 8) Fix = Replaced(Text, S, 2, "$");
+      return E;
+    }
+    if (At(P, K) == '_' && IsDigit(At(P, K + 1))) {
+      E.Reason = srDigitSeparator;
+      E.Where = {S + K, 1};
+      size_t End = K;
+      while (IsDigit(At(P, End)) || At(P, End) == '_') ++End;
+      Fix = std::string(Text.substr(0, S));
+      for (size_t I = S; I < S + End; ++I)
+        if (Text[I] != '_') Fix += Text[I];
+      Fix += Text.substr(S + End);
+      return E;
+    }
+    if (At(P, K) == '(') {
+      E.Reason = srImpliedProduct;
+      E.Where = {S, L};
+      if (ProductIsCertain(T, S)) Fix = Replaced(Text, S + K, 0, "*");
+      return E;
+    }
     if (IsLetter(At(P, K))) {
       E.Reason = srLetterAfterNumber;
       E.Subject = P.substr(K);
       E.Where = {S, L};
+      // «2e» may be a number whose exponent is still to come.
+      if (P[K] != 'e' && ProductIsCertain(T, S)) Fix = Replaced(Text, S + K, 0, "*");
       return E;
     }
   }
@@ -321,8 +441,8 @@ std::vector<std::string_view> NearestFunctionNames(std::string_view Name, bool* 
                    [](const TNear& A, const TNear& B) { return A.Score < B.Score; });
   // Two letters say too little to be sure of anything («sq» may be sqr or sqrt).
   if (Certain)
-    *Certain = Typed.size() >= 3 && !Near.empty() &&
-               (Near.size() == 1 || Near[0].Score < Near[1].Score);
+    *Certain =
+        Typed.size() >= 3 && !Near.empty() && (Near.size() == 1 || Near[0].Score < Near[1].Score);
   std::vector<std::string_view> Names;
   for (size_t I = 0; I < Near.size() && I < 3; ++I) Names.push_back(Near[I].Name);
   return Names;

@@ -21,24 +21,30 @@ struct TTextSpan {
 };
 
 enum TStopReason : int32_t {
-  srEmptyText,           // nothing to read
-  srMissingOperand,      // «2*», «-», «2+*3»: an operator or a sign with nothing after it
-  srNothingBefore,       // «*3»: an operator with nothing before it
-  srEmptyGroup,          // «()», «sin()», «log(,8)»: nothing inside parentheses or an argument
-  srSignAfterOperator,   // «2*-3»: a sign right after an operator
-  srExponentSign,        // «2*1e-5», «1e-5*2»: an exponent sign read as an operator
-  srLetterAfterNumber,   // «2pi», «2sin(1)»: no implicit multiplication
-  srUnknownName,         // «sinn(1)», «xy», «pi2»
-  srFunctionWithoutCall, // «sin» alone, «sin x»
-  srArgumentCount,       // «mod(7)», «sin(1,2)», «log(8,2,3)»
+  srEmptyText,          // nothing to read
+  srMissingOperand,     // «2*», «-», «2+*3»: an operator or a sign with nothing after it
+  srNothingBefore,      // «*3»: an operator with nothing before it
+  srEmptyGroup,         // «()», «sin()», «log(,8)»: nothing inside parentheses or an argument
+  srSignAfterOperator,  // «2*-3»: a sign right after an operator
+  srExponentSign,       // «2*1e-5», «1e-5*2»: an exponent sign read as an operator
+  srLetterAfterNumber,  // «2pi», «2sin(1)»: no implicit multiplication
+  srUnknownName,        // «sinn(1)», «xy», «pi2»
+  srFunctionWithoutCall,   // «sin» alone, «sin x»
+  srArgumentCount,         // «mod(7)», «sin(1,2)», «log(8,2,3)»
   srCommaInFirstArgument,  // «log(root(8,3),2)»: the arguments split at the first comma
-  srMissingClose,        // «sqrt(2»: a "(" never closed
-  srExtraClose,          // «1)»: a ")" that closes nothing
-  srLackingOperator,     // «<=», «>=», «<>», «!=», «==», «**», «&&», «||», «!», «%»
-  srBlank,               // «log(2, x)», «2 +3»: a blank where no number follows it
-  srBadLiteral,          // «$g», «$100000000», «%2»
+  srMissingClose,          // «sqrt(2»: a "(" never closed
+  srExtraClose,            // «1)»: a ")" that closes nothing
+  srLackingOperator,  // «<=», «>=», «<>», «!=», «==», «**», «&&», «||», «!», «%»
+  srBlank,            // «log(2, x)», «2 +3»: a blank where no number follows it
+  srBadLiteral,       // «$g», «$100000000», «%2»
   srPrefixTakesPiece,    // «$ff+1»: a prefixed literal reads to the end of its piece
   srOctalAfterOperator,  // «1+&17»: "&" after an operator is the logical and
+  srHexWithZeroX,        // «0x1F»: hexadecimal numbers are written $1F
+  srImpliedProduct,      // «2(3+4)»: no implicit multiplication before a group
+  srDecimalComma,        // «3,5»: the decimal point is "."
+  srForeignSign,         // «2×3», «6÷2»: a sign from print, not from the keyboard's row
+  srDigitSeparator,      // «1_000»: no separators between digits
+  srText,                // «"abc"»: a quoted text inside an expression
   srUnreadable,          // anything else
 };
 

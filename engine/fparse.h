@@ -126,17 +126,17 @@ struct TLackingOperator {
   std::string_view Said;  // the whole hint
 };
 inline constexpr TLackingOperator LackingOperators[] = {
-    {"<=", "there is no <=: write (a<b)|(a=b); the comparisons are <, = and >"},
-    {"=<", "there is no =<: write (a<b)|(a=b); the comparisons are <, = and >"},
-    {">=", "there is no >=: write (a>b)|(a=b); the comparisons are <, = and >"},
-    {"=>", "there is no =>: write (a>b)|(a=b); the comparisons are <, = and >"},
-    {"<>", "there is no <>: write not(a=b); the comparisons are <, = and >"},
-    {"!=", "there is no !=: write not(a=b); the comparisons are <, = and >"},
+    {"<=", "there is no <=: use (a<b)|(a=b); the comparisons are <, = and >"},
+    {"=<", "there is no =<: use (a<b)|(a=b); the comparisons are <, = and >"},
+    {">=", "there is no >=: use (a>b)|(a=b); the comparisons are <, = and >"},
+    {"=>", "there is no =>: use (a>b)|(a=b); the comparisons are <, = and >"},
+    {"<>", "there is no <>: use not(a=b); the comparisons are <, = and >"},
+    {"!=", "there is no !=: use not(a=b); the comparisons are <, = and >"},
     {"==", "there is no ==: a single = compares"},
     {"**", "there is no **: the power is ^, as in 2^3"},
     {"&&", "there is no &&: the logical and is &"},
     {"||", "there is no ||: the logical or is |"},
-    {"!", "there is no !: write not(x) for the logical not"},
+    {"!", "there is no factorial (and not(x) is the logical not)"},
     {"%", "there is no % operator: the remainder is mod(a,b); % starts a binary number"},
 };
 // The row of Op, or null.

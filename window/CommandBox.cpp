@@ -20,7 +20,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "console/Assist.h"
+#include "console/Diagnosis.h"
+#include "console/Hints.h"
 #include "console/Console.h"
 #include "console/TypedLines.h"
 #include "console/LongLine.h"
@@ -173,7 +174,8 @@ bool TCommandBox::KeyPress(QKeyEvent* Key) {
     }
   }
   if (Key->key() == Qt::Key_Tab && Plain) return CompleteAtCaret();
-  if (Enter && (Key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) return TakeRewrite();
+  if (Enter && (Key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)
+    return TakeRewrite();
   if (PasteEvent(Key)) return true;
   if (HistoryKey(Key->key())) return true;
   // Alt with a letter that is no command's access key types nothing.
@@ -181,7 +183,8 @@ bool TCommandBox::KeyPress(QKeyEvent* Key) {
       !Key->text().isEmpty() && Key->text().at(0).isPrint())
     return true;
   // Shortcuts such as Ctrl+- or Ctrl+Enter type no character.
-  const bool Command = Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  const bool Command =
+      Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
   char Ch = 0;
   if (Command)
     Ch = 0;
@@ -279,9 +282,8 @@ bool TCommandBox::PasteEvent(QEvent* Event) {
       for (QAction* Action : Menu->actions()) {
         if (Action->objectName() != QLatin1String("edit-paste")) continue;
         Action->disconnect();
-        connect(Action, &QAction::triggered, this, [this] {
-          PasteText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
-        });
+        connect(Action, &QAction::triggered, this,
+                [this] { PasteText(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
       }
       FLine->AdaptMenu(Menu);
       emit ContextMenuMade(Menu);
@@ -494,6 +496,8 @@ void TCommandBox::SetPreview(const QString& Text) {
   if (!Preview) {
     Preview = StripLabel(QStringLiteral("Preview"), QStringLiteral("Preview"));
     Preview->setTextFormat(Qt::PlainText);
+    // Never cut: a long reason and its offer wrap to further rows, the strip grows.
+    Preview->setWordWrap(true);
     Strip->layout()->addWidget(Preview);
   }
   if (!PreviewPaused) {
@@ -506,27 +510,32 @@ void TCommandBox::SetPreview(const QString& Text) {
   Preview->setText(Text);
   Preview->show();
   UpdateStrip();
+  updateGeometry();  // a text of another number of rows changes the strip's height
   UpdateDescription();
 }
 
 void TCommandBox::UpdatePreview() {
-  // A typed line is previewed while nothing runs: an answer to "input" or a line queued
-  // behind a run would not give what the preview says.
-  if (FConsole.Running()) {
+  // A typed line is previewed while nothing runs, an answer while "input" waits; a line
+  // queued behind a run would not give what the preview says.
+  if (FConsole.Running() && !FConsole.Waiting()) {
     FRewrite.clear();
     SetPreview({});
     return;
   }
-  // A line of more units than MaxPreviewLength has more bytes too, and PreviewLine shows
-  // nothing for it: a long line is not encoded on every key to learn that.
+  // A line of more units than MaxPreviewLength has more bytes too: a long line is not
+  // encoded on every key to learn that it is too long.
   size_t Caret = 0;
   const bool Long = FLine->Length() > static_cast<int>(MaxPreviewLength);
-  const TPreview Shown = Long ? TPreview{} : PreviewLine(BoxBytes(Caret));
+  const TPreview Shown = Long                 ? TooLongToPreview()
+                         : FConsole.Waiting() ? PreviewAnswer(BoxBytes(Caret))
+                                              : PreviewLine(BoxBytes(Caret));
   FRewrite = Shown.Rewrite;
   QString Text = FromBytes(Shown.Text);
-  if (!FRewrite.empty())
+  if (!FRewrite.empty()) {
     Text += QStringLiteral(" \u00b7 ") + FromBytes(RewriteKeyName) + QStringLiteral(": ") +
             FromBytes(FRewrite);
+    if (!Shown.RewriteGives.empty()) Text += QLatin1Char(' ') + FromBytes(Shown.RewriteGives);
+  }
   SetPreview(Text);
 }
 

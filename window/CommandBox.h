@@ -1,5 +1,5 @@
 // The command box: the edit line the user types into, and the strip above it that shows
-// what the console core's aids (console/Assist.h) say while the user types: the
+// what the console core's aids (console/Hints.h, console/Diagnosis.h) say while the user types: the
 // candidates of a function name (Tab), the hint of the call around the caret and the
 // preview of what Enter will give. The box sends typed lines, history keys and pasted
 // lines to the console; its text is read and written only through Text() and SetText().

@@ -133,7 +133,8 @@ TLogView::TLogView(TConsole& Console, const TAccessibleEvents& Accessible, QWidg
   MCopyLine->setShortcutVisibleInContextMenu(true);
   MCopyAll = Command("MCopyAll", QStringLiteral("Copy &All"), &TLogView::MCopyAllClick);
   FContext->addSeparator();
-  MSaveLog = Command("MSaveLog", QString::fromUtf8("&Save Log As \u2026"), &TLogView::MSaveLogClick);
+  MSaveLog =
+      Command("MSaveLog", QString::fromUtf8("&Save Log As \u2026"), &TLogView::MSaveLogClick);
 
   // The wheel scrolls the log whichever control of this window is under the pointer or
   // has the focus: the filter sees it before any control of the application does.
@@ -239,8 +240,23 @@ void TLogView::LineAdded(uint32_t Color, std::string_view FullText) {
   // The console counted the line already: its number is LinesAdded. A navy line while no
   // program runs is the echo of a typed line; the answer to an "input" is an expression,
   // not a statement, and gets no marks.
-  TLineMarks& Slot = FMarks[static_cast<uint64_t>(FConsole.LinesAdded) % FMarks.size()];
-  Slot = Color == clNavy && !FConsole.Running() ? MarkLine(FullText) : TLineMarks{};
+  const size_t Number = static_cast<uint64_t>(FConsole.LinesAdded) % FMarks.size();
+  FMarks[Number] = Color == clNavy && !FConsole.Running() ? MarkLine(FullText) : TLineMarks{};
+  FLineTips[Number].clear();
+  // A maroon line while lines are compiled is a compile error, the latest one placed.
+  const std::vector<std::string>* Compiling = FConsole.CompilingLines();
+  if (Color == clMaroon && Compiling && !CompileErrors.empty() &&
+      CompileErrors.back().Line < Compiling->size()) {
+    const TCompileErrorPlace& Error = CompileErrors.back();
+    const std::string& Line = (*Compiling)[Error.Line];
+    const TLineMarks Marks = MarkCompileError(Line, Error);
+    std::string& Tip = FLineTips[Number];
+    if (Compiling->size() > 1) {
+      const size_t First = std::min(Line.find_first_not_of(" \t"), Line.size());
+      Tip = "line " + std::to_string(Error.Line + 1) + ": " + Line.substr(First) + "\n";
+    }
+    Tip += Marks.Reason;
+  }
   SyncScroller();
   // Now, not later: a running script shows each line as it comes. When the log showed
   // the newest line and still does, the lines drawn move up one line and only the new
@@ -319,18 +335,33 @@ bool TLogView::LogKey(QKeyEvent* Key) {
     ContextPopup(QPoint(), MenuAnchor(), true);
     return true;
   }
-  const bool Command = Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  const bool Command =
+      Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
   if (!Command) {
     TLogMove Move;
     bool Moves = true;
     switch (Key->key()) {
-      case Qt::Key_Up: Move = TLogMove::LineOlder; break;
-      case Qt::Key_Down: Move = TLogMove::LineNewer; break;
-      case Qt::Key_PageUp: Move = TLogMove::PageOlder; break;
-      case Qt::Key_PageDown: Move = TLogMove::PageNewer; break;
-      case Qt::Key_Home: Move = TLogMove::Oldest; break;
-      case Qt::Key_End: Move = TLogMove::Newest; break;
-      default: Moves = false; break;
+      case Qt::Key_Up:
+        Move = TLogMove::LineOlder;
+        break;
+      case Qt::Key_Down:
+        Move = TLogMove::LineNewer;
+        break;
+      case Qt::Key_PageUp:
+        Move = TLogMove::PageOlder;
+        break;
+      case Qt::Key_PageDown:
+        Move = TLogMove::PageNewer;
+        break;
+      case Qt::Key_Home:
+        Move = TLogMove::Oldest;
+        break;
+      case Qt::Key_End:
+        Move = TLogMove::Newest;
+        break;
+      default:
+        Moves = false;
+        break;
     }
     if (Moves) {
       // A page is the lines that fit whole into the box.
@@ -475,6 +506,13 @@ const TLineMarks& TLogView::MarksOf(int Index) const {
   return FMarks[static_cast<size_t>(Number) % FMarks.size()];
 }
 
+const std::string& TLogView::LineTipOf(int Index) const {
+  static const std::string None;
+  const int64_t Number = FConsole.LinesAdded - (TConsole::LogNewest - Index);
+  if (Index < FConsole.LogFirst || Index > TConsole::LogNewest || Number <= 0) return None;
+  return FLineTips[static_cast<size_t>(Number) % FLineTips.size()];
+}
+
 bool TLogView::SpanEdges(int Index, TTextSpan Span, int& Left, int& Right) const {
   const std::string_view Bytes = FConsole.LogLines[Index].Text();
   if (Span.Start > Bytes.size()) return false;  // cut off with the stored text
@@ -492,7 +530,7 @@ bool TLogView::SpanEdges(int Index, TTextSpan Span, int& Left, int& Right) const
 bool TLogView::PaintMarkedLine(QPainter& Painter, int Index, int X, int Baseline,
                                const QFontMetrics& Metrics) {
   const TLineMarks& Marks = MarksOf(Index);
-  if (!Marks.Unread && !Marks.Ignored) return false;
+  if (!Marks.Stop && !Marks.Ignored) return false;
   const TLogLine& Line = FConsole.LogLines[Index];
   const std::string_view Bytes = Line.Text();
   const QString Text = DecodeConsoleText(Bytes);
@@ -513,7 +551,7 @@ bool TLogView::PaintMarkedLine(QPainter& Painter, int Index, int X, int Baseline
     Painter.drawText(X, Baseline, Text);
   }
   int Left = 0, Right = 0;
-  if (Marks.Unread && SpanEdges(Index, *Marks.Unread, Left, Right)) {
+  if (Marks.Stop && SpanEdges(Index, *Marks.Stop, Left, Right)) {
     // A wavy line under the piece, as spelling checkers draw it, inside the line's own
     // height (an added line repaints only its own strip).
     const int Y = Baseline + std::max(1, Metrics.descent() - 1);
@@ -536,15 +574,16 @@ QString TLogView::ToolTipAt(const QPoint& Pos) const {
   const TLineMarks& Marks = MarksOf(Index);
   const std::string_view Bytes = FConsole.LogLines[Index].Text();
   int Left = 0, Right = 0;
-  if (Marks.Unread && SpanEdges(Index, *Marks.Unread, Left, Right) && Pos.x() >= Left &&
+  if (Marks.Stop && SpanEdges(Index, *Marks.Stop, Left, Right) && Pos.x() >= Left &&
       Pos.x() < Right) {
     if (!Marks.Reason.empty()) return DecodeConsoleText(Marks.Reason);
-    const TTextSpan Piece{Marks.Unread->Start,
-                          std::min(Marks.Unread->Length, Bytes.size() - Marks.Unread->Start)};
+    const TTextSpan Piece{Marks.Stop->Start,
+                          std::min(Marks.Stop->Length, Bytes.size() - Marks.Stop->Start)};
     return DecodeConsoleText(UnreadText(Bytes, Piece));
   }
   if (Marks.Ignored && SpanEdges(Index, *Marks.Ignored, Left, Right) && Pos.x() >= Left)
     return QString::fromUtf8(IgnoredTip.data(), static_cast<qsizetype>(IgnoredTip.size()));
+  if (const std::string& Tip = LineTipOf(Index); !Tip.empty()) return DecodeConsoleText(Tip);
   // A line cut at the right edge is read whole here.
   const QString Text = LogLineText(Index);
   if (1 + QFontMetrics(FBox->font()).horizontalAdvance(Text) > FBox->width()) return Text;
@@ -566,9 +605,13 @@ void TLogView::SyncLogPens() {
 
 QColor TLogView::LogPen(uint32_t Color) const {
   switch (Color) {
-    case clNavy: return Pens[0];
-    case clGreen: return Pens[1];
-    case clMaroon: return Pens[2];
-    default: return LogColor(Color);
+    case clNavy:
+      return Pens[0];
+    case clGreen:
+      return Pens[1];
+    case clMaroon:
+      return Pens[2];
+    default:
+      return LogColor(Color);
   }
 }

@@ -1,7 +1,7 @@
 // The console log as the window shows it: a framed paint box and its scroll bar over the
 // console's log store. The view owns the painting and the log colours, the scroll bar's
 // mirror of the core's scroll numbers, the wheel over the window, the numbers of the
-// lines, the marks of typed lines (console/Assist.h), the log's own menu and what
+// lines, the marks of typed lines (console/Diagnosis.h), the log's own menu and what
 // assistive technology learns of the log (LogAccessible.h).
 #pragma once
 
@@ -14,7 +14,7 @@
 #include <QFrame>
 #include <QString>
 
-#include "console/Assist.h"
+#include "console/Diagnosis.h"
 #include "console/Console.h"
 #include "window/Shared.h"
 
@@ -99,8 +99,12 @@ class TLogView : public QFrame {
   // tail faded, each with a tooltip)
   // The marks of stored line Index (none for lines other than typed ones).
   const TLineMarks& MarksOf(int Index) const;
-  // The tooltip over Pos (paint box coordinates): what a mark there means, else the whole
-  // text of a line cut at the right edge, or empty.
+  // The tooltip over all of stored line Index: for a compile error, where and why it
+  // stopped; empty for other lines.
+  const std::string& LineTipOf(int Index) const;
+  // The tooltip over Pos (paint box coordinates): what a mark there means, else the
+  // tooltip of the whole line, else the whole text of a line cut at the right edge, or
+  // empty.
   QString ToolTipAt(const QPoint& Pos) const;
 
   // ---- colours
@@ -197,6 +201,9 @@ class TLogView : public QFrame {
   QColor Pens[3];
   // Marks of the last LogSize lines added, by their number (the console's count).
   std::array<TLineMarks, TConsole::LogSize> FMarks{};
+  // The tooltip over the whole of each of those lines, empty for most: a compile error's
+  // line and reason.
+  std::array<std::string, TConsole::LogSize> FLineTips{};
 };
 
 // The paint box of the log: hands its paint event to the view and tells it about new

@@ -1,4 +1,4 @@
-// The variables panel: a list of every variable and its value (console/Assist.h's rows),
+// The variables panel: a list of every variable and its value (console/VariablesPanel.h),
 // made when it first shows. It follows a running program at most 20 times a second and
 // shows the values when the stepper stops; each row's tooltip holds the whole value.
 // Typing on it goes on in the command box; Enter or a double-click on a row types its
@@ -10,7 +10,7 @@
 #include <QListWidget>
 #include <QString>
 
-#include "console/Assist.h"
+#include "console/VariablesPanel.h"
 
 class QKeyEvent;
 class QSplitter;

@@ -570,19 +570,18 @@ TEST_P(CompiledPlaces, NameTheirLines) {
   EXPECT_TRUE(Program.Lines.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, CompiledPlaces,
-    ::testing::ValuesIn(std::vector<TPlaceCase>{
-        {"BlankAndCommentLinesCount",
-         {"", "# c", "a:=1", "  print 5 * 4", "label 1", "goto 1 now"},
-         {2, 3, 4, 5},
-         {{3, "* 4"}, {5, "now"}}},
-        {"IfBlocks",
-         {"if x>1", "  print 1 # note", "else", "  write x", "endif"},
-         {0, 1, 2, 3},  // "endif" emits nothing
-         {{1, "# note"}}},
-    }),
-    CaseName<TPlaceCase>);
+INSTANTIATE_TEST_SUITE_P(Places, CompiledPlaces,
+                         ::testing::ValuesIn(std::vector<TPlaceCase>{
+                             {"BlankAndCommentLinesCount",
+                              {"", "# c", "a:=1", "  print 5 * 4", "label 1", "goto 1 now"},
+                              {2, 3, 4, 5},
+                              {{3, "* 4"}, {5, "now"}}},
+                             {"IfBlocks",
+                              {"if x>1", "  print 1 # note", "else", "  write x", "endif"},
+                              {0, 1, 2, 3},  // "endif" emits nothing
+                              {{1, "# note"}}},
+                         }),
+                         CaseName<TPlaceCase>);
 
 struct TErrorLineCase {
   const char* Name;
@@ -608,5 +607,64 @@ INSTANTIATE_TEST_SUITE_P(
                       TErrorLineCase{"UnresolvedLabelNamesTheJump", {"a:=1", "goto 7", "b:=2"}, 1},
                       TErrorLineCase{"UnfinishedIfNamesTheLineAfter", {"if x", "a:=1"}, 2}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Every compile error is placed: the line it stands in and the characters it is about,
+// which a front end marks beside the message.
+TEST_F(CompilerTest, EveryCompileErrorHasItsPlace) {
+  struct {
+    std::vector<std::string> Lines;
+    std::string Message;
+    size_t Line;
+    std::string Place;
+  } const Cases[] = {
+      {{"_:=5"}, "invalid assignment destination", 0, "_"},
+      {{"a:=2**3"}, "invalid expression", 0, "2**3"},
+      {{"  print 2*-3:8"}, "invalid expression", 0, "2*-3"},
+      {{"a := 5"}, "invalid assignment", 0, ":="},
+      {{"label 10"}, "illegal label", 0, "10"},
+      {{"goto"}, "illegal label", 0, ""},
+      {{"print x:a:2"}, "invalid length specification", 0, "a"},
+      {{"print x:5:-1"}, "invalid decimals specification", 0, "-1"},
+      {{"print hex x:2:1"}, "decimals not allowed in BaseN", 0, ":1"},
+      {{"print hex x:9"}, "invalid BaseN length specification", 0, "9"},
+      {{"input 5"}, "illegal variable", 0, "5"},
+      {{"if 2 > 1 then 1"}, "invalid word", 0, ">"},
+      {{"x:=1", "Endif"}, "ENDIF without IF", 1, "Endif"},
+      {{"else"}, "ELSE without IF", 0, "else"},
+      {{"if x", "else", "ELSE"}, "duplicate ELSE", 2, "ELSE"},
+      // The message names the line after the last; the place is the "if" left open.
+      {{"if x", "  IF y", "  endif", "a:=1"}, "unfinished IF", 0, "if"},
+      {{"if x", "  IF y", "a:=1"}, "unfinished IF", 1, "IF"},
+      {{"a:=1", "if x goto 9", "b:=2"}, "unresolved label 9", 1, "9"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Lines.back());
+    Compile(C.Lines);
+    ASSERT_EQ(::CompileErrors.size(), 1u);
+    const TCompileErrorPlace& E = ::CompileErrors[0];
+    EXPECT_EQ(std::string(CompileFaultText(E.Fault)) + (E.Label ? std::string(1, E.Label) : ""),
+              C.Message);
+    EXPECT_NE(Messages().at(0).find(C.Message), std::string::npos);
+    EXPECT_EQ(E.Line, C.Line);
+    EXPECT_EQ(C.Lines[E.Line].substr(E.Place.Start, E.Place.Length), C.Place);
+  }
+  // An unfinished IF and an unresolved label are both placed.
+  Compile({"if x then 7", "if y"});
+  ASSERT_EQ(::CompileErrors.size(), 2u);
+  EXPECT_EQ(::CompileErrors[0].Fault, cfUnfinishedIf);
+  EXPECT_EQ(::CompileErrors[0].Line, 1u);
+  EXPECT_EQ(::CompileErrors[1].Fault, cfUnresolvedLabel);
+  EXPECT_EQ(::CompileErrors[1].Line, 0u);
+}
+
+TEST_F(CompilerTest, AnOverflowNamesItsLineAndExpression) {
+  EXPECT_THROW(Compile({"a:=1", "  print 2+1e400:8"}), EOverflow);
+  ASSERT_TRUE(CompileOverflow.has_value());
+  EXPECT_EQ(CompileOverflow->Line, 1u);
+  EXPECT_EQ(CompileOverflow->Place.Start, 8u);
+  EXPECT_EQ(CompileOverflow->Place.Length, 7u);  // "2+1e400"
+  Compile({"a:=1"});
+  EXPECT_FALSE(CompileOverflow.has_value());
+}
 
 }  // namespace

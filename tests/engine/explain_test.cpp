@@ -65,8 +65,27 @@ TEST(Explanation, NamesTheSlipMarksItAndRewritesOnlyWhenCertain) {
       {"2*1e-5", srExponentSign, "1e-5", "", "2*(1e-5)"},
       {"1e-5*2", srExponentSign, "1e-5", "", "(1e-5)*2"},
       {"1+1E+5", srExponentSign, "1E+5", "", "1+(1E+5)"},
-      {"2pi", srLetterAfterNumber, "2pi", "pi", ""},
-      {"3x+1", srLetterAfterNumber, "3x", "x", ""},
+      {"2pi", srLetterAfterNumber, "2pi", "pi", "2*pi"},
+      {"3x+1", srLetterAfterNumber, "3x", "x", "3*x+1"},
+      // After "/" or "^" the grouping a reader meant is a guess; "2e" may want an exponent.
+      {"1/2pi", srLetterAfterNumber, "2pi", "pi", ""},
+      {"3^2x", srLetterAfterNumber, "2x", "x", ""},
+      {"2e", srLetterAfterNumber, "2e", "e", ""},
+      {"2(3+4)", srImpliedProduct, "2(3+4)", "", "2*(3+4)"},
+      {"1/2(3+4)", srImpliedProduct, "2(3+4)", "", ""},
+      {"0x1F", srHexWithZeroX, "0x1F", "1F", "$1F"},
+      {"0x1f+1", srHexWithZeroX, "0x1f", "1f", "($1f)+1"},
+      {"0x123456789", srHexWithZeroX, "0x123456789", "123456789", ""},
+      {"3,5", srDecimalComma, ",", "", ""},
+      {"2\xc3\x97"
+       "3",
+       srForeignSign, "\xc3\x97", "\xc3\x97", "2*3"},
+      {"6\xc3\xb7"
+       "2\xc3\xb7"
+       "3",
+       srForeignSign, "\xc3\xb7", "\xc3\xb7", "6/2/3"},
+      {"1_000+2", srDigitSeparator, "_", "", "1000+2"},
+      {"\"abc\"", srText, "\"abc\"", "\"abc\"", ""},
       {"sinn(1)", srUnknownName, "sinn", "sinn", "sin(1)"},
       {"SINN(1)", srUnknownName, "SINN", "sinn", "sin(1)"},
       {"tna(1)", srUnknownName, "tna", "tna", "tan(1)"},
@@ -86,14 +105,23 @@ TEST(Explanation, NamesTheSlipMarksItAndRewritesOnlyWhenCertain) {
       {"3<=4", srLackingOperator, "<=", "<=", ""},
       {"3>=4", srLackingOperator, ">=", ">=", ""},
       {"3<>4", srLackingOperator, "<>", "<>", ""},
-      {"3==4", srLackingOperator, "==", "==", ""},
+      {"3==4", srLackingOperator, "==", "==", "3=4"},
       {"3!=4", srLackingOperator, "!=", "!=", ""},
-      {"2**3", srLackingOperator, "**", "**", ""},
+      {"2**3", srLackingOperator, "**", "**", "2^3"},
+      // A sign or a second power groups differently elsewhere: -2**2 is -4 in Python.
+      {"-2**2", srLackingOperator, "**", "**", ""},
+      {"2**3**2", srLackingOperator, "**", "**", ""},
+      {"2**3^2", srLackingOperator, "**", "**", ""},
+      {"1-2**2", srLackingOperator, "**", "**", "1-2^2"},
       {"1&&0", srLackingOperator, "&&", "&&", ""},
-      {"7%3", srLackingOperator, "%", "%", ""},
+      {"7%3", srLackingOperator, "%", "%", "mod(7,3)"},
+      {"1+x%(2+1)", srLackingOperator, "%", "%", "1+mod(x,(2+1))"},
+      {"2*7%3", srLackingOperator, "%", "%", ""},  // (2*7)%3 in C, 2*mod(7,3) here
+      {"7%3^2", srLackingOperator, "%", "%", ""},
       {"10!", srLackingOperator, "!", "!", ""},
       {"log(2, x)", srBlank, " ", "", "log(2,x)"},
       {"2 +3", srBlank, " ", "", "2+3"},
+      {"2 + 3", srBlank, " ", "", "2+3"},  // every blank goes, not only the piece's
       {"$g", srBadLiteral, "$g", "$", ""},
       {"$123456789", srBadLiteral, "$123456789", "$", ""},
       {"$ff+1", srPrefixTakesPiece, "$ff+1", "$", "($ff)+1"},
@@ -116,7 +144,8 @@ TEST(Explanation, NamesTheSlipMarksItAndRewritesOnlyWhenCertain) {
 }
 
 TEST(Explanation, NothingForTextsThatParseOrOverflow) {
-  for (const char* Text : {"2+3", "sin(x)^2", "log(8,root(9,2))", "$ff", "1e9999", "1e400", "2*(-3)"})
+  for (const char* Text :
+       {"2+3", "sin(x)^2", "log(8,root(9,2))", "$ff", "1e9999", "1e400", "2*(-3)"})
     EXPECT_FALSE(ExplainExpression(Text).has_value()) << Text;
 }
 
@@ -153,12 +182,9 @@ TEST(NearestNames, OneTypingSlipAwayAndADoubledLetterIsCertain) {
     std::vector<std::string_view> Names;
     bool Certain;
   } const Cases[] = {
-      {"sinn", {"sin", "sinh"}, true},
-      {"cso", {"cos", "csc"}, false},
-      {"lgo", {"lg", "log"}, false},
-      {"arcsni", {"arcsin", "arcsec", "arcsinh"}, true},
-      {"sq", {"sqr"}, false},
-      {"zzzz", {}, false},
+      {"sinn", {"sin", "sinh"}, true}, {"cso", {"cos", "csc"}, false},
+      {"lgo", {"lg", "log"}, false},   {"arcsni", {"arcsin", "arcsec", "arcsinh"}, true},
+      {"sq", {"sqr"}, false},          {"zzzz", {}, false},
       {"co", {"cos", "cot"}, false},
   };
   for (const auto& C : Cases) {

@@ -108,11 +108,14 @@ fi
 run million-else 1 --check million-else
 [ "$(cat million-else.err)" = "million-else.nomira.txt:1000001: compile error in line 1000001: ELSE without IF
 else
-^^^^" ] ||
+^^^^ no if block is open for this else" ] ||
   fail "million-else: stderr $(head -c 300 million-else.err)"
 { cat million.nomira.txt; printf 'a:=a+'; repeat 9 400; printf '\n'; } >million-overflow.nomira.txt
 run million-overflow 1 --check million-overflow
-[ "$(cat million-overflow.err)" = "nomira-cli: Floating point overflow" ] ||
+# The overflow is named with its line, and the literal is marked under it.
+[ "$(head -n1 million-overflow.err)" = "nomira-cli: Floating point overflow" ] &&
+  [ "$(sed -n 2p million-overflow.err | cut -c1-39)" = "million-overflow.nomira.txt:1000001: \"9" ] &&
+  [ "$(sed -n 4p million-overflow.err)" = "     $(printf '^%.0s' $(seq 1 400))" ] ||
   fail "million-overflow: stderr $(head -c 300 million-overflow.err)"
 
 # Every byte value but the null character: lines 1 and 2 are blank, line 3 is no statement.

@@ -19,7 +19,8 @@ namespace {
 QColor Darkest(const QImage& Image, const QRect& Region) {
   QColor Best(255, 255, 255);
   for (int Y = std::max(0, Region.top()); Y <= std::min(Image.height() - 1, Region.bottom()); ++Y)
-    for (int X = std::max(0, Region.left()); X <= std::min(Image.width() - 1, Region.right()); ++X) {
+    for (int X = std::max(0, Region.left()); X <= std::min(Image.width() - 1, Region.right());
+         ++X) {
       const QColor C = Image.pixelColor(X, Y);
       if (C.red() + C.green() + C.blue() < Best.red() + Best.green() + Best.blue()) Best = C;
     }
@@ -28,7 +29,8 @@ QColor Darkest(const QImage& Image, const QRect& Region) {
 
 bool HasRed(const QImage& Image, const QRect& Region) {
   for (int Y = std::max(0, Region.top()); Y <= std::min(Image.height() - 1, Region.bottom()); ++Y)
-    for (int X = std::max(0, Region.left()); X <= std::min(Image.width() - 1, Region.right()); ++X) {
+    for (int X = std::max(0, Region.left()); X <= std::min(Image.width() - 1, Region.right());
+         ++X) {
       const QColor C = Image.pixelColor(X, Y);
       if (C.red() > 180 && C.green() < 60 && C.blue() < 60) return true;  // not maroon
     }
@@ -142,7 +144,8 @@ class TAidTest : public QObject {
     H.Box()->clear();
     QVERIFY(Preview->isHidden());
     H.Type(QStringLiteral("2*-3"));
-    QVERIFY(Preview->text().endsWith(QStringLiteral("Ctrl+Enter: 2*(-3)")));
+    // The offer says what it gives.
+    QVERIFY(Preview->text().endsWith(QStringLiteral("Ctrl+Enter: 2*(-3) = -6")));
     QTest::keyClick(H.Box(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(H.Box()->text(), QStringLiteral("2*(-3)"));
     QCOMPARE(Preview->text(), QStringLiteral("= -6"));
@@ -163,20 +166,24 @@ class TAidTest : public QObject {
     H.TypeLine(QStringLiteral("2**3"));
     H.Run();
     // The log keeps its lines.
-    QCOMPARE(H.Tail(2), (QStringList{QStringLiteral("navy 2**3"),
-                                     QStringLiteral("maroon compile error in line 1: invalid expression")}));
+    QCOMPARE(H.Tail(2),
+             (QStringList{QStringLiteral("navy 2**3"),
+                          QStringLiteral("maroon compile error in line 1: invalid expression")}));
     const int Echo = TConsole::LogNewest - 1;
     const TLineMarks& Marks = H.Form->LogView()->MarksOf(Echo);
-    QVERIFY(Marks.Unread.has_value());
-    QCOMPARE(Marks.Unread->Start, size_t{1});  // the "**" the language lacks
-    QCOMPARE(Marks.Unread->Length, size_t{2});
-    QVERIFY(!H.Form->LogView()->MarksOf(TConsole::LogNewest).Unread);
+    QVERIFY(Marks.Stop.has_value());
+    QCOMPARE(Marks.Stop->Start, size_t{1});  // the "**" the language lacks
+    QCOMPARE(Marks.Stop->Length, size_t{2});
+    QVERIFY(!H.Form->LogView()->MarksOf(TConsole::LogNewest).Stop);
 
     const QImage Image = H.Form->LogView()->Box()->grab().toImage();  // lays the form out, too
     const QRect Piece = LineRun(H, Echo, 1, 3);
     QCOMPARE(H.Form->LogView()->ToolTipAt(Piece.center()),
-             QStringLiteral("there is no **: the power is ^, as in 2^3"));
+             QStringLiteral("there is no **: the power is ^, as in 2^3; type 2^3"));
     QCOMPARE(H.Form->LogView()->ToolTipAt(LineRun(H, Echo, 0, 1).center()), QString());
+    // The compile error's line says why too, wherever the pointer is on it.
+    QCOMPARE(H.Form->LogView()->ToolTipAt(LineRun(H, TConsole::LogNewest, 3, 4).center()),
+             QStringLiteral("there is no **: the power is ^, as in 2^3; type 2^3"));
     const qreal Scale = Image.devicePixelRatio();
     auto Px = [Scale](const QRect& R) {
       return QRect(qRound(R.left() * Scale), qRound(R.top() * Scale), qRound(R.width() * Scale),
@@ -184,6 +191,67 @@ class TAidTest : public QObject {
     };
     QVERIFY(HasRed(Image, Px(Piece)));
     QVERIFY(!HasRed(Image, Px(LineRun(H, Echo, 0, 1))));
+  }
+
+  // A statement's error is underlined at its word, like an expression's.
+  void AStatementErrorIsUnderlinedAtItsWord() {
+    TFormHarness H;
+    H.Form->resize(480, 300);
+    H.TypeLine(QStringLiteral("label 10"));
+    H.Run();
+    const int Echo = TConsole::LogNewest - 1;
+    const TLineMarks& Marks = H.Form->LogView()->MarksOf(Echo);
+    QVERIFY(Marks.Stop.has_value());
+    QCOMPARE(Marks.Stop->Start, size_t{6});
+    H.Form->LogView()->Box()->grab();  // lays the form out
+    QCOMPARE(H.Form->LogView()->ToolTipAt(LineRun(H, Echo, 6, 8).center()),
+             QStringLiteral("a label is one digit or one letter"));
+  }
+
+  // A script's compile error names its line and reason over the "compile error" line.
+  void AScriptsCompileErrorHasItsLineAndReason() {
+    TFormHarness H;
+    H.Form->resize(480, 300);
+    H.Console().ExecuteLines({"a:=1", "if a>0", "  print a", "goto 9"}, "demo");
+    H.Run();
+    QCOMPARE(H.Tail(2),
+             (QStringList{QStringLiteral("maroon compile error in line 5: unfinished IF"),
+                          QStringLiteral("maroon compile error in line 4: unresolved label 9")}));
+    H.Form->LogView()->Box()->grab();
+    QCOMPARE(H.Form->LogView()->ToolTipAt(LineRun(H, TConsole::LogNewest - 1, 2, 3).center()),
+             QStringLiteral("line 2: if a>0\nthis if block is never closed with endif"));
+    QCOMPARE(H.Form->LogView()->ToolTipAt(LineRun(H, TConsole::LogNewest, 2, 3).center()),
+             QStringLiteral("line 4: goto 9\nno label 9"));
+  }
+
+  // While "input" waits, the answer is previewed as the expression it is.
+  void AnAnswerIsPreviewedWhileItIsTyped() {
+    TFormHarness H;
+    H.TypeLine(QStringLiteral("input x"));
+    H.Run();
+    QVERIFY(H.Console().Waiting());
+    H.Type(QStringLiteral("2*"));
+    QLabel* Preview = H.Form->CommandBox()->Preview;
+    QVERIFY(Preview && !Preview->isHidden());
+    QCOMPARE(Preview->text(), QStringLiteral("nothing after \"*\""));
+    H.Type(QStringLiteral("4"));
+    QCOMPARE(Preview->text(), QStringLiteral("= 8"));
+  }
+
+  // At the start size a long reason and its offer wrap: every word stays readable.
+  void ThePreviewIsNeverCut() {
+    TFormHarness H;
+    H.Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(H.Form));
+    H.Type(QStringLiteral("7%3"));
+    QLabel* Preview = H.Form->CommandBox()->Preview;
+    QVERIFY(Preview && Preview->isVisible());
+    QVERIFY(Preview->text().endsWith(QStringLiteral("Ctrl+Enter: mod(7,3) = 1")));
+    QTRY_VERIFY(Preview->height() >= Preview->heightForWidth(Preview->width()));
+    QVERIFY(Preview->fontMetrics().horizontalAdvance(Preview->text()) > Preview->width());
+    H.Box()->clear();
+    H.Form->CommandBox()->SetText(QString(1001, QLatin1Char('1')));
+    QCOMPARE(Preview->text(), QStringLiteral("too long to preview (over 1000 characters)"));
   }
 
   void TheIgnoredTailIsDimmedWithATooltip() {
@@ -223,7 +291,7 @@ class TAidTest : public QObject {
     for (int I = H.Console().LogFirst; I <= TConsole::LogNewest; ++I) {
       if (H.Form->LogView()->LogLineText(I) != QStringLiteral("2+ 3")) continue;
       QVERIFY(!H.Form->LogView()->MarksOf(I).Ignored);
-      QVERIFY(!H.Form->LogView()->MarksOf(I).Unread);
+      QVERIFY(!H.Form->LogView()->MarksOf(I).Stop);
     }
   }
 

@@ -64,12 +64,17 @@ class TLogSpeechTest : public QObject {
   void TypedLineIsAnsweredAloudWithoutItsEcho_data() {
     QTest::addColumn<QString>("Typed");
     QTest::addColumn<QString>("Said");
-    QTest::newRow("result") << "2^10" << "1024";
-    QTest::newRow("math error") << "1/0" << "math error";
+    QTest::newRow("result") << "2^10"
+                            << "1024";
+    QTest::newRow("math error") << "1/0"
+                                << "math error";
     QTest::newRow("compile error")
-        << "2+" << "compile error in line 1: invalid expression. nothing after \"+\"";
-    QTest::newRow("assignment") << "x:=7" << "7";
-    QTest::newRow("input waits") << "input q" << "answer for q";
+        << "2+"
+        << "compile error in line 1: invalid expression. nothing after \"+\"";
+    QTest::newRow("assignment") << "x:=7"
+                                << "7";
+    QTest::newRow("input waits") << "input q"
+                                 << "answer for q";
   }
   void TypedLineIsAnsweredAloudWithoutItsEcho() {
     QFETCH(QString, Typed);
@@ -87,17 +92,21 @@ class TLogSpeechTest : public QObject {
     QCOMPARE(L.Said.size(), 1);
   }
 
-  // A line that failed on an expression: the message, then why, as the tooltip says it.
+  // A line that failed: the message, then why, as the tooltip says it.
   void FailedLineIsToldWithWhyAfterItsMessage_data() {
     QTest::addColumn<QString>("Typed");
     QTest::addColumn<QString>("Said");
     const QString Invalid = QStringLiteral("compile error in line 1: invalid expression");
     QTest::newRow("operand missing") << "2+" << Invalid + ". nothing after \"+\"";
-    QTest::newRow("group left open") << "7*(1" << Invalid + ". missing \")\": this \"(\" is never closed";
-    QTest::newRow("statement")  // not an expression: no reason
-        << "goto" << "compile error in line 1: illegal label";
-    QTest::newRow("math error") << "1/0" << "math error";  // read fine, failed later
-    QTest::newRow("ignored tail") << "2+3 x" << "5";  // no failure
+    QTest::newRow("group left open")
+        << "7*(1" << Invalid + ". missing \")\": this \"(\" is never closed";
+    QTest::newRow("statement")
+        << "goto"
+        << "compile error in line 1: illegal label. a label is missing: one digit or one letter";
+    QTest::newRow("math error") << "1/0"
+                                << "math error";  // read fine, failed later
+    QTest::newRow("ignored tail") << "2+3 x"
+                                  << "5";  // no failure
   }
   void FailedLineIsToldWithWhyAfterItsMessage() {
     QFETCH(QString, Typed);
@@ -290,8 +299,7 @@ class TLogSpeechTest : public QObject {
     H.Form->LogView()->Parts().Speech->Speak();
     QCOMPARE(L.Said, QStringList{"compiling and executing script hundred. 10 lines, the last: 10007"});
     // Output waits for the pace, however many lines come meanwhile.
-    while (H.Console().Running() && H.Tail(1) != QStringList{"green 20007"})
-      H.Form->StepperTimer();
+    while (H.Console().Running() && H.Tail(1) != QStringList{"green 20007"}) H.Form->StepperTimer();
     QVERIFY(Timer->isActive());
     QCOMPARE(Timer->interval(), 3000);  // output told every three seconds
     SpeakDue(H.Form);
@@ -312,10 +320,11 @@ class TLogSpeechTest : public QObject {
   void QuickRunIsToldInOneAnnouncement_data() {
     QTest::addColumn<QStringList>("Lines");
     QTest::addColumn<QString>("Said");
-    QTest::newRow("quick run") << QStringList{"i:=0", "label 1", "i:=i+1", "writeln i*1000+7",
-                                              "if i<100 then 1", "r:=4321"}
-                               << "compiling and executing script hundred. 100 lines, the last: "
-                                  "100007. 4321";
+    QTest::newRow("quick run")
+        << QStringList{"i:=0",   "label 1", "i:=i+1", "writeln i*1000+7", "if i<100 then 1",
+                       "r:=4321"}
+        << "compiling and executing script hundred. 100 lines, the last: "
+           "100007. 4321";
     QTest::newRow("no output") << QStringList{"r:=4321"}
                                << "compiling and executing script hundred. 4321";
   }
