@@ -1,10 +1,12 @@
 #include "cli/session.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string_view>
 
+#include "cli/plot.h"
 #include "console/Assist.h"
 
 namespace {
@@ -183,7 +185,9 @@ int TSession::Run() {
     }
   }
   if (Going()) {
-    if (FOptions.HasScript)
+    if (FOptions.Plot)
+      Plot();
+    else if (FOptions.HasScript)
       RunScript();
     else if (FOptions.Expressions.empty())
       RunTypedLines();
@@ -408,11 +412,24 @@ void TSession::ShowScriptDiagnostics(const std::vector<std::string>& Lines,
   FCompileError.clear();
 }
 
+// --plot, after the -e lines: a line that does not compile is entered as typed, so its
+// reason reads as it always does.
+void TSession::Plot() {
+  if (TGraphFunction(FOptions.PlotLine).Reading() == grRefused) {
+    Enter(FOptions.PlotLine);
+    Drive();
+    FFailed = true;
+    return;
+  }
+  FPlotStatus = RunPlot(FOptions, FOutput, ::isatty(STDOUT_FILENO) != 0);
+}
+
 int TSession::Finish() {
   if (!FOutput.Flush() || FOutput.Failed()) {
     FOutput.Error(std::string("write error: ") + std::strerror(FOutput.FailedErrno()));
     return ExitFailed;
   }
+  if (FPlotStatus != ExitOk) return FPlotStatus;
   // A terminal session ended at the prompt: its lines' failures were seen as they came.
   if (FEndedAtPrompt) return ExitOk;
   if (FInterrupted || FRunInterrupted) return ExitInterrupted;

@@ -63,6 +63,7 @@ class TSession : public IConsoleHost {
   void Say(std::string_view Text);
   std::string Place(size_t Line) const;  // "NAME:LINE: "
   void RunEnded();
+  void Plot();
   int Finish();
 
   const TOptions& FOptions;
@@ -91,4 +92,5 @@ class TSession : public IConsoleHost {
   std::string FCompileError;
   // Failed commands of the run going on.
   int64_t FRunFailures = 0;
+  int FPlotStatus = ExitOk;
 };
