@@ -291,7 +291,7 @@ std::string SvgGraph(const TGraph& G, std::string_view Label) {
   ForEachPiece(
       G, W, H,
       [&](double X0, double Y0, double X1, double Y1) {
-        if (X0 != LastX || Y0 != LastY) {
+        if (!(std::abs(X0 - LastX) < 1e-6 && std::abs(Y0 - LastY) < 1e-6)) {
           Path += 'M';
           Path += Num(X0);
           Path += ' ';
@@ -354,22 +354,48 @@ std::string SampleTable(const TGraph& G) {
   return Out;
 }
 
-bool WriteWhole(const std::string& Path, std::string_view Text) {
-  std::string Temp = Path + ".XXXXXX";
-  const int Fd = ::mkstemp(Temp.data());
-  if (Fd < 0) return false;
+namespace {
+
+bool WriteAll(int Fd, std::string_view Text) {
   size_t Done = 0;
-  bool Ok = true;
-  while (Ok && Done < Text.size()) {
+  while (Done < Text.size()) {
     const ssize_t N = ::write(Fd, Text.data() + Done, Text.size() - Done);
     if (N < 0 && errno == EINTR) continue;
     if (N <= 0) {
       if (N == 0) errno = EIO;
-      Ok = false;
-    } else {
-      Done += static_cast<size_t>(N);
+      return false;
+    }
+    Done += static_cast<size_t>(N);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteWhole(const std::string& Given, std::string_view Text) {
+  // A link is followed, so that the link stays and its file gets the text; a device or a
+  // pipe (-o /dev/stdout) is written into: replacing it would take it from everyone.
+  std::string Path = Given;
+  struct stat Info {};
+  if (::stat(Given.c_str(), &Info) == 0) {
+    if (!S_ISREG(Info.st_mode)) {
+      const int Fd = ::open(Given.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (Fd < 0) return false;
+      const bool Ok = WriteAll(Fd, Text);
+      const int Saved = errno;
+      if (::close(Fd) != 0 && Ok) return false;
+      errno = Saved;
+      return Ok;
+    }
+    if (char* Real = ::realpath(Given.c_str(), nullptr)) {
+      Path = Real;
+      std::free(Real);
     }
   }
+  std::string Temp = Path + ".XXXXXX";
+  const int Fd = ::mkstemp(Temp.data());
+  if (Fd < 0) return false;
+  bool Ok = WriteAll(Fd, Text);
   // The file keeps the mode a new file gets (mkstemp makes it 0600).
   const mode_t Mask = ::umask(0);
   ::umask(Mask);
