@@ -34,8 +34,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "console/Assist.h"
 #include "console/Format.h"
 #include "window/CommandBox.h"
+#include "window/GraphView.h"
 #include "window/LogAccessible.h"
 #include "window/LogView.h"
 #include "window/Variables.h"
@@ -193,6 +195,16 @@ void TMainForm::BuildComponents() {
   connect(FLogView.get(), &TLogView::ZoomInRequested, this, &TMainForm::ZoomIn);
   connect(FLogView.get(), &TLogView::ZoomOutRequested, this, &TMainForm::ZoomOut);
   connect(FLogView.get(), &TLogView::TypedAhead, FCommandBox.get(), &TCommandBox::TypeAhead);
+  // The graph of the line: offered first in the box's menu, kept off the menu bar.
+  MShowGraph = AddCommand(this, "MShowGraph", QStringLiteral("Show &Graph"), &TMainForm::MShowGraphClick);
+  MShowGraph->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+  MShowGraph->setShortcutContext(Qt::WindowShortcut);
+  MShowGraph->setShortcutVisibleInContextMenu(true);
+  addAction(MShowGraph);  // the key acts wherever the focus is in the window
+  connect(FCommandBox.get(), &TCommandBox::ContextMenuMade, this, [this](QMenu* Menu) {
+    Menu->addSeparator();
+    Menu->addAction(MShowGraph);
+  });
   connect(FCommandBox.get(), &TCommandBox::ContextMenuMade, this, &TMainForm::AddWindowCommands);
 
   MainMenu = menuBar();
@@ -257,6 +269,14 @@ void TMainForm::BuildComponents() {
   connect(MEditScript, &QAction::triggered, this, &TMainForm::MEditScriptClick);
 
   AddWindowCommands(FLogView->ContextMenu());
+
+  FGraph = new TGraphPanel(Splitter, PConsole, this);
+  connect(FCommandBox->Edit(), &QLineEdit::textChanged, FGraph, [this] {
+    // A line longer than the graph reads is not encoded on every key.
+    const QString Line = FCommandBox->Text();
+    FGraph->SetLine(Line.size() > static_cast<qsizetype>(MaxPreviewLength) ? std::string(MaxPreviewLength + 1, '0')
+                                                                            : EncodeConsoleText(Line));
+  });
 
   FVariables = new TVariablesPanel(Console, Accessible, Splitter, PConsole, this);
   connect(FVariables, &TVariablesPanel::NameChosen, this, [this](const QString& Name) {
@@ -334,6 +354,7 @@ void TMainForm::SetStepperEnabled(bool On) {
   FLogView->StepperChanged(On);
   FCommandBox->StepperChanged(On);
   FVariables->StepperChanged(On);
+  if (!On) FGraph->Refresh();
 }
 
 void TMainForm::SetScriptsEnabled(bool On) {
@@ -521,6 +542,12 @@ void TMainForm::MShowVariablesClick() {
   if (FVariables->Shown() && FVariables->Variables->hasFocus()) FCommandBox->Edit()->setFocus();
   const bool Shown = FVariables->Toggle();
   MShowVariables->setText(Shown ? QStringLiteral("Hide &Variables") : QStringLiteral("Show &Variables"));
+}
+
+void TMainForm::MShowGraphClick() {
+  if (FGraph->Shown() && FGraph->isAncestorOf(QApplication::focusWidget())) FCommandBox->Edit()->setFocus();
+  const bool Shown = FGraph->Toggle();
+  MShowGraph->setText(Shown ? QStringLiteral("Hide &Graph") : QStringLiteral("Show &Graph"));
 }
 
 void TMainForm::MCopyResultClick() {

@@ -31,6 +31,7 @@ class QTextBrowser;
 class QTimer;
 class QWidget;
 class TCommandBox;
+class TGraphPanel;
 class TLogView;
 class TVariablesPanel;
 
@@ -64,6 +65,8 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   TLogView* LogView() const { return FLogView.get(); }
   TCommandBox* CommandBox() const { return FCommandBox.get(); }
   TVariablesPanel* VariablesPanel() const { return FVariables; }
+  // The graph of the command box's line, a side panel (Ctrl+G, the box's menu).
+  TGraphPanel* GraphPanel() const { return FGraph; }
 
   // Components, named as in the window's design.
   QTimer* Stepper = nullptr;
@@ -75,6 +78,7 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   QMenuBar* MainMenu = nullptr;
   QAction* MShowScripts = nullptr;
   QAction* MShowVariables = nullptr;
+  QAction* MShowGraph = nullptr;
   QAction* MTerminate = nullptr;
   QAction* MNewScript = nullptr;
   QMenu* ScriptContext = nullptr;
@@ -158,6 +162,7 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   void ReloadScripts();
   // ---- the rest
   void MShowVariablesClick();
+  void MShowGraphClick();
   void MCopyResultClick();
   void MHelpClick();
 
@@ -200,6 +205,7 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   std::unique_ptr<TLogView> FLogView;
   std::unique_ptr<TCommandBox> FCommandBox;
   TVariablesPanel* FVariables = nullptr;
+  TGraphPanel* FGraph = nullptr;
   // The script folder while the list shows: files created, removed or renamed there
   // reach the list.
   QFileSystemWatcher* ScriptWatcher = nullptr;
