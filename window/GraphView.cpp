@@ -281,6 +281,11 @@ void TGraphPlot::leaveEvent(QEvent*) {
 }
 
 void TGraphPlot::keyPressEvent(QKeyEvent* Event) {
+  // With Ctrl or Alt the window's keys (font zoom, Ctrl+G) act instead.
+  if (Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+    QWidget::keyPressEvent(Event);
+    return;
+  }
   const double Centre = (FXMin + FXMax) / 2, Step = (FXMax - FXMin) / 10;
   switch (Event->key()) {
     case Qt::Key_Plus:

@@ -197,10 +197,6 @@ void TMainForm::BuildComponents() {
   connect(FLogView.get(), &TLogView::TypedAhead, FCommandBox.get(), &TCommandBox::TypeAhead);
   // The graph of the line: offered first in the box's menu, kept off the menu bar.
   MShowGraph = AddCommand(this, "MShowGraph", QStringLiteral("Show &Graph"), &TMainForm::MShowGraphClick);
-  MShowGraph->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-  MShowGraph->setShortcutContext(Qt::WindowShortcut);
-  MShowGraph->setShortcutVisibleInContextMenu(true);
-  addAction(MShowGraph);  // the key acts wherever the focus is in the window
   connect(FCommandBox.get(), &TCommandBox::ContextMenuMade, this, [this](QMenu* Menu) {
     Menu->addSeparator();
     Menu->addAction(MShowGraph);
@@ -240,6 +236,7 @@ void TMainForm::BuildComponents() {
       {MCopyResult, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
       {MTerminate, QKeySequence(Qt::Key_Escape)},
       {MHelp, QKeySequence(Qt::Key_F1)},
+      {MShowGraph, QKeySequence(Qt::CTRL | Qt::Key_G)},
       {MZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Plus)},
       {MZoomOut, QKeySequence(Qt::CTRL | Qt::Key_Minus)},
       {MZoomNormal, QKeySequence(Qt::CTRL | Qt::Key_0)},

@@ -133,7 +133,7 @@ class TMainForm : public QMainWindow, private IConsoleHost {
 
   // ---- keys and zoom (Keys.cpp)
   // Keys that act wherever the focus is in the window (Esc, F1, zoom, Copy Last Result,
-  // quit); true when handled.
+  // the graph, quit); true when handled.
   bool WindowKey(QKeyEvent* Key);
   // Esc: the completion candidates go when they show; else stops a running or waiting
   // program (and drops the pasted lines still waiting), else clears the command box.
