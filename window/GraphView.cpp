@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -171,23 +171,22 @@ void TGraphPlot::paintEvent(QPaintEvent*) {
   P.setRenderHint(QPainter::Antialiasing);
   P.setClipRect(Area);
   // The curve: a new piece wherever it fails or breaks at a pole; a lone sample as a dot.
-  QPainterPath Curve;
-  const auto& Ps = FGraph.Points;
-  for (size_t I = 0; I < Ps.size(); ++I) {
-    if (Ps[I].Fails) continue;
-    const QPointF At(PX(Ps[I].X), PY(Ps[I].Y));
-    if (Ps[I].Joined) {
-      Curve.lineTo(At);
-    } else if (I + 1 < Ps.size() && Ps[I + 1].Joined) {
-      Curve.moveTo(At);
-    } else {
-      Curve.addEllipse(At, 0.75, 0.75);
-    }
-  }
   const QColor CurveInk = Readable(CurveColor, Background);
   P.setPen(QPen(CurveInk, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   P.setBrush(Qt::NoBrush);
-  P.drawPath(Curve);
+  std::vector<QPointF> Piece;
+  const auto& Ps = FGraph.Points;
+  auto Flush = [&] {
+    if (Piece.size() > 1) P.drawPolyline(Piece.data(), static_cast<int>(Piece.size()));
+    if (Piece.size() == 1) P.drawPoint(Piece[0]);
+    Piece.clear();
+  };
+  for (size_t I = 0; I < Ps.size(); ++I) {
+    if (Ps[I].Fails) continue;
+    if (!Ps[I].Joined) Flush();
+    Piece.emplace_back(PX(Ps[I].X), PY(Ps[I].Y));
+  }
+  Flush();
 
   // Where it fails: a band on the x axis (on the bottom edge when the axis is out of
   // view), a cross for a single point.

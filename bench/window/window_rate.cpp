@@ -6,7 +6,9 @@
 //                                                   with QT_QPA_PLATFORM=offscreen)
 // Also the time from a key typed into the command box to the painted preview above it, on a
 // short line, the longest line that is previewed, a pasted megabyte and a million nested
-// parentheses (the 99th percentile of each).
+// parentheses (the 99th percentile of each), and from a key to the graph of the line painted
+// with the graph panel 1000 pixels wide, on a short line and on the longest line the graph
+// reads.
 // Prints readable lines and, for bench/window-bench.sh, lines "key=value".
 #include <algorithm>
 #include <cstdio>
@@ -19,9 +21,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QTimer>
 
 #include "window/CommandBox.h"
+#include "window/GraphView.h"
 #include "window/LogView.h"
 #include "window/Variables.h"
 #include "window/LongLine.h"
@@ -51,8 +55,8 @@ TRate Measure(TMainForm& Form, const std::vector<std::string>& Lines) {
 
 // A loop of about Commands commands (three a pass) that writes nothing.
 std::vector<std::string> SilentLoop(int Commands) {
-  return {"n:=0", "label 1", "n:=n+1", "if n<" + std::to_string(std::max(1, Commands / 3)) +
-                                           " then 1"};
+  return {"n:=0", "label 1", "n:=n+1",
+          "if n<" + std::to_string(std::max(1, Commands / 3)) + " then 1"};
 }
 
 // Commands lines that each print a line: every command adds a log line and a repaint.
@@ -129,11 +133,11 @@ int main(int argc, char* argv[]) {
   std::printf("platform %s, about %d commands per run\n",
               qPrintable(QGuiApplication::platformName()), Commands);
   const TRate Silent = Measure(Form, SilentLoop(Commands));
-  std::printf("%-30s %8lld ticks %7.3f s %8.0f commands/s\n", "loop without output:",
-              Silent.Ticks, Silent.Seconds, Silent.PerSecond());
+  std::printf("%-30s %8lld ticks %7.3f s %8.0f commands/s\n", "loop without output:", Silent.Ticks,
+              Silent.Seconds, Silent.PerSecond());
   const TRate Printing = Measure(Form, PrintingScript(Commands));
-  std::printf("%-30s %8lld ticks %7.3f s %8.0f commands/s\n", "a log line every command:",
-              Printing.Ticks, Printing.Seconds, Printing.PerSecond());
+  std::printf("%-30s %8lld ticks %7.3f s %8.0f commands/s\n",
+              "a log line every command:", Printing.Ticks, Printing.Seconds, Printing.PerSecond());
   const double Paint = PaintCostMicros(Form, PaintLines);
   std::printf("%-30s %8.1f µs (log %d px high, line %d px)\n", "an added log line:", Paint,
               Form.LogView()->Box()->height(), Form.LogView()->LineHeight());
@@ -170,17 +174,57 @@ int main(int argc, char* argv[]) {
   for (const TPreviewLine& L : Lines) {
     double Paste = 0, Median = 0;
     const double Ms = PreviewKeyMillis(Form, *L.Line, L.Keys, Paste, Median);
-    std::printf("key to painted preview, %-30s p99 %7.2f ms, median %5.2f ms (%zu bytes, "
-                "pasted in %.1f ms)\n",
-                L.Name, Ms, Median, L.Line->size(), Paste);
+    std::printf(
+        "key to painted preview, %-30s p99 %7.2f ms, median %5.2f ms (%zu bytes, "
+        "pasted in %.1f ms)\n",
+        L.Name, Ms, Median, L.Line->size(), Paste);
     Worst = std::max(Worst, Ms);
     char Figure[64];
     std::snprintf(Figure, sizeof Figure, "preview_%s_ms=%.2f\n", L.Key, Ms);
     Figures += Figure;
   }
-  std::printf("rate_silent=%.1f\nrate_print=%.1f\npaint_us=%.2f\nrate_panel=%.1f\n"
-              "preview_p99_ms=%.2f\n%s",
-              Silent.PerSecond(), Printing.PerSecond(), Paint, Panel.PerSecond(), Worst,
-              Figures.c_str());
+
+  // Keystroke to painted graph: the panel open beside the log, its plot 1000 pixels wide
+  // (the preview is computed and painted on each key too). Each line ends in "+1", so
+  // that a digit typed and taken back leaves it drawable.
+  Form.resize(1500, 700);
+  Form.MShowGraphClick();
+  QApplication::processEvents();
+  TGraphPanel* Graph = Form.GraphPanel();
+  QList<int> Sizes = Form.Splitter->sizes();
+  const int GraphAt = Form.Splitter->indexOf(Graph),
+            ConsoleAt = Form.Splitter->indexOf(Form.PConsole);
+  const int Extra = Graph->width() - Graph->Plot->width();
+  Sizes[ConsoleAt] += Sizes[GraphAt] - (1000 + Extra);
+  Sizes[GraphAt] = 1000 + Extra;
+  Form.Splitter->setSizes(Sizes);
+  QApplication::processEvents();
+  std::string LongGraph = "sin(x)/x";
+  while (LongGraph.size() + 9 + 2 <= MaxPreviewLength) LongGraph += "+sin(x)/x";
+  LongGraph += "+1";
+  const std::string ShortGraph = "sin(x)/x+1";
+  const TPreviewLine GraphLines[] = {{"a short line", "short", &ShortGraph, 400},
+                                     {"the longest line drawn", "long", &LongGraph, 200}};
+  double WorstGraph = 0;
+  for (const TPreviewLine& L : GraphLines) {
+    double Paste = 0, Median = 0;
+    const double Ms = PreviewKeyMillis(Form, *L.Line, L.Keys, Paste, Median);
+    std::printf(
+        "key to painted graph,   %-30s p99 %7.2f ms, median %5.2f ms (%zu bytes, %d px, "
+        "%zu samples)\n",
+        L.Name, Ms, Median, L.Line->size(), Graph->Plot->width(),
+        Graph->Plot->Graph().Points.size());
+    WorstGraph = std::max(WorstGraph, Ms);
+    char Figure[64];
+    std::snprintf(Figure, sizeof Figure, "graph_%s_ms=%.2f\n", L.Key, Ms);
+    Figures += Figure;
+  }
+  Form.MShowGraphClick();
+
+  std::printf(
+      "rate_silent=%.1f\nrate_print=%.1f\npaint_us=%.2f\nrate_panel=%.1f\n"
+      "preview_p99_ms=%.2f\ngraph_p99_ms=%.2f\n%s",
+      Silent.PerSecond(), Printing.PerSecond(), Paint, Panel.PerSecond(), Worst, WorstGraph,
+      Figures.c_str());
   return 0;
 }
