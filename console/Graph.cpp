@@ -122,14 +122,17 @@ constexpr int EdgeDepth = 40;
 // Halvings of a pixel column while the curve is steep on screen; a step still taller
 // than the threshold after that many is a pole or a jump, and the curve breaks there.
 constexpr int SteepDepth = 12;
-// Evaluations spent beyond the columns' own, per column (keystroke: the graph is redrawn
-// on every key of a line up to 1000 bytes).
-constexpr int ExtraPerColumn = 12;
+// Evaluations spent beyond the columns' own, per column, on finding poles, jumps and
+// failing edges, and on smoothing steep stretches (keystroke: the graph is redrawn on
+// every key of a line up to 1000 bytes).
+constexpr int LocatePerColumn = 8;
+constexpr int SmoothPerColumn = 8;
 
 class TSampler {
  public:
-  TSampler(const TGraphFunction& F, double YLow, double YHigh, double Threshold, size_t Budget)
-      : FF(F), FLow(YLow), FHigh(YHigh), FThreshold(Threshold), FBudget(Budget) {}
+  TSampler(const TGraphFunction& F, double YLow, double YHigh, double Threshold, size_t Locate,
+           size_t Smooth)
+      : FF(F), FLow(YLow), FHigh(YHigh), FThreshold(Threshold), FLocate(Locate), FSmooth(Smooth) {}
 
   TGraphPoint Sample(double X) {
     TGraphPoint P;
@@ -142,26 +145,31 @@ class TSampler {
     return P;
   }
 
-  // Appends the points strictly between A and B that the curve needs, in order.
-  void Refine(const TGraphPoint& A, const TGraphPoint& B, int Depth,
+  // Appends the points strictly between A and B that the curve needs, in order. Locating:
+  // this pair may hold a pole, a jump or the edge of a failing stretch, and is halved down
+  // to the finest step (from the locating budget); the rest only smooths what is drawn
+  // (from the smoothing budget), so a steep stretch cannot use up what finds the poles.
+  void Refine(const TGraphPoint& A, const TGraphPoint& B, int Depth, bool Locating,
               std::vector<TGraphPoint>& Out) {
-    if (FBudget == 0) return;
-    bool Split;
-    if (A.Fails != B.Fails) {
-      Split = Depth < EdgeDepth;
-    } else if (A.Fails) {
-      Split = false;
-    } else {
-      Split = Depth < SteepDepth && OnScreenStep(A, B) > FThreshold;
-    }
-    if (!Split) return;
+    size_t& Budget = Locating ? FLocate : FSmooth;
+    if (Budget == 0) return;
+    if (A.Fails && B.Fails) return;
+    const bool Edge = A.Fails != B.Fails;
+    if (Edge ? Depth >= EdgeDepth : Depth >= SteepDepth || OnScreenStep(A, B) <= FThreshold) return;
     const double Mid = A.X + (B.X - A.X) / 2;
     if (!(Mid > A.X && Mid < B.X)) return;
-    --FBudget;
+    --Budget;
     const TGraphPoint M = Sample(Mid);
-    Refine(A, M, Depth + 1, Out);
+    // The half with the edge, or with the larger step, goes on locating.
+    bool LeftLocates;
+    if (Edge)
+      LeftLocates = A.Fails != M.Fails;
+    else
+      LeftLocates = M.Fails || OnScreenStep(A, M) >= OnScreenStep(M, B);
+    const bool RightLocates = Edge ? M.Fails != B.Fails : M.Fails || !LeftLocates;
+    Refine(A, M, Depth + 1, Locating && LeftLocates, Out);
     Out.push_back(M);
-    Refine(M, B, Depth + 1, Out);
+    Refine(M, B, Depth + 1, Locating && RightLocates, Out);
   }
 
   // The height of a step as drawn: both ends clamped a little beyond the view, so that a
@@ -175,7 +183,7 @@ class TSampler {
  private:
   const TGraphFunction& FF;
   double FLow, FHigh, FThreshold;
-  size_t FBudget;
+  size_t FLocate, FSmooth;
 };
 
 // The y range for the samples: all of them when they sit together; when a few lie far
@@ -287,7 +295,7 @@ TGraph PlotGraph(const TGraphFunction& Function, double XMin, double XMax, int C
   // fails at a single point fails there most often).
   std::vector<TGraphPoint> Base;
   Base.reserve(static_cast<size_t>(Columns) + 2);
-  TSampler Plain(Function, 0, 0, 0, 0);
+  TSampler Plain(Function, 0, 0, 0, 0, 0);
   const double Span = XMax - XMin;
   for (int I = 0; I <= Columns; ++I) {
     const double X = I == Columns ? XMax : XMin + Span * I / Columns;
@@ -299,10 +307,11 @@ TGraph PlotGraph(const TGraphFunction& Function, double XMin, double XMax, int C
   // Refined where the curve is steeper than two pixel rows a step, or fails on one side.
   const double Threshold = 2 * (G.YMax - G.YMin) / Rows;
   TSampler Sampler(Function, G.YMin, G.YMax, Threshold,
-                   static_cast<size_t>(Columns) * ExtraPerColumn + 64);
+                   static_cast<size_t>(Columns) * LocatePerColumn + 256,
+                   static_cast<size_t>(Columns) * SmoothPerColumn + 64);
   G.Points.reserve(Base.size() * 2);
   for (size_t I = 0; I < Base.size(); ++I) {
-    if (I > 0) Sampler.Refine(Base[I - 1], Base[I], 0, G.Points);
+    if (I > 0) Sampler.Refine(Base[I - 1], Base[I], 0, true, G.Points);
     G.Points.push_back(Base[I]);
   }
 

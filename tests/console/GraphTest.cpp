@@ -191,6 +191,19 @@ TEST(GraphFailures, NoLineAcrossAPole) {
   for (const TGraphPoint& P : Tan.Points) Joined += P.Joined;
   EXPECT_EQ(Joined, Tan.Points.size() - 1 - 6);
 
+  // Whatever the width and height in pixels.
+  for (const int Columns : {97, 331, 660, 661, 1000, 1337, 2000})
+    for (const int Rows : {100, 333, 1000}) {
+      const TGraph G = PlotGraph(TGraphFunction("tan(x)"), -10, 10, Columns, Rows);
+      for (size_t I = 1; I < G.Points.size(); ++I) {
+        const double K = std::floor(G.Points[I - 1].X / Pi - 0.5);
+        const double Pole = (K + 1.5) * Pi;
+        if (G.Points[I - 1].X < Pole && Pole < G.Points[I].X) {
+          ASSERT_FALSE(G.Points[I].Joined) << Columns << "x" << Rows << " at " << Pole;
+        }
+      }
+    }
+
   const TGraph Inverse = Plot(TGraphFunction("1/x"));
   for (size_t I = 1; I < Inverse.Points.size(); ++I)
     if (Inverse.Points[I - 1].X < 0 && Inverse.Points[I].X > 0) {
