@@ -378,6 +378,9 @@ void TGraphPanel::Refresh() {
 
 void TGraphPanel::ShowDescription() {
   Features->setText(Plot->Description());
+  // The whole text in view: a wrapped label's height is not asked again when only its
+  // text changes.
+  Features->setMinimumHeight(Features->heightForWidth(std::max(Features->width(), 50)));
   // The choice of variable, when the line reads several.
   const auto& F = Plot->Function();
   const std::string Names = F && F->Drawable() ? F->Variables() : std::string();
@@ -387,7 +390,7 @@ void TGraphPanel::ShowDescription() {
   }
   VariableChoice->clear();
   for (char C : Names)
-    VariableChoice->addItem(QStringLiteral("%1 runs over x").arg(QLatin1Char(C)),
+    VariableChoice->addItem(QStringLiteral("graph over %1").arg(QLatin1Char(C)),
                             QString(QLatin1Char(C)));
   VariableChoice->setCurrentIndex(static_cast<int>(Names.find(F->Variable())));
   VariableChoice->show();

@@ -34,7 +34,10 @@ QPointF At(const TGraphPlot& Plot, double X, double Y) {
 
 // Whether a pixel near P (within Radius) has the curve's hue: blue well above red and
 // green, as the input's navy is in either scheme.
-bool CurveNear(const QImage& Image, QPointF P, int Radius = 2) {
+bool CurveNear(const QImage& Image, QPointF Logical, int LogicalRadius = 2) {
+  const qreal Scale = Image.devicePixelRatio();
+  const QPointF P = Logical * Scale;
+  const int Radius = static_cast<int>(std::lround(LogicalRadius * Scale));
   for (int DY = -Radius; DY <= Radius; ++DY)
     for (int DX = -Radius; DX <= Radius; ++DX) {
       const QPoint Q(static_cast<int>(std::lround(P.x())) + DX,
@@ -96,7 +99,7 @@ class TGraphViewTest : public QObject {
     const QImage Image = F.Picture();
     const uint32_t Background = Bgr(Image.pixel(2, Image.height() - 2));
     // The most contrasting pixel around a point on the curve meets the log's floor.
-    const QPointF P = At(F.Plot, Pi / 2, 1);
+    const QPointF P = At(F.Plot, Pi / 2, 1) * Image.devicePixelRatio();
     double Best = 0;
     for (int DY = -2; DY <= 2; ++DY)
       for (int DX = -2; DX <= 2; ++DX)
@@ -141,7 +144,8 @@ class TGraphViewTest : public QObject {
   void PointerTracesXAndFx() {
     TPlotFixture F("1/(x-2)");
     auto Move = [&](QPointF P) {
-      QMouseEvent Event(QEvent::MouseMove, P, F.Plot.mapToGlobal(P), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QMouseEvent Event(QEvent::MouseMove, P, F.Plot.mapToGlobal(P), Qt::NoButton, Qt::NoButton,
+                        Qt::NoModifier);
       QApplication::sendEvent(&F.Plot, &Event);
     };
     Move(At(F.Plot, 2, 0));
