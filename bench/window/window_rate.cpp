@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -89,8 +90,16 @@ double PaintCostMicros(TMainForm& Form, int Lines) {
 // The line comes into the empty box as a paste does; PasteMillis receives how long that
 // took, until painted, and MedianMillis the median key (which a loaded machine disturbs
 // less than the 99th percentile).
+double ThreadCpuMillis() {
+  timespec T{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return static_cast<double>(T.tv_sec) * 1e3 + static_cast<double>(T.tv_nsec) / 1e6;
+}
+
+// CpuMedianMillis: the median key in the GUI thread's own CPU time, which a shared
+// machine's load does not stretch.
 double PreviewKeyMillis(TMainForm& Form, const std::string& Line, int Keys, double& PasteMillis,
-                        double& MedianMillis) {
+                        double& MedianMillis, double* CpuMedianMillis = nullptr) {
   QLineEdit* Box = Form.CommandBox()->Edit();
   Box->setFocus();
   QElapsedTimer Paste;
@@ -98,7 +107,7 @@ double PreviewKeyMillis(TMainForm& Form, const std::string& Line, int Keys, doub
   Form.CommandBox()->PasteText(QString::fromStdString(Line));
   QApplication::processEvents();
   PasteMillis = static_cast<double>(Paste.nsecsElapsed()) / 1e6;
-  std::vector<double> Times;
+  std::vector<double> Times, Cpu;
   Times.reserve(static_cast<size_t>(Keys));
   for (int I = 0; I < Keys; ++I) {
     const bool Digit = I % 2 == 0;
@@ -106,17 +115,21 @@ double PreviewKeyMillis(TMainForm& Form, const std::string& Line, int Keys, doub
     const QString Text = Digit ? QStringLiteral("1") : QString();
     QElapsedTimer Clock;
     Clock.start();
+    const double CpuStart = ThreadCpuMillis();
     QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier, Text);
     QApplication::sendEvent(Box, &Press);
     QKeyEvent Release(QEvent::KeyRelease, Key, Qt::NoModifier, Text);
     QApplication::sendEvent(Box, &Release);
     QApplication::processEvents();  // layout and paint of the strip
     Times.push_back(static_cast<double>(Clock.nsecsElapsed()) / 1e6);
+    Cpu.push_back(ThreadCpuMillis() - CpuStart);
   }
   Form.CommandBox()->SetText(QString());
   QApplication::processEvents();
   std::sort(Times.begin(), Times.end());
   MedianMillis = Times[Times.size() / 2];
+  std::sort(Cpu.begin(), Cpu.end());
+  if (CpuMedianMillis) *CpuMedianMillis = Cpu[Cpu.size() / 2];
   return Times[std::min(Times.size() - 1, Times.size() * 99 / 100)];
 }
 
@@ -199,20 +212,26 @@ int main(int argc, char* argv[]) {
   Sizes[GraphAt] = 1000 + Extra;
   Form.Splitter->setSizes(Sizes);
   QApplication::processEvents();
+  // Every call with an argument of its own: the same sin(x) again would be answered from
+  // the last one.
   std::string LongGraph = "sin(x)/x";
-  while (LongGraph.size() + 9 + 2 <= MaxPreviewLength) LongGraph += "+sin(x)/x";
+  for (int K = 2;; ++K) {
+    const std::string Term = "+sin(x*" + std::to_string(K) + ")/x";
+    if (LongGraph.size() + Term.size() + 2 > MaxPreviewLength) break;
+    LongGraph += Term;
+  }
   LongGraph += "+1";
   const std::string ShortGraph = "sin(x)/x+1";
   const TPreviewLine GraphLines[] = {{"a short line", "short", &ShortGraph, 400},
                                      {"the longest line drawn", "long", &LongGraph, 200}};
   double WorstGraph = 0;
   for (const TPreviewLine& L : GraphLines) {
-    double Paste = 0, Median = 0;
-    const double Ms = PreviewKeyMillis(Form, *L.Line, L.Keys, Paste, Median);
+    double Paste = 0, Median = 0, Cpu = 0;
+    const double Ms = PreviewKeyMillis(Form, *L.Line, L.Keys, Paste, Median, &Cpu);
     std::printf(
-        "key to painted graph,   %-30s p99 %7.2f ms, median %5.2f ms (%zu bytes, %d px, "
-        "%zu samples)\n",
-        L.Name, Ms, Median, L.Line->size(), Graph->Plot->width(),
+        "key to painted graph,   %-30s p99 %7.2f ms, median %5.2f ms, median CPU %5.2f ms "
+        "(%zu bytes, %d px, %zu samples)\n",
+        L.Name, Ms, Median, Cpu, L.Line->size(), Graph->Plot->width(),
         Graph->Plot->Graph().Points.size());
     WorstGraph = std::max(WorstGraph, Ms);
     char Figure[64];
