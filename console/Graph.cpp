@@ -125,8 +125,8 @@ constexpr int SteepDepth = 12;
 // Evaluations spent beyond the columns' own, per column, on finding poles, jumps and
 // failing edges, and on smoothing steep stretches (keystroke: the graph is redrawn on
 // every key of a line up to 1000 bytes).
-constexpr int LocatePerColumn = 8;
-constexpr int SmoothPerColumn = 8;
+constexpr int LocatePerColumn = 2;
+constexpr int SmoothPerColumn = 2;
 
 class TSampler {
  public:
@@ -351,7 +351,11 @@ TGraph PlotGraph(const TGraphFunction& Function, double XMin, double XMax, int C
     }
     if (I + 1 < G.Points.size()) {
       const TGraphPoint& Q = G.Points[I + 1];
-      if (Q.Joined && SignChange(P.Y, Q.Y)) G.Zeros.push_back(ZeroBetween(Function, P, Q));
+      // The ones the words list are found to a double; the rest, only counted, lie
+      // where the chord between the samples crosses 0.
+      if (Q.Joined && SignChange(P.Y, Q.Y))
+        G.Zeros.push_back(G.Zeros.size() < MostListed ? ZeroBetween(Function, P, Q)
+                                                      : P.X - P.Y * (Q.X - P.X) / (Q.Y - P.Y));
     }
   }
 
@@ -361,6 +365,7 @@ TGraph PlotGraph(const TGraphFunction& Function, double XMin, double XMax, int C
   const double Quantum = (G.YMax - G.YMin) * 1e-9;
   auto Level = [&](double Y) { return std::nearbyint(Y / Quantum); };
   std::vector<size_t> Piece;
+  size_t MaximaRefined = 0, MinimaRefined = 0;
   auto ScanPiece = [&]() {
     for (size_t K = 1; K + 1 < Piece.size(); ++K) {
       const double Here = Level(G.Points[Piece[K]].Y);
@@ -375,14 +380,16 @@ TGraph PlotGraph(const TGraphFunction& Function, double XMin, double XMax, int C
       if (Maximum || Minimum) {
         const TGraphPoint& First = G.Points[Piece[K]];
         const TGraphPoint& Last = G.Points[Piece[L]];
-        double X;
-        if (K == L) {
+        double X = First.X;
+        size_t& Refined = Maximum ? MaximaRefined : MinimaRefined;
+        if (K == L && Refined < MostListed) {
+          ++Refined;
           X = ExtremeNear(Function, G.Points[Piece[K - 1]].X, G.Points[Piece[K + 1]].X, First.X,
                           Maximum);
-        } else {
+        } else if (K != L) {
           X = First.X + (Last.X - First.X) / 2;
         }
-        const auto V = Function.At(X);
+        const auto V = X == First.X ? std::optional<double>(First.Y) : Function.At(X);
         G.Extremes.push_back({X, V ? *V : First.Y, Maximum});
       }
       K = L;

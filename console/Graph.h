@@ -60,6 +60,9 @@ class TGraphFunction {
   PExprNode FTree = nullptr;
 };
 
+// Of each kind of feature, how many are listed in words and found to a double's precision.
+constexpr size_t MostListed = 8;
+
 struct TGraphPoint {
   double X = 0;
   double Y = 0;  // 0 where it fails
@@ -89,13 +92,15 @@ struct TGraph {
   // curve is steep on screen or starts or stops failing, and x = 0 when it is in range.
   std::vector<TGraphPoint> Points;
   std::vector<TGraphStretch> Failing;
-  // Zeros found by a change of sign along the curve (never across a pole), to the
-  // precision of a double, and exact zeros of samples; a stretch where the value is 0
-  // sits in ZeroStretches.
+  // Zeros found by a change of sign along the curve (never across a pole), and exact
+  // zeros of samples; a stretch where the value is 0 sits in ZeroStretches. The first
+  // MostListed sign changes are found to the precision of a double, the rest (only
+  // counted in words) where the chord between their samples crosses 0.
   std::vector<double> Zeros;
   std::vector<TGraphStretch> ZeroStretches;
   // Local maxima and minima inside the range, in increasing x (a lone failing point, as
-  // sin(x)/x at 0, does not end the curve for them).
+  // sin(x)/x at 0, does not end the curve for them). The first MostListed of each kind
+  // are found to a double's precision, the rest at their best sample.
   std::vector<TGraphExtreme> Extremes;
 };
 
@@ -115,7 +120,6 @@ std::string ShownNumber(double Value, double Min, double Max);
 // something to say: "zeros at -3.14, 0, 3.14", "maxima 1 near 1.57", "minima …",
 // "fails at 0" / "fails from -10 to 0". At most MostListed of a kind are listed, then
 // "and N more". No line says "no zeros, maxima or minima".
-constexpr size_t MostListed = 8;
 std::vector<std::string> GraphFeatureLines(const TGraph& Graph);
 // The graph in one sentence, for a screen reader and beside the graph:
 // "sin(x)/x from -10 to 10: zeros at …; maximum 1 near 0; fails at 0".
