@@ -7,7 +7,8 @@
 #   - commands per second of a long-running script (one command per 1 ms Stepper tick),
 #     silent, with a log line every command and silent with the variables panel open,
 #     against the ticks per second of a bare 1 ms precise QTimer;
-#   - what one added log line costs (store move plus synchronous repaint).
+#   - what one added log line costs (store move plus synchronous repaint);
+#   - keystroke to painted preview, and to painted graph with the graph panel 1000 px wide.
 # Medians of the runs. Builds nothing: it runs what BUILD_DIR/bin holds.
 #   bench/window-bench.sh [BUILD_DIR]      (default: build; BENCH_QUICK=1 for fewer runs)
 # Besides the readable lines it prints "ROW<TAB>measure<TAB>ours<TAB>peer<TAB>peer value<TAB>
@@ -134,6 +135,12 @@ for round in $(seq 1 "$rate_rounds"); do
     value=$(field "preview_${line}_ms" <<<"$ours")
     [ -n "$value" ] && echo "$value" >>"$work/preview_$line"
   done
+  graph=$(field graph_p99_ms <<<"$ours")
+  [ -n "$graph" ] && echo "$graph" >>"$work/graph"
+  for line in short long; do
+    value=$(field "graph_${line}_ms" <<<"$ours")
+    [ -n "$value" ] && echo "$value" >>"$work/graph_$line"
+  done
   [ -n "$timer" ] && [ -n "$silent" ] && [ -n "$print" ] && [ -n "$paint" ] && [ -n "$panel" ] ||
     fail "no figures from round $round: $peer / $ours"
   echo "rate round $round: bare timer $timer/s, script $silent/s silent, $print/s printing," \
@@ -209,6 +216,17 @@ for line in short sum megabyte nested; do
   echo "                             ${preview_name[$line]}: ${preview_ms[$line]} ms"
 done
 
+graph=$(median <"$work/graph")
+echo "  key to painted graph:      $graph ms, the worse 99th percentile of a short line and the" \
+  "longest line drawn (1000 bytes), the plot 1000 px wide (goal at most 16 ms," \
+  "$(verdict "$graph" 1 16 max))"
+declare -A graph_name=([short]="a short line" [long]="the longest line drawn (1000 bytes)") graph_ms=()
+for line in short long; do
+  [ -s "$work/graph_$line" ] || continue
+  graph_ms[$line]=$(median <"$work/graph_$line")
+  echo "                             ${graph_name[$line]}: ${graph_ms[$line]} ms"
+done
+
 row() { printf 'ROW\t%s\t%s\t%s\t%s\t%s\n' "$@"; }
 row "start to window shown" "$ms_ours" "bare Qt window" "$ms_peer" "ms"
 row "start to window shown" "$ms_ours" "bare Qt window with a line of text" "$ms_text" "ms"
@@ -224,5 +242,10 @@ row "key to painted preview (worst p99 of four lines)" "$preview" "" "" "ms"
 for line in short sum megabyte nested; do
   [ -n "${preview_ms[$line]:-}" ] &&
     row "key to painted preview, p99: ${preview_name[$line]}" "${preview_ms[$line]}" "" "" "ms"
+done
+row "key to painted graph, 1000 px (worse p99 of two lines)" "$graph" "" "" "ms"
+for line in short long; do
+  [ -n "${graph_ms[$line]:-}" ] &&
+    row "key to painted graph, p99: ${graph_name[$line]}" "${graph_ms[$line]}" "" "" "ms"
 done
 exit 0

@@ -17,6 +17,8 @@ constexpr const char* Usage =
     "[--check] [SCRIPT | -]";
 
 constexpr const char* Help =
+    "   or: nomira-cli [-e EXPR]... --plot EXPR [--range A:B] [--var V] [-o FILE.svg]\n"
+    "\n"
     "Runs Wexo's Calculator in the terminal.\n"
     "\n"
     "Without SCRIPT or -e, each line of standard input is entered as if typed into the\n"
@@ -40,6 +42,15 @@ constexpr const char* Help =
     "      --seed N           seed the random generator with N (0..4294967295)\n"
     "      --check            only compile SCRIPT (\"-\": from standard input) and print\n"
     "                         its compile errors and warnings; runs nothing, so no -e\n"
+    "      --plot=EXPR        draw the graph of EXPR (after the -e lines): braille on a\n"
+    "                         terminal, then its zeros, maxima, minima and where it\n"
+    "                         fails; otherwise one \"x<TAB>f(x)\" line per sample, f(x)\n"
+    "                         empty where it fails\n"
+    "      --range=A:B        the x range of --plot (default -10:10; A and B may be\n"
+    "                         expressions, as in 0:2*pi)\n"
+    "      --var=V            the variable that runs (default: x when EXPR reads it,\n"
+    "                         else the first one it reads)\n"
+    "  -o, --output=FILE      write the graph of --plot to FILE as SVG\n"
     "  -h, --help             show this help\n"
     "      --version          show the version\n"
     "\n"
@@ -145,6 +156,17 @@ int ParseArguments(int Argc, char** Argv, TOptions& Options) {
           }
           Options.Expressions.emplace_back(Value);
           break;
+        } else if (Letter == 'o') {
+          if (C + 1 < Arg.size()) {
+            Value = Arg.substr(C + 1);
+          } else if (I + 1 < Argc) {
+            Value = Argv[++I];
+          } else {
+            return UsageError("%.*s needs a file name", "-o");
+          }
+          Options.PlotFile = Value;
+          if (Options.PlotFile.empty()) return UsageError("%.*s needs a file name", "-o");
+          break;
         } else {
           const char Option[] = {'-', Letter};
           return UsageError("unknown option '%.*s'", std::string_view(Option, 2));
@@ -172,6 +194,25 @@ int ParseArguments(int Argc, char** Argv, TOptions& Options) {
       if (!ParseSeed(Value, Options.Seed))
         return UsageError("invalid seed '%.*s' (0..4294967295)", Value);
       Options.HasSeed = true;
+    } else if (Arg == "--plot" || Arg.starts_with("--plot=")) {
+      if (!TakeValue(I, Arg, 6, Value)) return UsageError("%.*s needs an expression", Arg);
+      if (Options.Plot) return UsageError("more than one --plot%.*s", "");
+      Options.Plot = true;
+      Options.PlotLine = Value;
+    } else if (Arg == "--range" || Arg.starts_with("--range=")) {
+      if (!TakeValue(I, Arg, 7, Value)) return UsageError("%.*s needs A:B", Arg);
+      if (Value.find(':') == std::string_view::npos)
+        return UsageError("invalid range '%.*s' (A:B)", Value);
+      Options.PlotRange = Value;
+    } else if (Arg == "--var" || Arg.starts_with("--var=")) {
+      if (!TakeValue(I, Arg, 5, Value)) return UsageError("%.*s needs a variable", Arg);
+      if (Value.size() != 1 || Value[0] < 'a' || Value[0] > 'z')
+        return UsageError("invalid variable '%.*s' (a to z)", Value);
+      Options.PlotVariable = Value[0];
+    } else if (Arg == "--output" || Arg.starts_with("--output=")) {
+      if (!TakeValue(I, Arg, 8, Value) || Value.empty())
+        return UsageError("%.*s needs a file name", Arg);
+      Options.PlotFile = Value;
     } else if (Arg == "--color" || Arg == "--colour") {
       Options.Color = cmAlways;
     } else if (Arg.starts_with("--color=") || Arg.starts_with("--colour=")) {
@@ -186,5 +227,9 @@ int ParseArguments(int Argc, char** Argv, TOptions& Options) {
   // A check runs nothing, and -e lines are there to run.
   if (Options.Check && !Options.Expressions.empty())
     return UsageError("--check runs nothing: it takes no -e%.*s", "");
+  if (!Options.Plot && (!Options.PlotRange.empty() || Options.PlotVariable || !Options.PlotFile.empty()))
+    return UsageError("--range, --var and -o go with --plot%.*s", "");
+  if (Options.Plot && (Options.HasScript || Options.Check || Options.Transcript))
+    return UsageError("--plot takes no SCRIPT, --check or --transcript%.*s", "");
   return -1;
 }

@@ -21,6 +21,14 @@ struct TOptions {
   std::vector<std::string> Expressions;
   bool HasScript = false;
   std::string Script;  // "-": the whole script comes from standard input
+  // --plot EXPR: the graph of EXPR after the -e lines, over PlotRange ("A:B", each side an
+  // expression; empty: -10:10) with PlotVariable running (0: the line's own choice), into
+  // PlotFile as SVG when given.
+  bool Plot = false;
+  std::string PlotLine;
+  std::string PlotRange;
+  char PlotVariable = 0;
+  std::string PlotFile;
 };
 
 // Fills Options. Returns -1 when the program is to run; otherwise the exit status to end

@@ -1,12 +1,14 @@
 #include "cli/session.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string_view>
 
+#include "cli/plot.h"
 #include "console/Diagnosis.h"
 #include "console/ScriptFiles.h"
 
@@ -214,7 +216,9 @@ int TSession::Run() {
     }
   }
   if (Going()) {
-    if (FOptions.HasScript)
+    if (FOptions.Plot)
+      Plot();
+    else if (FOptions.HasScript)
       RunScript();
     else if (FOptions.Expressions.empty())
       RunTypedLines();
@@ -522,6 +526,18 @@ void TSession::ShowScriptDiagnostics(const std::vector<std::string>& Lines,
   FCompileErrors.clear();
 }
 
+// --plot, after the -e lines: a line that does not compile is entered as typed, so its
+// reason reads as it always does.
+void TSession::Plot() {
+  if (TGraphFunction(FOptions.PlotLine).Reading() == grRefused) {
+    Enter(FOptions.PlotLine);
+    Drive();
+    FFailed = true;
+    return;
+  }
+  FPlotStatus = RunPlot(FOptions, FOutput, ::isatty(STDOUT_FILENO) != 0);
+}
+
 int TSession::Finish() {
   // Ended by a signal: what was written goes out, and the process ends by that signal
   // (main), so a write that the signal broke off is no error to tell.
@@ -534,6 +550,7 @@ int TSession::Finish() {
     FOutput.Error(std::string("write error: ") + std::strerror(FOutput.FailedErrno()));
     return ExitFailed;
   }
+  if (FPlotStatus != ExitOk) return FPlotStatus;
   // A terminal session ended at the prompt: its lines' failures were seen as they came.
   if (FEndedAtPrompt) return ExitOk;
   if (FInterrupted || FRunInterrupted) return ExitInterrupted;

@@ -71,6 +71,7 @@ class TSession : public IConsoleHost {
   void Say(std::string_view Text);
   std::string Place(size_t Line) const;  // "NAME:LINE: "
   void RunEnded();
+  void Plot();
   int Finish();
 
   const TOptions& FOptions;
@@ -104,4 +105,5 @@ class TSession : public IConsoleHost {
   size_t FPipedLines = 0;
   // Failed commands of the run going on.
   int64_t FRunFailures = 0;
+  int FPlotStatus = ExitOk;
 };

@@ -470,9 +470,6 @@ std::string ExplanationText(const TParseExplanation& Why, std::string_view Expr)
   return "cannot read " + Quoted(Marked);
 }
 
-namespace {
-
-// Whether a tree calls a function whose value is not a function of its arguments.
 bool CallsRandom(PExprNode Root) {
   std::vector<PExprNode> Stack{Root};
   while (!Stack.empty()) {
@@ -487,34 +484,24 @@ bool CallsRandom(PExprNode Root) {
   return false;
 }
 
-// Everything a preview may touch, put back as it was when the preview ends.
-class TEngineStateGuard {
- public:
-  TEngineStateGuard()
-      : FVars(Vars),
-        FMath(MathFailed),
-        FParse(ParseFailed),
-        FStop(ParseStop),
-        FCompile(CompileFailed),
-        FSeed(RandomSeed) {}
-  ~TEngineStateGuard() {
-    Vars = FVars;
-    MathFailed = FMath;
-    ParseFailed = FParse;
-    ParseStop = FStop;
-    CompileFailed = FCompile;
-    RandomSeed = FSeed;
-  }
-  TEngineStateGuard(const TEngineStateGuard&) = delete;
-  TEngineStateGuard& operator=(const TEngineStateGuard&) = delete;
+TEngineStateGuard::TEngineStateGuard()
+    : FVars(Vars),
+      FMath(MathFailed),
+      FParse(ParseFailed),
+      FStop(ParseStop),
+      FCompile(CompileFailed),
+      FSeed(RandomSeed) {}
 
- private:
-  TVarStore FVars;
-  bool FMath, FParse;
-  TParseStop FStop;
-  bool FCompile;
-  uint32_t FSeed;
-};
+TEngineStateGuard::~TEngineStateGuard() {
+  Vars = FVars;
+  MathFailed = FMath;
+  ParseFailed = FParse;
+  ParseStop = FStop;
+  CompileFailed = FCompile;
+  RandomSeed = FSeed;
+}
+
+namespace {
 
 constexpr std::string_view Dot = " \xc2\xb7 ";  // « · »
 

@@ -69,6 +69,27 @@ std::string CaretLine(std::string_view Line, TTextSpan Piece);
 // ---------------------------------------------------------------------------------------
 // The preview of a typed line
 
+// Whether a tree calls a function whose value is not a function of its arguments (the
+// random generator's rows): such a line has no value to show before it runs.
+bool CallsRandom(PExprNode Root);
+
+// Everything a preview (or a graph) may touch, put back as it was when the guard ends:
+// the variables, MathFailed, ParseFailed, ParseStop, CompileFailed and RandomSeed.
+class TEngineStateGuard {
+ public:
+  TEngineStateGuard();
+  ~TEngineStateGuard();
+  TEngineStateGuard(const TEngineStateGuard&) = delete;
+  TEngineStateGuard& operator=(const TEngineStateGuard&) = delete;
+
+ private:
+  TVarStore FVars;
+  bool FMath, FParse;
+  TParseStop FStop;
+  bool FCompile;
+  uint32_t FSeed;
+};
+
 // What Enter will give, shown while the line is typed:
 //   «2^10»     "= 1024"
 //   «2 + 3»    "= 2 · ignored after the blank: + 3"     (rewrite «2+3», giving "= 5")

@@ -53,6 +53,10 @@ bool TMainForm::WindowKey(QKeyEvent* Key) {
     Guarded([this] { MCopyResultClick(); });
     return true;
   }
+  if (Mods == Qt::ControlModifier && Key->key() == Qt::Key_G) {
+    Guarded([this] { MShowGraphClick(); });
+    return true;
+  }
   if (Mods == Qt::ControlModifier && Key->key() == Qt::Key_Q) {
     close();
     return true;

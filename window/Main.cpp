@@ -26,8 +26,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "console/Diagnosis.h"
 #include "console/Format.h"
 #include "window/CommandBox.h"
+#include "window/GraphView.h"
 #include "window/HelpWindow.h"
 #include "window/LogAccessible.h"
 #include "window/LogView.h"
@@ -159,6 +161,13 @@ void TMainForm::BuildComponents() {
   connect(FLogView, &TLogView::ZoomInRequested, this, &TMainForm::ZoomIn);
   connect(FLogView, &TLogView::ZoomOutRequested, this, &TMainForm::ZoomOut);
   connect(FLogView, &TLogView::TypedAhead, FCommandBox, &TCommandBox::TypeAhead);
+  // The graph of the line: offered first in the box's menu, kept off the menu bar.
+  MShowGraph =
+      AddCommand(this, "MShowGraph", QStringLiteral("Show &Graph"), &TMainForm::MShowGraphClick);
+  connect(FCommandBox, &TCommandBox::ContextMenuMade, this, [this](QMenu* Menu) {
+    Menu->addSeparator();
+    Menu->addAction(MShowGraph);
+  });
   connect(FCommandBox, &TCommandBox::ContextMenuMade, this, &TMainForm::AddWindowCommands);
   // The strip above the command box leaves the log its newest line, at any size.
   // (The log's scroll bar may ask for more than the line.)
@@ -202,6 +211,7 @@ void TMainForm::BuildComponents() {
       {MCopyResult, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
       {MTerminate, QKeySequence(Qt::Key_Escape)},
       {MHelp, QKeySequence(Qt::Key_F1)},
+      {MShowGraph, QKeySequence(Qt::CTRL | Qt::Key_G)},
       {MZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Plus)},
       {MZoomOut, QKeySequence(Qt::CTRL | Qt::Key_Minus)},
       {MZoomNormal, QKeySequence(Qt::CTRL | Qt::Key_0)},
@@ -218,6 +228,15 @@ void TMainForm::BuildComponents() {
   }
 
   AddWindowCommands(FLogView->ContextMenu());
+
+  FGraph = new TGraphPanel(Splitter, PConsole, this);
+  connect(FCommandBox->Edit(), &QLineEdit::textChanged, FGraph, [this] {
+    // A line longer than the graph reads is not encoded on every key.
+    const QString Line = FCommandBox->Text();
+    FGraph->SetLine(Line.size() > static_cast<qsizetype>(MaxPreviewLength)
+                        ? std::string(MaxPreviewLength + 1, '0')
+                        : EncodeConsoleText(Line));
+  });
 
   // Tab goes from the command box to the log, then to the script list when it shows.
   setTabOrder(FCommandBox->Edit(), FLogView->Box());
@@ -310,6 +329,7 @@ void TMainForm::SetStepperEnabled(bool On) {
   FLogView->StepperChanged(On);
   FCommandBox->StepperChanged(On);
   if (FVariables) FVariables->StepperChanged(On);
+  if (!On) FGraph->Refresh();
 }
 
 void TMainForm::SetScriptsEnabled(bool On) {
@@ -400,6 +420,12 @@ void TMainForm::MShowVariablesClick() {
   if (Panel->Shown() && Panel->hasFocus()) FCommandBox->Edit()->setFocus();
   const bool Shown = Panel->Toggle();
   MShowVariables->setText(Shown ? QStringLiteral("Hide &Variables") : QStringLiteral("Show &Variables"));
+}
+
+void TMainForm::MShowGraphClick() {
+  if (FGraph->Shown() && FGraph->isAncestorOf(QApplication::focusWidget())) FCommandBox->Edit()->setFocus();
+  const bool Shown = FGraph->Toggle();
+  MShowGraph->setText(Shown ? QStringLiteral("Hide &Graph") : QStringLiteral("Show &Graph"));
 }
 
 void TMainForm::MCopyResultClick() {

@@ -27,6 +27,7 @@ class QSplitter;
 class QTimer;
 class QWidget;
 class TCommandBox;
+class TGraphPanel;
 class THelpWindow;
 class TLogView;
 class TScriptList;
@@ -63,6 +64,8 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   TLogView* LogView() const { return FLogView; }
   TCommandBox* CommandBox() const { return FCommandBox; }
   TVariablesPanel* VariablesPanel();
+  // The graph of the command box's line, a side panel (Ctrl+G, the box's menu).
+  TGraphPanel* GraphPanel() const { return FGraph; }
 
   // Components, named as in the window's design.
   QTimer* Stepper = nullptr;
@@ -71,6 +74,7 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   QMenuBar* MainMenu = nullptr;
   QAction* MShowScripts = nullptr;
   QAction* MShowVariables = nullptr;
+  QAction* MShowGraph = nullptr;
   QAction* MTerminate = nullptr;
   QAction* MNewScript = nullptr;
   QAction* MCopyResult = nullptr;
@@ -126,7 +130,7 @@ class TMainForm : public QMainWindow, private IConsoleHost {
 
   // ---- keys and zoom (Keys.cpp)
   // Keys that act wherever the focus is in the window (Esc, F1, zoom, Copy Last Result,
-  // quit); true when handled.
+  // the graph, quit); true when handled.
   bool WindowKey(QKeyEvent* Key);
   // Esc: the completion candidates go when they show; else stops a running or waiting
   // program (and drops the pasted lines still waiting), else clears the command box.
@@ -148,6 +152,7 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   void MNewScriptClick();
   // ---- the rest
   void MShowVariablesClick();
+  void MShowGraphClick();
   void MCopyResultClick();
   void MHelpClick();
 
@@ -186,6 +191,7 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   TCommandBox* FCommandBox = nullptr;
   TVariablesPanel* FVariables = nullptr;
   TScriptList* FScripts = nullptr;
+  TGraphPanel* FGraph = nullptr;
   // What SetScriptsEnabled last asked for, for a list created later.
   bool ScriptsEnabled = true;
   int FConsoleFontSize = ConsoleFontDefault;

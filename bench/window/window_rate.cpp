@@ -6,11 +6,14 @@
 //                                                   with QT_QPA_PLATFORM=offscreen)
 // Also the time from a key typed into the command box to the painted preview above it, on a
 // short line, the longest line that is previewed, a pasted megabyte and a million nested
-// parentheses (the 99th percentile of each).
+// parentheses (the 99th percentile of each), and from a key to the graph of the line painted
+// with the graph panel 1000 pixels wide, on a short line and on the longest line the graph
+// reads.
 // Prints readable lines and, for bench/window-bench.sh, lines "key=value".
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -19,9 +22,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QTimer>
 
 #include "window/CommandBox.h"
+#include "window/GraphView.h"
 #include "window/LogView.h"
 #include "window/Variables.h"
 #include "window/LongLine.h"
@@ -51,8 +56,8 @@ TRate Measure(TMainForm& Form, const std::vector<std::string>& Lines) {
 
 // A loop of about Commands commands (three a pass) that writes nothing.
 std::vector<std::string> SilentLoop(int Commands) {
-  return {"n:=0", "label 1", "n:=n+1", "if n<" + std::to_string(std::max(1, Commands / 3)) +
-                                           " then 1"};
+  return {"n:=0", "label 1", "n:=n+1",
+          "if n<" + std::to_string(std::max(1, Commands / 3)) + " then 1"};
 }
 
 // Commands lines that each print a line: every command adds a log line and a repaint.
@@ -85,8 +90,16 @@ double PaintCostMicros(TMainForm& Form, int Lines) {
 // The line comes into the empty box as a paste does; PasteMillis receives how long that
 // took, until painted, and MedianMillis the median key (which a loaded machine disturbs
 // less than the 99th percentile).
+double ThreadCpuMillis() {
+  timespec T{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return static_cast<double>(T.tv_sec) * 1e3 + static_cast<double>(T.tv_nsec) / 1e6;
+}
+
+// CpuMedianMillis: the median key in the GUI thread's own CPU time, which a shared
+// machine's load does not stretch.
 double PreviewKeyMillis(TMainForm& Form, const std::string& Line, int Keys, double& PasteMillis,
-                        double& MedianMillis) {
+                        double& MedianMillis, double* CpuMedianMillis = nullptr) {
   QLineEdit* Box = Form.CommandBox()->Edit();
   Box->setFocus();
   QElapsedTimer Paste;
@@ -94,7 +107,7 @@ double PreviewKeyMillis(TMainForm& Form, const std::string& Line, int Keys, doub
   Form.CommandBox()->PasteText(QString::fromStdString(Line));
   QApplication::processEvents();
   PasteMillis = static_cast<double>(Paste.nsecsElapsed()) / 1e6;
-  std::vector<double> Times;
+  std::vector<double> Times, Cpu;
   Times.reserve(static_cast<size_t>(Keys));
   for (int I = 0; I < Keys; ++I) {
     const bool Digit = I % 2 == 0;
@@ -102,17 +115,21 @@ double PreviewKeyMillis(TMainForm& Form, const std::string& Line, int Keys, doub
     const QString Text = Digit ? QStringLiteral("1") : QString();
     QElapsedTimer Clock;
     Clock.start();
+    const double CpuStart = ThreadCpuMillis();
     QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier, Text);
     QApplication::sendEvent(Box, &Press);
     QKeyEvent Release(QEvent::KeyRelease, Key, Qt::NoModifier, Text);
     QApplication::sendEvent(Box, &Release);
     QApplication::processEvents();  // layout and paint of the strip
     Times.push_back(static_cast<double>(Clock.nsecsElapsed()) / 1e6);
+    Cpu.push_back(ThreadCpuMillis() - CpuStart);
   }
   Form.CommandBox()->SetText(QString());
   QApplication::processEvents();
   std::sort(Times.begin(), Times.end());
   MedianMillis = Times[Times.size() / 2];
+  std::sort(Cpu.begin(), Cpu.end());
+  if (CpuMedianMillis) *CpuMedianMillis = Cpu[Cpu.size() / 2];
   return Times[std::min(Times.size() - 1, Times.size() * 99 / 100)];
 }
 
@@ -129,11 +146,11 @@ int main(int argc, char* argv[]) {
   std::printf("platform %s, about %d commands per run\n",
               qPrintable(QGuiApplication::platformName()), Commands);
   const TRate Silent = Measure(Form, SilentLoop(Commands));
-  std::printf("%-30s %8lld ticks %7.3f s %8.0f commands/s\n", "loop without output:",
-              Silent.Ticks, Silent.Seconds, Silent.PerSecond());
+  std::printf("%-30s %8lld ticks %7.3f s %8.0f commands/s\n", "loop without output:", Silent.Ticks,
+              Silent.Seconds, Silent.PerSecond());
   const TRate Printing = Measure(Form, PrintingScript(Commands));
-  std::printf("%-30s %8lld ticks %7.3f s %8.0f commands/s\n", "a log line every command:",
-              Printing.Ticks, Printing.Seconds, Printing.PerSecond());
+  std::printf("%-30s %8lld ticks %7.3f s %8.0f commands/s\n",
+              "a log line every command:", Printing.Ticks, Printing.Seconds, Printing.PerSecond());
   const double Paint = PaintCostMicros(Form, PaintLines);
   std::printf("%-30s %8.1f µs (log %d px high, line %d px)\n", "an added log line:", Paint,
               Form.LogView()->Box()->height(), Form.LogView()->LineHeight());
@@ -170,17 +187,63 @@ int main(int argc, char* argv[]) {
   for (const TPreviewLine& L : Lines) {
     double Paste = 0, Median = 0;
     const double Ms = PreviewKeyMillis(Form, *L.Line, L.Keys, Paste, Median);
-    std::printf("key to painted preview, %-30s p99 %7.2f ms, median %5.2f ms (%zu bytes, "
-                "pasted in %.1f ms)\n",
-                L.Name, Ms, Median, L.Line->size(), Paste);
+    std::printf(
+        "key to painted preview, %-30s p99 %7.2f ms, median %5.2f ms (%zu bytes, "
+        "pasted in %.1f ms)\n",
+        L.Name, Ms, Median, L.Line->size(), Paste);
     Worst = std::max(Worst, Ms);
     char Figure[64];
     std::snprintf(Figure, sizeof Figure, "preview_%s_ms=%.2f\n", L.Key, Ms);
     Figures += Figure;
   }
-  std::printf("rate_silent=%.1f\nrate_print=%.1f\npaint_us=%.2f\nrate_panel=%.1f\n"
-              "preview_p99_ms=%.2f\n%s",
-              Silent.PerSecond(), Printing.PerSecond(), Paint, Panel.PerSecond(), Worst,
-              Figures.c_str());
+
+  // Keystroke to painted graph: the panel open beside the log, its plot 1000 pixels wide
+  // (the preview is computed and painted on each key too). Each line ends in "+1", so
+  // that a digit typed and taken back leaves it drawable.
+  Form.resize(1500, 700);
+  Form.MShowGraphClick();
+  QApplication::processEvents();
+  TGraphPanel* Graph = Form.GraphPanel();
+  QList<int> Sizes = Form.Splitter->sizes();
+  const int GraphAt = Form.Splitter->indexOf(Graph),
+            ConsoleAt = Form.Splitter->indexOf(Form.PConsole);
+  const int Extra = Graph->width() - Graph->Plot->width();
+  Sizes[ConsoleAt] += Sizes[GraphAt] - (1000 + Extra);
+  Sizes[GraphAt] = 1000 + Extra;
+  Form.Splitter->setSizes(Sizes);
+  QApplication::processEvents();
+  // Every call with an argument of its own: the same sin(x) again would be answered from
+  // the last one.
+  std::string LongGraph = "sin(x)/x";
+  for (int K = 2;; ++K) {
+    const std::string Term = "+sin(x*" + std::to_string(K) + ")/x";
+    if (LongGraph.size() + Term.size() + 2 > MaxPreviewLength) break;
+    LongGraph += Term;
+  }
+  LongGraph += "+1";
+  const std::string ShortGraph = "sin(x)/x+1";
+  const TPreviewLine GraphLines[] = {{"a short line", "short", &ShortGraph, 400},
+                                     {"the longest line drawn", "long", &LongGraph, 200}};
+  double WorstGraph = 0;
+  for (const TPreviewLine& L : GraphLines) {
+    double Paste = 0, Median = 0, Cpu = 0;
+    const double Ms = PreviewKeyMillis(Form, *L.Line, L.Keys, Paste, Median, &Cpu);
+    std::printf(
+        "key to painted graph,   %-30s p99 %7.2f ms, median %5.2f ms, median CPU %5.2f ms "
+        "(%zu bytes, %d px, %zu samples)\n",
+        L.Name, Ms, Median, Cpu, L.Line->size(), Graph->Plot->width(),
+        Graph->Plot->Graph().Points.size());
+    WorstGraph = std::max(WorstGraph, Ms);
+    char Figure[64];
+    std::snprintf(Figure, sizeof Figure, "graph_%s_ms=%.2f\n", L.Key, Ms);
+    Figures += Figure;
+  }
+  Form.MShowGraphClick();
+
+  std::printf(
+      "rate_silent=%.1f\nrate_print=%.1f\npaint_us=%.2f\nrate_panel=%.1f\n"
+      "preview_p99_ms=%.2f\ngraph_p99_ms=%.2f\n%s",
+      Silent.PerSecond(), Printing.PerSecond(), Paint, Panel.PerSecond(), Worst, WorstGraph,
+      Figures.c_str());
   return 0;
 }
