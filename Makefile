@@ -1,7 +1,10 @@
 # make run    installs what is missing, builds, starts the window (or says how to use nomira-cli)
 # make test   installs what is missing, builds, runs every test (release, then ASan+UBSan,
 #             window tests included); with CI set, warnings are errors; it installs
-#             what the screen-reader test (label a11y) and the package test need too
+#             what the screen-reader test (label a11y) and the package test need too.
+#             Each test executable is built and run in one tree only (tests/CMakeLists.txt
+#             says which): the release tree builds the target nomira_checks_release and
+#             runs the tests not labelled asan, the sanitizer tree the other way round
 # make bench  builds the benchmarks and prints our figures beside the peers'
 # make fuzz   runs every fuzz target for FUZZ_SECONDS each, then the window's monkey test as long
 # make package builds the Debian packages nomira-cli and nomira in build-package/ with
@@ -30,14 +33,16 @@ run: build
 	  echo "Use the terminal twin instead:  build/bin/nomira-cli   (or: build/bin/nomira-cli --help)"; \
 	fi
 
-test-release: build
+test-release: deps
 	@tools/install-deps --a11y --package
-	@QT_QPA_PLATFORM=offscreen ctest --preset release -j $(JOBS)
+	@cmake --preset release -DNOMIRA_WERROR=$(WERROR) >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target nomira_checks_release
+	@QT_QPA_PLATFORM=offscreen ctest --preset release -j $(JOBS) --label-exclude '^asan$$'
 
 test-asan: deps
 	@cmake --preset asan -DNOMIRA_WERROR=$(WERROR) -DNOMIRA_GUI=ON >/dev/null
-	@cmake --build --preset asan -j $(JOBS)
-	@QT_QPA_PLATFORM=offscreen ctest --preset asan -j $(JOBS)
+	@cmake --build --preset asan -j $(JOBS) --target nomira_checks_asan
+	@QT_QPA_PLATFORM=offscreen ctest --preset asan -j $(JOBS) --label-exclude '^release$$'
 
 test: test-release test-asan
 

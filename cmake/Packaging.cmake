@@ -42,6 +42,8 @@ list(APPEND NOMIRA_GENERATED ${NOMIRA_GEN}/changelog.gz)
 configure_file(${PROJECT_SOURCE_DIR}/resources/${NOMIRA_APP_ID}.metainfo.xml.in
                ${NOMIRA_GEN}/${NOMIRA_APP_ID}.metainfo.xml @ONLY)
 add_custom_target(nomira_package_files ALL DEPENDS ${NOMIRA_GENERATED})
+# The package test runs in the release tree (cmake/Checks.cmake).
+set_target_properties(nomira_package_files PROPERTIES NOMIRA_TREE release)
 
 # ---- nomira-cli
 set(NOMIRA_CLI_DOC ${CMAKE_INSTALL_DATADIR}/doc/nomira-cli)
