@@ -452,7 +452,7 @@ void TSession::RunScript() {
     } catch (const EOverflow& E) {
       FCompilingScript = false;
       ShowError(E.what());
-      ShowScriptDiagnostics(Checked->Lines, Notes);
+      ShowScriptDiagnostics(Lines, Notes);
       FFailed = true;
       return;
     }
