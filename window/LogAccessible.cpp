@@ -24,21 +24,23 @@
 #include <QVariantMap>
 #endif
 
+#include "console/Console.h"
 #include "console/ConsoleText.h"
-#include "window/LogView.h"
+#include "console/Diagnosis.h"
+#include "window/Shared.h"
 
 namespace {
 
 // One row of the log: the list item of one line, named by the line's number (see
-// TLogView::LogLinesAdded). A row's text never changes: when the lines shown change,
+// ILogLines::LogLinesAdded). A row's text never changes: when the lines shown change,
 // rows go and others come, and the view says so with ObjectDestroyed and ObjectCreated.
 class TLogRowAccessible : public QAccessibleInterface {
  public:
-  TLogRowAccessible(TLogBox* Box, int64_t Serial) : FBox(Box), FSerial(Serial) {}
+  TLogRowAccessible(TLogLinesBox* Box, int64_t Serial) : FBox(Box), FSerial(Serial) {}
 
-  const TLogBox* Box() const { return FBox; }
+  const TLogLinesBox* Box() const { return FBox; }
   // The line's store slot; -1 once it left the store.
-  int Index() const { return FBox ? FBox->View()->LogLineIndex(FSerial) : -1; }
+  int Index() const { return FBox ? FBox->Lines().LogLineIndex(FSerial) : -1; }
 
   bool isValid() const override { return !FBox.isNull(); }
   QObject* object() const override { return nullptr; }
@@ -54,7 +56,7 @@ class TLogRowAccessible : public QAccessibleInterface {
   QString text(QAccessible::Text Kind) const override {
     const int At = Index();
     if (At < 0) return {};
-    const TLogView* View = FBox->View();
+    const ILogLines* View = &FBox->Lines();
     if (Kind == QAccessible::Name) return View->LogLineText(At);
     if (Kind == QAccessible::Description)
       return QString::fromLatin1(LogColorMeaning(View->Console().LogLines[At].Color));
@@ -65,7 +67,7 @@ class TLogRowAccessible : public QAccessibleInterface {
   QRect rect() const override {
     const int At = Index();
     if (At < 0) return {};
-    const TLogView* View = FBox->View();
+    const ILogLines* View = &FBox->Lines();
     return QRect(FBox->mapToGlobal(QPoint(0, View->LogLineTop(At))),
                  QSize(FBox->width(), View->LogLineHeight()));
   }
@@ -79,23 +81,23 @@ class TLogRowAccessible : public QAccessibleInterface {
       return State;
     }
     int First, Last;
-    FBox->View()->LogShown(First, Last);
+    FBox->Lines().LogShown(First, Last);
     State.offscreen = At < First || At > Last;
     return State;
   }
   QColor foregroundColor() const override {
     const int At = Index();
-    return At >= 0 ? LogColor(FBox->View()->Console().LogLines[At].Color) : QColor();
+    return At >= 0 ? LogColor(FBox->Lines().Console().LogLines[At].Color) : QColor();
   }
 
  private:
-  QPointer<TLogBox> FBox;
+  QPointer<TLogLinesBox> FBox;
   int64_t FSerial;
 };
 
 class TLogAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
-  explicit TLogAccessible(TLogBox* Box) : QAccessibleWidget(Box, QAccessible::List) {}
+  explicit TLogAccessible(TLogLinesBox* Box) : QAccessibleWidget(Box, QAccessible::List) {}
   ~TLogAccessible() override {
     // The rows live in Qt's accessibility cache; this list made them, this list ends them.
     for (const QAccessible::Id Id : std::as_const(FRows))
@@ -176,7 +178,7 @@ class TLogAccessible : public QAccessibleWidget, public QAccessibleTextInterface
   int characterCount() const override { return View()->LogText().size(); }
   // No caret of its own: reading starts at the newest line.
   int cursorPosition() const override {
-    const TLogView* F = View();
+    const ILogLines* F = View();
     return F->LogText().size() - F->LogLineText(TConsole::LogNewest).size() - 1;
   }
   void setCursorPosition(int) override {}
@@ -226,8 +228,8 @@ class TLogAccessible : public QAccessibleWidget, public QAccessibleTextInterface
   }
 
  private:
-  TLogBox* Box() const { return static_cast<TLogBox*>(widget()); }
-  TLogView* View() const { return Box()->View(); }
+  TLogLinesBox* Box() const { return static_cast<TLogLinesBox*>(widget()); }
+  ILogLines* View() const { return &Box()->Lines(); }
 
   QAccessibleInterface* RowInterface(int Index) const {
     const int64_t Serial = View()->LogLineSerial(Index);
@@ -267,7 +269,7 @@ class TLogAccessible : public QAccessibleWidget, public QAccessibleTextInterface
 }  // namespace
 
 QAccessibleInterface* LogAccessibleFactory(const QString&, QObject* Object) {
-  if (auto* Box = qobject_cast<TLogBox*>(Object)) return new TLogAccessible(Box);
+  if (auto* Box = dynamic_cast<TLogLinesBox*>(Object)) return new TLogAccessible(Box);
   return nullptr;
 }
 
@@ -321,7 +323,7 @@ class TNoticeAccessible : public QAccessibleInterface {
 
 }  // namespace
 
-TLogSpeech::TLogSpeech(TLogView* View) : QObject(View), FView(View) {
+TLogSpeech::TLogSpeech(ILogLines& Log, QObject* Parent) : QObject(Parent), FView(&Log) {
   Timer = new QTimer(this);
   Timer->setSingleShot(true);
   connect(Timer, &QTimer::timeout, this, &TLogSpeech::Speak);
@@ -382,7 +384,7 @@ void TLogSpeech::Pace() {
 
 void TLogSpeech::TellLog() {
   if (!FToldValid || !FView->LogListened()) return;
-  const TLogView& View = *FView;
+  const ILogLines& View = *FView;
   const QString Now = View.LogText();
   // Line numbers: the told text held FirstTold..FToldAdded, the store holds First..Added.
   const int64_t Added = View.LogLinesAdded();

@@ -15,14 +15,54 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QWidget>
 
 class QAbstractItemView;
+class QAccessibleEvent;
 class QAction;
 class QMenuBar;
+class QScrollBar;
 class QTimer;
-class QWidget;
-class TLogView;
+class TConsole;
 struct TAccessibleEvents;
+struct TLineMarks;
+
+// What the accessibility code reads of the log and sends for it. The log view provides
+// it; this code sees no more of the view, so the view can own it without a circle.
+class ILogLines {
+ public:
+  virtual ~ILogLines() = default;
+
+  // The paint box (the control with the accessible interface) and the scroll bar.
+  virtual QWidget* Box() const = 0;
+  virtual QScrollBar* Scroller() const = 0;
+  virtual const TConsole& Console() const = 0;
+  // The meanings are TLogView's (LogView.h).
+  virtual void LogShown(int& First, int& Last) const = 0;
+  virtual int LogLineAt(int Y) const = 0;
+  virtual int LogLineTop(int Index) const = 0;
+  virtual int32_t LogLineHeight() const = 0;
+  virtual QString LogLineText(int Index) const = 0;
+  virtual QString LogText() const = 0;
+  virtual int64_t LogLinesAdded() const = 0;
+  virtual int64_t LogLineSerial(int Index) const = 0;
+  virtual int LogLineIndex(int64_t Serial) const = 0;
+  virtual const TLineMarks& MarksOf(int Index) const = 0;
+  virtual bool LogListened() const = 0;
+  virtual void NotifyAccessible(QAccessibleEvent& Event) const = 0;
+  virtual void NotifyLogRows() = 0;
+};
+
+// The control that carries the log's accessible interface: the factory recognises it by
+// this class and reaches the lines through it.
+class TLogLinesBox : public QWidget {
+ public:
+  TLogLinesBox(ILogLines& Lines, QWidget* Parent) : QWidget(Parent), FLines(Lines) {}
+  ILogLines& Lines() const { return FLines; }
+
+ private:
+  ILogLines& FLines;
+};
 
 QAccessibleInterface* LogAccessibleFactory(const QString& ClassName, QObject* Object);
 
@@ -49,7 +89,8 @@ class TLogSpeech : public QObject {
   // Notifications kept for a screen reader that is behind with its events.
   static constexpr int KeptNotices = 32;
 
-  explicit TLogSpeech(TLogView* View);
+  // Parent is the log view, whose lines Log are.
+  TLogSpeech(ILogLines& Log, QObject* Parent);
   ~TLogSpeech() override;
 
   // A line was added to the log. The echo of typed input (navy) is not told again.
@@ -83,7 +124,7 @@ class TLogSpeech : public QObject {
     QString Newest;
   };
 
-  TLogView* FView;
+  ILogLines* FView;
   QList<TPart> FParts;
   // Something to tell: lines, or the stepper went off (a run ended or waits for input).
   bool FDue = false;

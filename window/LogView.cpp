@@ -477,7 +477,7 @@ void TLogView::AnnounceLine(const TLogLine* Dropped) {
     NotifyLogRows();  // only notes the lines shown
     return;
   }
-  if (!Speech) Speech = new TLogSpeech(this);
+  if (!Speech) Speech = new TLogSpeech(*this, this);
   const QString Text = LogLineText(TConsole::LogNewest);
   if (Speech->Pacing()) {
     Speech->LineAdded(FConsole.LogLines[TConsole::LogNewest].Color, Text);

@@ -16,6 +16,7 @@
 
 #include "console/Diagnosis.h"
 #include "console/Console.h"
+#include "window/LogAccessible.h"
 #include "window/Shared.h"
 
 class QAccessibleEvent;
@@ -27,12 +28,11 @@ class QPainter;
 class QScrollBar;
 class QWheelEvent;
 class TLogBox;
-class TLogSpeech;
 
 // Width in pixels of the frame that shows the log has the keyboard focus.
 inline constexpr int FocusFrameWidth = 1;
 
-class TLogView : public QFrame {
+class TLogView : public QFrame, public ILogLines {
   Q_OBJECT
 
  public:
@@ -42,9 +42,9 @@ class TLogView : public QFrame {
 
   // The paint box (the control that takes the focus and has the accessible interface)
   // and the scroll bar.
-  QWidget* Box() const;
-  QScrollBar* Scroller() const { return FScroller; }
-  const TConsole& Console() const { return FConsole; }
+  QWidget* Box() const override;
+  QScrollBar* Scroller() const override { return FScroller; }
+  const TConsole& Console() const override { return FConsole; }
 
   // ---- what the console host hears, passed on by the window
   // A line was added to the store (its number is the console's LinesAdded).
@@ -64,18 +64,18 @@ class TLogView : public QFrame {
   // Height of one line in pixels; 0 until the first paint measures it.
   int32_t LineHeight() const { return FLineHeight; }
   // Height of one line: LineHeight once the first paint measured it, else the font's.
-  int32_t LogLineHeight() const;
+  int32_t LogLineHeight() const override;
   // Store indices of the lines the paint box shows now, First (top) to Last (the scroll
   // position); First > Last when the box shows none.
-  void LogShown(int& First, int& Last) const;
+  void LogShown(int& First, int& Last) const override;
   // Store index of the line shown at Y (paint box coordinates), -1 over empty space.
-  int LogLineAt(int Y) const;
+  int LogLineAt(int Y) const override;
   // Top edge of a stored line in paint box coordinates (may lie outside the box).
-  int LogLineTop(int Index) const;
+  int LogLineTop(int Index) const override;
   // A stored line's text as shown.
-  QString LogLineText(int Index) const;
+  QString LogLineText(int Index) const override;
   // The whole log, oldest line first, each line ended by "\n".
-  QString LogText() const;
+  QString LogText() const override;
   // The paint box changed its size: the lines it shows may have changed.
   void Resized();
   // Keys on the focused log: Up/Down/PageUp/PageDown/Home/End scroll, the Menu key opens
@@ -89,16 +89,16 @@ class TLogView : public QFrame {
   // ---- line numbers
   // Lines added to the log since start: the number of the newest line, which names each
   // line for as long as it is stored. The console core keeps the count.
-  int64_t LogLinesAdded() const { return FConsole.LinesAdded; }
+  int64_t LogLinesAdded() const override { return FConsole.LinesAdded; }
   // The number of the line in store slot Index, and back: the slot of a line number, -1
   // once the line left the store.
-  int64_t LogLineSerial(int Index) const;
-  int LogLineIndex(int64_t Serial) const;
+  int64_t LogLineSerial(int Index) const override;
+  int LogLineIndex(int64_t Serial) const override;
 
   // ---- marks of typed lines (a wavy underline where a failed line stops, the ignored
   // tail faded, each with a tooltip)
   // The marks of stored line Index (none for lines other than typed ones).
-  const TLineMarks& MarksOf(int Index) const;
+  const TLineMarks& MarksOf(int Index) const override;
   // The tooltip over all of stored line Index: for a compile error, where and why it
   // stopped; empty for other lines.
   const std::string& LineTipOf(int Index) const;
@@ -129,11 +129,11 @@ class TLogView : public QFrame {
 
   // ---- assistive technology
   // Whether accessibility events are wanted, and sending one.
-  bool LogListened() const { return FAccessible.Listened(); }
-  void NotifyAccessible(QAccessibleEvent& Event) const { FAccessible.Send(Event); }
+  bool LogListened() const override { return FAccessible.Listened(); }
+  void NotifyAccessible(QAccessibleEvent& Event) const override { FAccessible.Send(Event); }
   // Rows of the lines no longer shown go, rows of the lines now shown come (their
   // events, when the lines shown changed since the last call).
-  void NotifyLogRows();
+  void NotifyLogRows() override;
   // The menu's own commands, and what a screen reader is told while the focus stays in
   // the command box (made with the first line told): for the window's tests.
   struct TParts {
@@ -207,12 +207,12 @@ class TLogView : public QFrame {
 };
 
 // The paint box of the log: hands its paint event to the view and tells it about new
-// sizes. Its own class lets the accessibility factory recognise it.
-class TLogBox : public QWidget {
+// sizes.
+class TLogBox : public TLogLinesBox {
   Q_OBJECT
 
  public:
-  TLogBox(TLogView* View, QWidget* Parent) : QWidget(Parent), FView(View) {}
+  TLogBox(TLogView* View, QWidget* Parent) : TLogLinesBox(*View, Parent), FView(View) {}
   TLogView* View() const { return FView; }
 
  protected:

@@ -62,7 +62,7 @@ bool DesktopOpensHtmlInBrowser() {
 // ---------------------------------------------------------------------------------------
 // Construction
 
-TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Console(*this) {
+TMainForm::TMainForm(QWidget* Parent) : TMainFormBase(Parent) {
   UrlOpener = [](const QUrl& Url) { return QDesktopServices::openUrl(Url); };
   ErrorShower = [this](const QString& Message) {
     QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), Message);
@@ -80,12 +80,6 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Console(*this) {
 
   BuildComponents();
   FormCreate();
-}
-
-TMainForm::~TMainForm() {
-  // Every part reads the console or sends through Accessible: the splitter, which owns
-  // them all, goes while both still live, whatever order the members are declared in.
-  delete takeCentralWidget();
 }
 
 TVariablesPanel* TMainForm::VariablesPanel() {

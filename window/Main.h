@@ -33,7 +33,27 @@ class TLogView;
 class TScriptList;
 class TVariablesPanel;
 
-class TMainForm : public QMainWindow, private IConsoleHost {
+// What every part of the window reads or sends through: the console core (executor, log,
+// history, script files) and the sink of the window's accessibility events.
+struct TMainFormCore {
+  explicit TMainFormCore(IConsoleHost& Host) : Console(Host) {}
+
+  TConsole Console;
+  // Tests set Accessible.Update to catch the events.
+  TAccessibleEvents Accessible;
+};
+
+// The form's bases, in the order that lets the core outlive the parts: QWidget's
+// destructor deletes the child widgets, and a base made before QMainWindow is destroyed
+// after it, whatever the order of the form's members. The host comes first, so that the
+// console is handed a host whose construction has begun.
+class TMainFormBase : protected IConsoleHost, public TMainFormCore, public QMainWindow {
+ protected:
+  explicit TMainFormBase(QWidget* Parent)
+      : TMainFormCore(static_cast<IConsoleHost&>(*this)), QMainWindow(Parent) {}
+};
+
+class TMainForm : public TMainFormBase {
   Q_OBJECT
 
  public:
@@ -47,17 +67,15 @@ class TMainForm : public QMainWindow, private IConsoleHost {
   static constexpr int ConsoleFontMin = 6;
   static constexpr int ConsoleFontMax = 48;
 
+  // The parts are owned by their Qt parents and go with the window, before the core
+  // (TMainFormBase): nothing is deleted by hand.
   explicit TMainForm(QWidget* Parent = nullptr);
-  ~TMainForm() override;
 
   // The script list, created (hidden) by the first call: most sessions never open it,
   // and an item view is the costliest control to create.
   TScriptList* ScriptList();
 
-  // The console core: executor, log, history, script files.
-  TConsole Console;
-  // Where the window's accessibility events go; tests set Accessible.Update to catch them.
-  TAccessibleEvents Accessible;
+  // Console and Accessible are the core's (TMainFormCore).
 
   // The parts: the log as shown, the command box with its strip, and the variables
   // panel, made (hidden) by its first call.

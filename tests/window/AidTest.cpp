@@ -231,7 +231,7 @@ class TAidTest : public QObject {
     H.Run();
     QVERIFY(H.Console().Waiting());
     H.Type(QStringLiteral("2*"));
-    QLabel* Preview = H.Form->CommandBox()->Preview;
+    QLabel* Preview = H.Form->CommandBox()->Parts().Preview;
     QVERIFY(Preview && !Preview->isHidden());
     QCOMPARE(Preview->text(), QStringLiteral("nothing after \"*\""));
     H.Type(QStringLiteral("4"));
@@ -244,7 +244,7 @@ class TAidTest : public QObject {
     H.Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(H.Form));
     H.Type(QStringLiteral("7%3"));
-    QLabel* Preview = H.Form->CommandBox()->Preview;
+    QLabel* Preview = H.Form->CommandBox()->Parts().Preview;
     QVERIFY(Preview && Preview->isVisible());
     QVERIFY(Preview->text().endsWith(QStringLiteral("Ctrl+Enter: mod(7,3) = 1")));
     QTRY_VERIFY(Preview->height() >= Preview->heightForWidth(Preview->width()));
