@@ -126,7 +126,11 @@ void TSession::LineAddedAs(uint32_t Color, std::string_view FullText, TLineRole 
 
 void TSession::ShowError(std::string_view Message) {
   FErrorShown = true;
-  FOutput.Error(Message);
+  // A piped line's error is named by its line, as its other messages are.
+  if (const std::string Where = TypedPlace(); !Where.empty() && !FCompilingScript)
+    Say(Where + std::string(Message));
+  else
+    FOutput.Error(Message);
 }
 
 void TSession::Say(std::string_view Text) {

@@ -439,6 +439,8 @@ void TLogView::MCopyAllClick() {
 
 void TLogView::MSaveLogClick() {
   const QString Path = LogFileAsker ? LogFileAsker() : QString();
+  // Typing goes on in the command box after the dialog, whatever it ended with.
+  emit DialogClosed();
   if (Path.isEmpty()) return;
   const QByteArray Bytes = LogText().toUtf8();
   QSaveFile File(Path);

@@ -152,6 +152,8 @@ class TLogView : public QFrame, public ILogLines {
   void TypedAhead(QKeyEvent* Key);
   // Something failed that the window's error box is to say.
   void ErrorRaised(const QString& Message);
+  // The Save Log As dialog closed (saved or cancelled).
+  void DialogClosed();
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;

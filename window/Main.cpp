@@ -151,6 +151,8 @@ void TMainForm::BuildComponents() {
   FCommandBox->Edit()->installEventFilter(this);
   const auto ErrorBox = [this](const QString& Message) { ShowTopLevelError(Message); };
   connect(FLogView, &TLogView::ErrorRaised, this, ErrorBox);
+  connect(FLogView, &TLogView::DialogClosed, FCommandBox->Edit(),
+          qOverload<>(&QWidget::setFocus));
   connect(FCommandBox, &TCommandBox::ErrorRaised, this, ErrorBox);
   connect(FLogView, &TLogView::ZoomInRequested, this, &TMainForm::ZoomIn);
   connect(FLogView, &TLogView::ZoomOutRequested, this, &TMainForm::ZoomOut);

@@ -79,12 +79,12 @@ deep deep-sums '1+(' '1' ')' 1000001
 deep deep-arguments 'or(0,' '1' ')' 1
 deep deep-powers '1^(' '2' ')' 1
 
-# A mebibyte of digits: an overflow, reported on standard error; the session goes on,
+# A mebibyte of digits: an overflow, reported on standard error with its line; the session goes on,
 # and the failed line sets the exit status.
 { repeat '9' 1048576; printf '\n2+2\n'; } >digits.in
 run digits 1 --transcript --seed 1
 last digits "green${T}4"
-[ "$(cat digits.err)" = "nomira-cli: Floating point overflow" ] || fail "digits: stderr $(head -c 300 digits.err)"
+[ "$(cat digits.err)" = "<stdin>:1: Floating point overflow" ] || fail "digits: stderr $(head -c 300 digits.err)"
 
 # Printing a mebibyte: the transcript shows the log's 251 characters, plain output all.
 { printf 'print "'; repeat 'a' 1048576; printf '"\n'; } >print.in

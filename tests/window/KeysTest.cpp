@@ -414,6 +414,18 @@ class TKeysTest : public QObject {
     H.Form->LogView()->Parts().MSaveLog->trigger();
     QCOMPARE(H.Errors.size(), 1);
     QCOMPARE(QApplication::focusWidget(), H.Box());
+    // Saved, and cancelled.
+    QTemporaryDir Folder;
+    QVERIFY(Folder.isValid());
+    const QString Saved = Folder.filePath(QStringLiteral("log.txt"));
+    for (const QString& Path : {Saved, QString()}) {
+      H.Form->LogView()->Box()->setFocus();
+      H.Form->LogView()->LogFileAsker = [Path] { return Path; };
+      H.Form->LogView()->Parts().MSaveLog->trigger();
+      QCOMPARE(H.Errors.size(), 1);
+      QCOMPARE(QApplication::focusWidget(), H.Box());
+    }
+    QVERIFY(QFile::exists(Saved));
   }
 
   // ---- the focused log
