@@ -87,11 +87,6 @@ std::string_view Trim(std::string_view S) {
   return S.substr(First, Last - First);
 }
 
-void LowerCase(std::string& S) {
-  for (char& C : S)
-    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C + ('a' - 'A'));
-}
-
 bool IsLabelChar(char C) {
   return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'z');
 }
@@ -278,7 +273,7 @@ void TCompilation::NextWord() {
   }
   Word.assign(WordSource);
   ExprSource = WordSource;  // a word is what most statements hand to the parser
-  LowerCase(Word);
+  Word = LowerCased(Word);
 }
 
 void TCompilation::Run() {
@@ -358,7 +353,7 @@ void TCompilation::NoteRefusedExpression() {
 
 void TCompilation::CompileAssignment(std::string_view Line) {
   std::string Text(Line);
-  LowerCase(Text);
+  Text = LowerCased(Text);
   Cmd.Op = opAssign;
   if (Text[0] < 'a' || Text[0] > 'z') Fail(cfAssignmentDestination, Line.substr(0, 1));
   Cmd.Ch = Text[0];

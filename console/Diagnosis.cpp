@@ -14,16 +14,6 @@ bool IsBlank(char C) {
   return C == ' ' || C == '\t';
 }
 
-char Lower(char C) {
-  return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
-}
-
-std::string Lowered(std::string_view S) {
-  std::string L(S);
-  for (char& C : L) C = Lower(C);
-  return L;
-}
-
 std::string Quoted(std::string_view S) {
   std::string Q;
   Q.reserve(S.size() + 2);
@@ -40,7 +30,7 @@ const TStatementRow* StatementOf(std::string_view Line) {
   if (First == std::string_view::npos) return nullptr;
   Line.remove_prefix(First);
   if (Line.find(":=") == 1) return nullptr;
-  return FindStatement(Lowered(Line.substr(0, Line.find_first_of(" \t\r\n"))));
+  return FindStatement(LowerCased(Line.substr(0, Line.find_first_of(" \t\r\n"))));
 }
 
 // Whether Candidate, put in the place of Line, compiles whole as the same statement and
@@ -152,7 +142,7 @@ void ExplainStatement(std::string_view Line, const TCompileErrorPlace& Error, bo
       const size_t Assign = Error.Place.Start;
       const std::string_view Before = Line.substr(First, Assign - First);
       const size_t Letters = Before.find_last_not_of(" \t") + 1;
-      const char V = Lower(Before[0]);
+      const char V = LowerCaseChar(Before[0]);
       if (Letters == 1 && V >= 'a' && V <= 'z') {
         const size_t Value = Line.find_first_not_of(" \t", Assign + 2);
         const std::string Joined = std::string(Line.substr(0, First + 1)) +
@@ -518,7 +508,7 @@ std::string ValueText(const TCommand& Cmd) {
 
 // The forms of the statements whose keyword begins with Word, joined by " · ".
 std::string FormsBeginningWith(std::string_view Word) {
-  const std::string Lower = Lowered(Word);
+  const std::string Lower = LowerCased(Word);
   std::string Out;
   std::string_view Last;
   for (const TStatementRow& Row : StatementRows) {

@@ -7,18 +7,8 @@
 
 namespace {
 
-char Lower(char C) {
-  return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
-}
-
-std::string Lowered(std::string_view S) {
-  std::string L(S);
-  for (char& C : L) C = Lower(C);
-  return L;
-}
-
 bool IsLetter(char C) {
-  C = Lower(C);
+  C = LowerCaseChar(C);
   return C >= 'a' && C <= 'z';
 }
 
@@ -52,7 +42,7 @@ const std::vector<TFunctionHint>& FunctionHints() {
 }
 
 const TFunctionHint* FindFunctionHint(std::string_view Name) {
-  const std::string L = Lowered(Name);
+  const std::string L = LowerCased(Name);
   for (const TFunctionHint& H : FunctionHints())
     if (H.Name == L) return &H;
   return nullptr;
@@ -61,7 +51,7 @@ const TFunctionHint* FindFunctionHint(std::string_view Name) {
 std::vector<std::string_view> CompletionCandidates(std::string_view Prefix) {
   std::vector<std::string_view> Names;
   if (Prefix.empty()) return Names;
-  const std::string L = Lowered(Prefix);
+  const std::string L = LowerCased(Prefix);
   for (const TFunctionHint& H : FunctionHints())
     if (H.Name.substr(0, L.size()) == L) Names.push_back(H.Name);
   std::sort(Names.begin(), Names.end());

@@ -22,13 +22,6 @@ bool IsNameChar(char C) {
   return IsLetter(C) || IsDigit(C);
 }
 
-std::string LowerCased(std::string_view Text) {
-  std::string Lower(Text);
-  for (char& C : Lower)
-    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
-  return Lower;
-}
-
 char At(std::string_view T, size_t I) { return I < T.size() ? T[I] : '\0'; }
 
 // The end of the balanced parentheses that open at Open, or npos.

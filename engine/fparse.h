@@ -146,6 +146,18 @@ constexpr const TLackingOperator* FindLackingOperator(std::string_view Op) {
   return nullptr;
 }
 
+// Names and the exponent letter are case-blind: whatever reads them reads a lower-cased
+// copy (ASCII letters only; other bytes stay as they are).
+constexpr char LowerCaseChar(char C) {
+  return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
+}
+void LowerCaseInto(std::string& Lower, std::string_view Text);
+inline std::string LowerCased(std::string_view Text) {
+  std::string Lower;
+  LowerCaseInto(Lower, Text);
+  return Lower;
+}
+
 // A script line whose first character is one of these is a comment; so is the rest of a
 // line after a statement, when it starts with one.
 constexpr std::string_view CommentStarts = "#/;";

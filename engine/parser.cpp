@@ -600,18 +600,10 @@ PExprNode ParseNode(std::string_view Piece) {
   return ParseWith(Piece, Scans);
 }
 
-namespace {
-
-// Names and the exponent letter are case-blind: the parser reads a lower-cased copy.
 void LowerCaseInto(std::string& Lower, std::string_view Text) {
   Lower.resize(Text.size());
-  for (size_t I = 0; I < Text.size(); ++I) {
-    const char C = Text[I];
-    Lower[I] = C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
-  }
+  for (size_t I = 0; I < Text.size(); ++I) Lower[I] = LowerCaseChar(Text[I]);
 }
-
-}  // namespace
 
 PExprNode ParseExpression(std::string_view Text) {
   ParseFailed = false;

@@ -222,13 +222,16 @@ def main():
     tab_to(lambda t: t.startswith("Variables"), mark)
     heard("Tab reached the variables panel", lambda t: t.startswith("Variables"), mark, 1)
     heard("and Orca reads its current row", lambda t: re.match(r"\w+ = ", t), mark)
+    # Letters typed on the panel go on in the command line: its rows are walked with the
+    # arrows (Ans, the backtick, then a to z).
     mark = orca.mark()
-    keys("x")
+    keys("End")
+    keys("Up")
+    keys("Up")
     heard("the panel's row of x is read: \"x = 7\"", lambda t: t.startswith("x = 7"), mark)
-    # Letters typed within Qt's type-ahead interval (0.4 s) search as one word.
-    time.sleep(0.5)
     mark = orca.mark()
-    keys("q")
+    for _ in range(7):
+        keys("Up")
     heard("the panel's row of q is read: \"q = 42\"", lambda t: t.startswith("q = 42"), mark)
     mark = orca.mark()
     keys("alt+v")
@@ -255,6 +258,8 @@ def main():
     heard("Tab reached the script list", lambda t: t == "Scripts.", mark, 1)
     heard("and Orca reads the script that Enter starts, \"%s\"" % script,
           lambda t: t.startswith(script), mark)
+    # Enter runs the script the user moved to: Home, as a user checks where the list is.
+    keys("Home")
     mark = orca.mark()
     keys("Return")
     got = heard("the script ran to its end report, \"4321\"",
