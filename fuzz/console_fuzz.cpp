@@ -70,8 +70,8 @@ void CheckState(const TConsole& C, const TFuzzHost& H) {
     TFuzzHost::Fail("scroll range");
   if (C.HistoryFirst < 0 || C.HistoryFirst > C.HistoryPos || C.HistoryPos > 255)
     TFuzzHost::Fail("history positions");
-  for (const TLogLine& L : C.LogLines)
-    if (L.Length > TConsole::LogTextMax) TFuzzHost::Fail("log line length");
+  for (int I = 0; I < TConsole::LogSize; ++I)
+    if (C.LogLines[I].Length > TConsole::LogTextMax) TFuzzHost::Fail("log line length");
 }
 
 }  // namespace
