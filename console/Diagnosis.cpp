@@ -520,18 +520,18 @@ std::string FormsBeginningWith(std::string_view Word) {
   return Out;
 }
 
-TPreview PreviewOf(std::string_view Line, bool WithRewrite);
+TPreview PreviewOf(std::string_view Line);
 
 // What the rewrite of a preview gives, as its own preview says it.
 void AddRewriteGives(TPreview& Out) {
   if (Out.Rewrite.empty()) return;
-  const TPreview Rewritten = PreviewOf(Out.Rewrite, false);
+  const TPreview Rewritten = PreviewOf(Out.Rewrite);
   if (Rewritten.Text.starts_with("= ") || Rewritten.Text.starts_with("writes ") ||
       Rewritten.Text == "math error")
     Out.RewriteGives = Rewritten.Text.substr(0, Rewritten.Text.find(Dot));
 }
 
-TPreview PreviewOf(std::string_view Line, bool WithRewrite) {
+TPreview PreviewOf(std::string_view Line) {
   TPreview Out;
   const TEngineStateGuard Guard;
   TProgram Program;
@@ -578,7 +578,6 @@ TPreview PreviewOf(std::string_view Line, bool WithRewrite) {
     const std::string Form = std::string(Statement->Form) + ": " + std::string(Statement->Meaning);
     Out.Text = Out.Text.empty() ? Form : Form + std::string(Dot) + Out.Text;
   }
-  if (WithRewrite) AddRewriteGives(Out);
   return Out;
 }
 
@@ -586,7 +585,11 @@ TPreview PreviewOf(std::string_view Line, bool WithRewrite) {
 
 TPreview PreviewLine(std::string_view Line) {
   if (Line.size() > MaxPreviewLength) return TooLongToPreview();
-  return PreviewOf(Line, true);
+  // The rewrite is previewed from the state the line found (its own preview may have
+  // changed Ans), so its value is the one Enter on the rewrite would give.
+  TPreview Out = PreviewOf(Line);
+  AddRewriteGives(Out);
+  return Out;
 }
 
 TPreview TooLongToPreview() {

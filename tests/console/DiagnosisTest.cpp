@@ -394,6 +394,17 @@ TEST(Preview, SaysWhatTheOfferedRewriteGives) {
   }
 }
 
+TEST(Preview, TheRewriteIsPreviewedFromTheAnsTheLineFound) {
+  // Previewing the line itself stores its value into Ans; the rewrite must not read that.
+  EngineStartup();
+  Vars[AnsVar] = 10;
+  const TPreview P = PreviewLine("ans-5 5");
+  EXPECT_EQ(P.Text.substr(0, 3), "= 5");
+  EXPECT_EQ(P.Rewrite, "ans-55");
+  EXPECT_EQ(P.RewriteGives, "= -45");
+  EXPECT_EQ(Vars[AnsVar], 10);
+}
+
 TEST(Preview, AnAnswerToInputIsPreviewedAsAnExpression) {
   EngineStartup();
   Vars['x'] = 4;
