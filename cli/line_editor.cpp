@@ -326,22 +326,10 @@ struct TLineEditor::TImpl {
     if (Self->Utf8) return Self->GetUtf8(C);
     mbstate_t State{};
     for (;;) {
-      const TWait Wait = WaitForKey(STDIN_FILENO);
-      if (Wait == wtSuspend) {
-        Self->Suspend();
-        continue;
-      }
-      if (Wait == wtInterrupt) {
-        Self->Interrupted = true;
-        return -1;
-      }
-      char Byte;
-      const ssize_t Got = ::read(STDIN_FILENO, &Byte, 1);
-      if (Got < 0) {
-        if (errno == EINTR) continue;
-        return -1;
-      }
-      if (Got == 0) return 0;
+      const int Got = Self->ReadByte();
+      if (Got <= 0) return Got;
+      const char Byte = Self->Pending.back();
+      Self->Pending.clear();
       const size_t N = std::mbrtowc(C, &Byte, 1, &State);
       if (N == static_cast<size_t>(-2)) continue;  // more bytes of one character follow
       if (N == static_cast<size_t>(-1)) *C = static_cast<unsigned char>(Byte);
